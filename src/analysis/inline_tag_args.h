@@ -1,20 +1,21 @@
 // In-line tag syntax: how a tag text such as "[[FONT 1, Arial, 12]]" or a
 // directive line "$_$_TABLE_LAYOUT 3, 1, 20" splits into a tag name and an
-// argument list, and how single arguments are read by their type.
+// argument list, how single arguments are read by their type, how tags are
+// removed from a text, and the page-scope words of folio definitions.
 //
 // The argument list is kept in one normalised text: a marker character stands
 // in front of every argument, argument 1 included ("|3|1|20").  The marker is
 // the first character of "|#?/\+^&*=~" that the text does not contain.
-//
-// This file holds the part of the tag syntax that the table configuration
-// needs (recognising a tag, normalising its arguments, reading integer and
-// text arguments).  The readers of alignment and list codes, tag removal and
-// page scopes join it beside these routines.
 #pragma once
 
 #include "foundation/text_string.h"
 
+class CharBuffer;
 class FC;
+class PatternList;
+class PatternRule;
+class SourcePosition;
+struct PatternMatch;
 
 // True when `name` (any case) is one of the in-line tag names this program
 // knows.
@@ -30,10 +31,11 @@ bool RecogniseTag(FC& policies, const TextString& tagText, TextString& name, Tex
                   TextString& error, int& level);
 
 // Normalises `text` (a tag's content, name included) in place: the first
-// occurrence of `tagName` is removed, blanks are collapsed, the directive
-// prefix is removed from the front, and the rest is split at commas (or, when
-// there is no comma outside double quotes, at blanks) into the marker form.
-// Reports "PROGRAM ERROR: Can't parse tag ..." and returns false when no marker
+// occurrence of `tagName` is removed (without regard to case, as names are
+// recognised that way), blanks are collapsed, the directive prefix is removed
+// from the front, and the rest is split at commas (or, when there is no comma
+// outside double quotes, at blanks) into the marker form.  Reports
+// "PROGRAM ERROR: Can't parse tag ..." and returns false when no marker
 // character is free.
 bool ParseTagArguments(FC& policies, TextString& text, const char* tagName);
 
@@ -41,20 +43,88 @@ bool ParseTagArguments(FC& policies, TextString& text, const char* tagName);
 // Returns whether the list holds an argument n.
 bool GetTagArgument(FC& policies, const TextString& arguments, int n, TextString& out);
 
-// Integer arguments: a decimal integer, after any "name=".  True with the
-// number read; otherwise true with `defaultValue` when `hasDefault`, else
-// false with -1.
+// The argument list as running text: the leading marker dropped and every
+// further marker turned into a blank.
+TextString JoinTagArguments(const TextString& arguments);
+
+// ---- Argument readers ----
+// Each reads argument n (from 1), trimmed, after any "name=".  True with the
+// value read; otherwise true with `defaultValue` when `hasDefault`, else
+// false with the out value 0 (codes), -1 (integers), -1.0 (reals) or empty
+// (texts).  An empty argument is never a fault.
+
+// Alignment codes: first letter L, C, R, J (either case) give 1-4.  Another
+// letter reports "TAG ERROR: Bad alignment code '<value>' " (with "using
+// default value instead" when a default is given) at level 10.
+bool GetTagAlignment(FC& policies, const TextString& arguments, int n, int& out, bool hasDefault,
+                     int defaultValue);
+bool GetTagAlignmentOrDefault(FC& policies, const TextString& arguments, int n, int& out, int defaultValue);
+bool TryGetTagAlignment(FC& policies, const TextString& arguments, int n, int& out);
+
+// Vertical alignment codes: T, B, C give 1-3; "TAG ERROR: Bad vertical
+// alignment code ..." otherwise.
+bool GetTagVerticalAlignment(FC& policies, const TextString& arguments, int n, int& out, bool hasDefault,
+                             int defaultValue);
+bool TryGetTagVerticalAlignment(FC& policies, const TextString& arguments, int n, int& out);
+
+// List style codes: B, P give 1, 2; "TAG ERROR: Bad list style code ..."
+// otherwise.
+bool GetTagListStyle(FC& policies, const TextString& arguments, int n, int& out, bool hasDefault,
+                     int defaultValue);
+bool GetTagListStyleOrDefault(FC& policies, const TextString& arguments, int n, int& out, int defaultValue);
+
+// Integer arguments: a decimal integer within the range of int.
 bool GetTagInteger(FC& policies, const TextString& arguments, int n, int& out, bool hasDefault,
                    int defaultValue);
 bool TryGetTagInteger(FC& policies, const TextString& arguments, int n, int& out);
 bool GetTagIntegerOrDefault(FC& policies, const TextString& arguments, int n, int& out, int defaultValue);
 
-// Text arguments: the argument as normalised (outer blanks trimmed,
-// enclosing double quotes removed, doubled quotes made single).  An absent or
-// empty argument is not read: true with `defaultValue` when `hasDefault`,
-// else false with `out` empty.
+// Real arguments: a decimal number with at most one point and a finite value.
+bool GetTagReal(FC& policies, const TextString& arguments, int n, double& out, bool hasDefault,
+                double defaultValue);
+bool GetTagRealOrDefault(FC& policies, const TextString& arguments, int n, double& out, double defaultValue);
+
+// Text arguments: the argument as normalised (outer blanks trimmed, an
+// unquoted "name=" dropped, enclosing double quotes removed, doubled quotes
+// made single).  An absent or empty argument is not read.
 bool GetTagString(FC& policies, const TextString& arguments, int n, TextString& out, bool hasDefault,
                   const char* defaultValue);
 bool TryGetTagString(FC& policies, const TextString& arguments, int n, TextString& out);
 bool GetTagStringOrDefault(FC& policies, const TextString& arguments, int n, TextString& out,
                            const char* defaultValue);
+
+// ---- Tag removal ----
+
+// Copies `text` to `out` without the tags between the two delimiters (found
+// without regard to case).  `keepList` and `removeList` are comma-separated
+// tag names (null or empty for none): with a keep list every tag not named in
+// it goes; with only a remove list the tags named in it go; with neither,
+// every tag goes.  With the delimiters "<" and ">" the names of "<B>" and
+// "</B>" are both B.  Returns the number of tags left in place.
+int RemoveTags(FC& policies, const char* startDelimiter, const char* endDelimiter, const char* keepList,
+               const char* removeList, const TextString& text, TextString& out);
+// RemoveTags with the policy set's in-line tag delimiters.
+int RemoveInLineTags(FC& policies, const char* keepList, const char* removeList, const TextString& text,
+                     TextString& out);
+
+// ---- Page scopes of folio definitions ----
+
+// Reads the scope words of a folio definition (separated by commas when the
+// text holds one, else by blanks): ALL_PAGES, ODD_PAGES_ONLY,
+// EVEN_PAGES_ONLY set `pageScope` 0, 1, 2; GLOBAL, FROM_NEXT_FOLIO and
+// FROM_LAST_FOLIO set `global` 1, 0, 0 (the last also moves `from` back to
+// the last FOLIO tag before it).  `from` starts one line after the input
+// tracker's position.  Conflicts and unknown words are reported in `error`
+// (level 10) and give false; `level` is -1 when there is no error.  `words`
+// has its blanks collapsed and is trimmed.
+bool ParsePageScope(FC& policies, TextString& words, SourcePosition& from, int& pageScope, int& global,
+                    TextString& error, int& level);
+
+// ---- Tags in heading texts ----
+
+// A callback rule for a pattern rewriter (or list) whose user data is the
+// policy set: the matched text is taken as a tag.  SUPER and SUB become the
+// output of their executor (mode 8); CAD and CAAD, which have no executor,
+// stay; every other tag becomes one blank.  1001 when replaced, else 1002.
+int ConvertTaggedTextRule(PatternList* list, PatternRule* rule, PatternMatch* match, CharBuffer* working,
+                          int* position, void* userData);
