@@ -1,0 +1,475 @@
+#include "tables/convert_to_table.h"
+
+#include <memory>
+#include <vector>
+
+#include "analysis/analysed_line.h"
+#include "analysis/inline_tag_args.h"
+#include "app/product_identity.h"
+#include "context/context.h"
+#include "context/definitions.h"
+#include "context/preprocessor.h"
+#include "context/wrapped_text_file.h"
+#include "foundation/utilities.h"
+#include "output/file_names.h"
+#include "output/html_document.h"
+#include "output/html_file.h"
+#include "policies/fc.h"
+#include "tables/preform.h"
+
+namespace {
+
+constexpr int kReadingInput = 1;
+
+LineRingObserver gObserver = nullptr;
+void* gObserverData = nullptr;
+
+void Notify(RingEvent event, const AnalysedLine& line) {
+    if (gObserver) gObserver(event, line, gObserverData);
+}
+
+// The reading position of the file: the running count of lines read, the
+// current position (definition unit, line) and the position in the main
+// file, and whether a block or fragment definition is being collected.
+struct ReadingPosition {
+    int linesRead = 0;
+    SourcePosition current{0, 0};
+    SourcePosition mainFile{0, 0};
+    bool insideDefinition = false;
+};
+
+bool OpensDefinition(int code) {
+    return code == kStatementDefineBlock || code == kStatementResetBlock || code == kStatementDefineHTMLFragment ||
+           code == kStatementDefineTextFragment || code == kStatementResetHTMLFragment ||
+           code == kStatementResetTextFragment;
+}
+
+bool ClosesDefinition(int code) {
+    return code == kStatementEndBlock || code == kStatementResetBlock || code == kStatementResetHTMLFragment ||
+           code == kStatementResetTextFragment;
+}
+
+bool IsFragmentCode(int code) { return code >= kStatementDefineHTMLFragment && code <= kStatementResetTextFragment; }
+
+// The keyword slot of a definition statement.
+int DirectiveSlotOf(int code) {
+    switch (code) {
+        case kStatementDefineBlock: return kDirDefineBlock;
+        case kStatementResetBlock: return kDirResetBlock;
+        case kStatementDefineHTMLFragment: return kDirDefineHTMLFragment;
+        case kStatementDefineTextFragment: return kDirDefineTextFragment;
+        case kStatementResetHTMLFragment: return kDirResetHTMLFragment;
+        case kStatementResetTextFragment: return kDirResetTextFragment;
+        default: return kDirDefineVariable;
+    }
+}
+
+// The argument list of a definition line (its directive keyword removed).
+bool ReadDefinitionArguments(FC& set, Context& context, const AnalysedLine& line, TextString& arguments) {
+    arguments = line.taggedText;
+    return ParseTagArguments(set, arguments, context.directives[DirectiveSlotOf(line.tagCode)].buffer);
+}
+
+// The scope of a definition: from where it applies and for which pages.  An
+// empty scope text gives the defaults (from the next line, all pages, global).
+bool ReadScope(FC& set, TextString& scopeText, SourcePosition& from, int& pageScope, int& global) {
+    from = SourcePosition();
+    pageScope = 0;
+    global = 1;
+    if (scopeText.IsEmpty()) return true;
+    TextString error;
+    int level = -1;
+    return ParsePageScope(set, scopeText, from, pageScope, global, error, level);
+}
+
+// The definition handling of the line just read: its positions, the block
+// and fragment definitions it opens or closes, and the lines of a definition
+// being collected.  Errors of definition lines are not reported while the
+// file is read.
+void HandleDefinitionLine(FC& set, Context& context, ReadingPosition& reading, AnalysedLine& line) {
+    const int savedLocation = context.trackers.codeLocation;
+    context.trackers.codeLocation = kReadingInput;
+    DocumentState& state = context.documentState;
+
+    ++reading.linesRead;
+    ++reading.current.line;
+    if (reading.current.unit == 0) ++reading.mainFile.line;
+    line.SetPosition(&set, reading.current);
+    line.SetOriginPosition(&set, reading.mainFile);
+
+    const int code = line.tagCode;
+    if (OpensDefinition(code) && !reading.insideDefinition) {
+        TextString arguments, name, scopeText;
+        SourcePosition from;
+        int pageScope = 0, global = 1;
+        const bool named = ReadDefinitionArguments(set, context, line, arguments) &&
+                           TryGetTagString(set, arguments, 1, name) && !name.IsEmpty();
+        if (named) GetTagStringOrDefault(set, arguments, 2, scopeText, "");
+        if (named && ReadScope(set, scopeText, from, pageScope, global)) {
+            reading.insideDefinition = true;
+            if (state.analysisPass)
+                state.defines.Add(&set, IsFragmentCode(code) ? kDefinitionFragment : kDefinitionBlock, name, from,
+                                  pageScope, global, nullptr);
+            ++context.trackers.definitionUnits;
+            reading.current = SourcePosition(context.trackers.definitionUnits, 1);
+            --reading.mainFile.line;  // the definition line is line 1 of the definition
+            line.SetPosition(&set, reading.current);
+            line.SetOriginPosition(&set, reading.mainFile);
+        } else if (code == kStatementDefineBlock || code == kStatementDefineHTMLFragment ||
+                   code == kStatementDefineTextFragment) {
+            // Without a usable name or scope the line defines nothing.  It
+            // must not open a definition that swallows the lines after it
+            // (which stay text), nor be written itself: it is dropped as a
+            // consumed line and no longer counts as a directive.
+            line.tagCode = kStatementNone;
+            line.lineType = -4;
+            context.trackers.codeLocation = savedLocation;
+            return;
+        }
+    }
+    if (OpensDefinition(code)) line.lineType = code;
+
+    if (ClosesDefinition(code)) {
+        if (reading.insideDefinition) {
+            reading.insideDefinition = false;
+            reading.current = reading.mainFile;
+        }
+        line.lineType = code;
+    }
+
+    if (reading.insideDefinition && code != kStatementDefineBlock && code != kStatementEndBlock &&
+        code != kStatementDefineHTMLFragment && code != kStatementDefineTextFragment) {
+        if (state.analysisPass) state.defines.AppendLine(line.rawText);
+        line.lineType = -1;
+    }
+
+    if (code == kStatementDefineVariable) {
+        TextString arguments, name, value, scopeText;
+        bool named = false;
+        if (ReadDefinitionArguments(set, context, line, arguments)) {
+            named = TryGetTagString(set, arguments, 1, name);
+            if (named) GetTagStringOrDefault(set, arguments, 2, value, "");
+            GetTagStringOrDefault(set, arguments, 3, scopeText, "");
+        }
+        SourcePosition from;
+        int pageScope = 0, global = 1;
+        if ((named || !scopeText.IsEmpty()) && ReadScope(set, scopeText, from, pageScope, global)) {
+            ++context.trackers.definitionUnits;
+            if (state.analysisPass)
+                state.defines.Add(&set, kDefinitionVariable, name, from, pageScope, global, &value);
+        }
+        line.lineType = kStatementDefineVariable;
+    }
+    context.trackers.codeLocation = savedLocation;
+}
+
+TextString PercentLine() { return TextString(std::string(50, '%')); }
+
+// The two status lines that announce the file through the master set.
+void AnnounceFile(FC& master, Context& context, const TextString& inputPath) {
+    TextString directory, name, extension;
+    SplitPath(inputPath, &directory, &name, &extension);
+    master.ReportStatus(PercentLine().buffer);
+    TextString line("Processing : \"");
+    line.Append(name);
+    line.Append(extension);
+    line.Append("\"");
+    if (!context.policyFileNameText.IsEmpty()) {
+        TextString policyDirectory, policyName, policyExtension;
+        SplitPath(context.policyFileNameText, &policyDirectory, &policyName, &policyExtension);
+        if (!policyName.IsEmpty() && !policyExtension.IsEmpty()) {
+            line.Append(" using policy file \"");
+            line.Append(policyName);
+            line.Append(policyExtension);
+            line.Append("\"");
+        }
+    }
+    master.ReportStatus(line.buffer);
+}
+
+// The slot before `slot` in the ring.
+int Before(int slot) { return slot == 0 ? kLineRingSize - 1 : slot - 1; }
+int After(int slot) { return slot == kLineRingSize - 1 ? 0 : slot + 1; }
+
+// The ring of analysed lines of one file, with the table engine that takes
+// the lines leaving it.  Every record is linked after the one read before
+// it; the ring owns its records.
+class LineRing {
+public:
+    LineRing(FC& set, PreForm& engine) : set(set), engine(engine), slots(kLineRingSize) {
+        slots[0] = std::make_unique<AnalysedLine>();
+    }
+    ~LineRing() {
+        // The records withdraw themselves from the trackers as they go.
+        for (std::unique_ptr<AnalysedLine>& slot : slots) slot.reset();
+    }
+
+    AnalysedLine& Current() { return *slots[static_cast<size_t>(index)]; }
+
+    // After a line was read into the current record: the line before it is
+    // analysed (from the second line on), then the ring moves on, handing
+    // the oldest line to the engine once it is full.
+    void LineRead(int linesRead) {
+        AnalysedLine* previous = slots[static_cast<size_t>(Before(index))].get();
+        if (previous && linesRead > 1) Analyse(*previous);
+
+        AnalysedLine& current = Current();
+        if (!wrapped) {
+            slots[static_cast<size_t>(index + 1)] = std::make_unique<AnalysedLine>(&current);
+            ++index;
+            if (index == kLineRingSize - 1) wrapped = true;
+            return;
+        }
+        const int oldestSlot = After(index);
+        std::unique_ptr<AnalysedLine> oldest = std::move(slots[static_cast<size_t>(oldestSlot)]);
+        HandOn(*oldest);
+        if (AnalysedLine* newOldest = slots[static_cast<size_t>(After(oldestSlot))].get())
+            newOldest->previous = nullptr;
+        oldest.reset();
+        slots[static_cast<size_t>(oldestSlot)] = std::make_unique<AnalysedLine>(&current);
+        index = oldestSlot;
+    }
+
+    // At the end of the input: the last line is analysed, the `ignoreAtEnd`
+    // most recent lines are emptied, and the rest go to the engine in order.
+    void Flush(int ignoreAtEnd) {
+        if (AnalysedLine* last = slots[static_cast<size_t>(Before(index))].get()) Analyse(*last);
+
+        for (int n = 0, slot = Before(index); n < ignoreAtEnd; ++n, slot = Before(slot)) {
+            AnalysedLine* line = slots[static_cast<size_t>(slot)].get();
+            if (!line) break;
+            line->lineType = 0;
+            line->SetText(nullptr);
+        }
+        if (wrapped) {
+            for (int n = 0, slot = After(index); n < kLineRingSize - 1 - ignoreAtEnd; ++n, slot = After(slot))
+                HandOn(*slots[static_cast<size_t>(slot)]);
+        } else {
+            for (int slot = 0; slot < index - ignoreAtEnd; ++slot) HandOn(*slots[static_cast<size_t>(slot)]);
+        }
+    }
+
+private:
+    FC& set;
+    PreForm& engine;
+    std::vector<std::unique_ptr<AnalysedLine>> slots;
+    int index = 0;
+    bool wrapped = false;
+
+    void Analyse(AnalysedLine& line) {
+        line.AnalyseLine(&set);
+        Notify(RingEvent::Analysed, line);
+    }
+    void HandOn(const AnalysedLine& line) {
+        if (!IsPassedToTableEngine(line.lineType)) return;
+        engine.AddLine(line);
+        Notify(RingEvent::HandedOn, line);
+    }
+};
+
+// The effective "Lines to ignore at end of file": at most 20 (with a
+// message), and a negative value counts as 0.
+int LinesToIgnoreAtEnd(FC& set) {
+    int count = set.GetInt(Pol::LinesToIgnoreAtEnd);
+    if (count > kMaxLinesIgnoredAtEnd) {
+        TextString message("ERROR: Ignore end of file cannot be larger than ");
+        message.AppendNumber('1', kMaxLinesIgnoredAtEnd, 0);
+        set.ReportMessage(message.buffer, 10);
+        count = kMaxLinesIgnoredAtEnd;
+    }
+    return count < 0 ? 0 : count;
+}
+
+// Closes the output file; false when a write failed (the writer has
+// reported it, naming the file).
+bool CloseWriter(OutputDocument& writer) {
+    writer.CloseAll();
+    auto* html = dynamic_cast<HTMLFile*>(&writer);
+    return !html || !html->writeFailureReported;
+}
+
+}  // namespace
+
+bool IsPassedToTableEngine(int lineType) {
+    switch (lineType) {
+        case kStatementChangePolicy:
+        case kStatementEndIgnore:
+        case 1010:
+        case kStatementEndSpecialBlock:
+        case kStatementBeginContents:
+        case kStatementEndContents:
+        case kStatementResetBlock:
+        case kStatementDefineVariable:
+        case kStatementResetHTMLFragment:
+        case kStatementResetTextFragment:
+        case kStatementAllow:
+        case kStatementDisallow:
+        case kStatementBeginUserTable:
+        case -1:
+        case -4:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void SetLineRingObserver(LineRingObserver observer, void* data) {
+    gObserver = observer;
+    gObserverData = data;
+}
+
+bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextString& inputPath,
+                    const TextString& outputLocation, int specialFormatCode, StringList* outputList) {
+    // The output names, computed with the merged policies of the run.
+    TextString inputDirectory, outputDirectory, outputName, outputExtension;
+    TextString listingName, secondListingName, statisticsName;
+    {
+        FC naming;
+        naming.SetContext(&context);
+        naming.ApplyRunParameters(context);
+        naming.SetText(Pol::InputDirectory, "", false);
+        naming.SetText(Pol::OutputDirectory, "", false);
+        naming.MergeChangedPolicies(master, 1);
+        if (FC* ruleSet = context.GetPolicies()) naming.MergeChangedPolicies(*ruleSet, 0);
+        naming.MergeChangedPolicies(run, 0);
+        MakeOutputFileNames(inputPath, outputLocation, &naming, 0, &inputDirectory, &outputDirectory, &outputName,
+                            &outputExtension, &listingName, &secondListingName, &statisticsName);
+    }
+
+    // Announce the file.
+    AnnounceFile(master, context, inputPath);
+
+    // Reset for the file.
+    context.StartNewFile(inputPath.buffer);
+    context.ResetStyleSet();
+    master.SetFileNameRoot(outputName.buffer);
+    master.SetText(Pol::InputDirectory, inputDirectory.buffer, false);
+    master.SetText(Pol::OutputDirectory, outputDirectory.buffer, false);
+    file.SetContext(&context);
+    file.ApplyRunParameters(context);
+    file.SetText(Pol::InputDirectory, inputDirectory.buffer, false);
+    file.SetText(Pol::OutputDirectory, outputDirectory.buffer, false);
+    file.MergeChangedPolicies(master, 1);
+    if (FC* ruleSet = context.GetPolicies()) file.MergeChangedPolicies(*ruleSet, 1);
+    file.MergeChangedPolicies(run, 1);
+    // The preprocessor's state and the keyword tables follow the file's
+    // policies (directive prefix, tag delimiters).
+    file.ResetRunState(nullptr);
+    context.RegisterInlineTagKeywords(&file);
+    context.RegisterDirectiveKeywords(&file);
+
+    HTMLFile reader;  // only ever opened for reading
+    context.ResetTagDefaults();
+    context.documentState.statistics.Reset();
+    SetContentsListMode(&file);
+    context.styleSet.SetDefaultFonts(&file);
+    // The default fonts replace what a styles file set when the policies
+    // were merged: the styles file is read again on top of them.
+    context.ResetStyleSet();
+    context.styleSet.ReadStylesFile(&file);
+    file.SetText(Pol::InputDirectory, inputDirectory.buffer, false);
+    file.SetText(Pol::OutputDirectory, outputDirectory.buffer, false);
+    {
+        TextString productName, shortVersion, fullVersion;
+        GetProductInfo(productName, shortVersion, fullVersion);
+        file.generatorText = productName + " " + shortVersion;
+    }
+    file.fileLabel = inputPath;
+    file.ReportStatus(PercentLine().buffer);
+    {
+        TextString line("Processing \"");
+        line.Append(inputPath);
+        line.Append("\"");
+        file.ReportStatus(line.buffer);
+    }
+
+    // Open the input and the output.
+    if (!reader.OpenForRead(inputPath.buffer)) {
+        TextString message("ERROR: Error opening ");
+        message.Append(inputPath);
+        file.ReportMessage(message.buffer, 10);
+        return false;
+    }
+    ResetHeldBackRemainder();
+    reader.linesToSkip = file.GetInt(Pol::LinesToIgnoreAtStart);
+    if (reader.linesToSkip < 0) reader.linesToSkip = 0;
+
+    std::unique_ptr<OutputDocument> writer;
+    DocumentState& state = context.documentState;
+    switch (context.outputFormat) {
+        case 0:
+            writer = std::make_unique<HTMLFile>();
+            state.htmlOutput = 1;
+            state.outputInt = 0;
+            state.rtfOutput = 0;
+            break;
+        case 1:
+            file.ReportMessage("PROGRAM ERROR: RTFFile is not built yet", 10);
+            reader.CloseAll();
+            return false;
+        case 2:
+            // No writer writes plain text: the file is refused before it is read.
+            file.ReportMessage("UNSUPPORTED CASE: target format in ConvertToTable", 10);
+            reader.CloseAll();
+            return false;
+        default:
+            reader.CloseAll();
+            return false;
+    }
+    if (outputList) writer->outputList = outputList;
+    TextString outputFile(outputDirectory);
+    outputFile.Append(outputName);
+    if (!writer->Open(outputFile.buffer, &file, 0)) {
+        reader.CloseAll();
+        writer->CloseAll();
+        return false;
+    }
+
+    // The ring, the engine, the default definitions.
+    {
+        PreForm engine(writer.get(), &file, nullptr);
+        if (context.outputFormat == 1)
+            engine.SetRTFWriter(writer.get());
+        else
+            engine.SetHTMLWriter(writer.get());
+        state.htmlOutput = 1;
+        DefineDefaultFolioBlocks(&file, &reader);
+
+        // Read, analyse, hand on.
+        LineRing ring(file, engine);
+        ReadingPosition reading;
+        while (ReadPreprocessedLine(reader, ring.Current(), file)) {
+            AnalysedLine& line = ring.Current();
+            HandleDefinitionLine(file, context, reading, line);
+            Notify(RingEvent::Read, line);
+            ring.LineRead(reading.linesRead);
+        }
+
+        // The end of the input: the last lines, then the block is written.
+        ring.Flush(LinesToIgnoreAtEnd(file));
+        engine.Process(specialFormatCode);
+
+        // The document foot.
+        if (context.outputFormat == 0) {
+            TextString footer = file.GetText(Pol::HTMLFooterFile);
+            int index = -1;
+            if (state.defines.FindPreviousDefinition(kDefinitionFragment, TextString("HTML_FOOTER"), reading.current,
+                                                     0, &index, true))
+                footer = "*HTML_FOOTER*";
+            PageEndOptions options;
+            options.pageOption = 1;
+            options.navigationBar = 1;
+            options.option2 = 1;
+            options.option3 = 1;
+            options.option4 = 1;
+            options.directoryPage = 0;
+            options.option6 = 0;
+            options.option7 = 0;
+            HTML_EndDocument(writer.get(), nullptr, &file, footer, options);
+        }
+    }
+
+    // Close everything.
+    reader.CloseAll();
+    return CloseWriter(*writer);
+}
