@@ -1,0 +1,68 @@
+// How a dialog's window is laid out, as toolkit-free data beside its model.
+//
+// A description holds the dialog's controls in groups (framed by a group
+// box, or not), each group in rows, each row a sequence of controls from
+// left to right: a label stands in the row before the control it names.  The
+// front end lays a description out with its own sizing rules, so labels
+// of any length in any language fit: the description says what goes where,
+// never how many pixels it takes.
+//
+// A description must hold exactly the controls of its model, with the same
+// kinds: a control missing from a description would not be shown, and a
+// dialog's behaviour skips a control it does not have without a word.
+// DescriptionMismatches says where the two differ.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/dialog_model.h"
+
+struct LayoutControl {
+    int id = 0;
+    ControlKind kind = ControlKind::kLabel;
+    // Takes the spare width of its row; a multi-line edit also takes the
+    // window's spare height.
+    bool stretch = false;
+    // More than one line: a multi-line edit (or list) this many lines high.
+    int lines = 1;
+    // The least width, in average characters; 0 for the control's own.
+    int widthChars = 0;
+    // An edit the user cannot type into (the text can still be selected).
+    bool readOnly = false;
+};
+
+struct LayoutRow {
+    std::vector<LayoutControl> controls;
+    // A row of buttons, set against the right edge.
+    bool buttons = false;
+};
+
+struct LayoutGroup {
+    // The group box framing the rows (a kGroupBox control), or kNoControl.
+    int boxId = kNoControl;
+    std::vector<LayoutRow> rows;
+    // Radio buttons of one group are one choice: checking one clears the
+    // others.
+};
+
+struct WindowDescription {
+    int templateId = 0;
+    std::vector<LayoutGroup> groups;
+
+    // Every control of the description, in order.
+    std::vector<LayoutControl> Controls() const;
+    // The group holding control `id`, or null.
+    const LayoutGroup* GroupOf(int id) const;
+};
+
+// The description of the dialog with that template id, or null.
+const WindowDescription* FindWindowDescription(int templateId);
+// Every description the program has.
+std::vector<const WindowDescription*> WindowDescriptions();
+
+// Where the description and the model differ, one line each: a control of
+// the model missing from the description, a control of the description the
+// model lacks, a kind that differs, a control placed twice, a group box id
+// that is not a group box.  Empty when they agree.
+std::vector<std::string> DescriptionMismatches(const WindowDescription& description, const DialogModel& model);
