@@ -24,6 +24,14 @@
 //   UserTables      the space-aligned table with a user table of two rows
 //                   of two cells after every tenth row: a block every few
 //                   lines
+//   VocabularyLines lines of one or two words drawn from a vocabulary of
+//                   forty ordinary words
+//   VocabularyLongLine  words of that vocabulary parted by single blanks,
+//                   all on one line
+//   TagMixRows      the space-aligned table, its first column widened, with
+//                   one of five in-line tags (a line break, bold text, a
+//                   colour, a fixed blank, a text) after the first field of
+//                   every row
 #pragma once
 
 #include <algorithm>
@@ -50,7 +58,10 @@ enum class Shape {
     OneCharLines,
     DenseTags,
     UserTables,
-    PipeRows
+    PipeRows,
+    VocabularyLines,
+    VocabularyLongLine,
+    TagMixRows
 };
 
 // The fields of the wide table's header.
@@ -62,9 +73,38 @@ inline constexpr int kManyColumns = 400;
 // The tag opening the first cell of every row of the tagged table.
 inline constexpr const char* kRowTag = "[[VALIGN top]]";
 
+// The vocabulary of the lines of words: forty ordinary words of a report.
+inline constexpr const char* kVocabulary[] = {
+    "the",   "of",    "and",    "to",      "in",     "is",      "was",    "for",    "on",     "that",
+    "with",  "as",    "by",     "at",      "from",   "this",    "which",  "be",     "are",    "or",
+    "have",  "an",    "it",     "not",     "were",   "had",     "table",  "column", "row",    "figure",
+    "value", "total", "report", "quarter", "region", "measure", "sample", "result", "number", "average"};
+inline constexpr unsigned kVocabularySize = sizeof kVocabulary / sizeof kVocabulary[0];
+
+// The tags of the mixed-tag table, one after the first field of each row.
+inline constexpr const char* kMixedTags[] = {"[[BR]]", "[[B]]bold[[/B]]", "[[COLOUR red]]", "[[NBSP]]",
+                                             "[[TEXT x]]"};
+inline constexpr unsigned kMixedTagCount = sizeof kMixedTags / sizeof kMixedTags[0];
+// The widest of the tags: the first column of that table is widened by it.
+inline constexpr size_t kWidestMixedTag = [] {
+    size_t widest = 0;
+    for (const char* tag : kMixedTags) widest = std::max(widest, std::char_traits<char>::length(tag));
+    return widest;
+}();
+
+// The word of the vocabulary drawn for the `n`th place.
+inline const char* VocabularyWord(unsigned n) {
+    unsigned h = n * 2654435761u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return kVocabulary[h % kVocabularySize];
+}
+
 // One row of the table, 70 to 90 characters wide, columns aligned by blanks;
-// `lead` opens the first cell, which is widened by its length.
-inline std::string MakeRow(unsigned n, const char* lead = "") {
+// `lead` opens the first cell, which is widened by its length, and `trail`
+// follows its name, the cell widened by `widen` more.
+inline std::string MakeRow(unsigned n, const char* lead = "", const char* trail = "", size_t widen = 0) {
     static const char* const kFirst[] = {"Alice",  "Bartholomew", "Chen",    "Dolores",   "Emil", "Fatima",
                                          "Gregor", "Hanna",       "Ibrahim", "Josephine", "Kofi", "Lena"};
     static const char* const kLast[] = {"Johnson", "Okafor",   "Li",     "Smith-Barnes", "Novak", "Haddad",
@@ -73,10 +113,10 @@ inline std::string MakeRow(unsigned n, const char* lead = "") {
                                           "Kuala Lumpur", "Lyon",           "San Francisco", "Accra",     "Tokyo"};
     unsigned h = n * 2654435761u;
     char name[80];
-    std::snprintf(name, sizeof name, "%s%s %s", lead, kFirst[h % 12], kLast[(h >> 8) % 11]);
+    std::snprintf(name, sizeof name, "%s%s %s%s", lead, kFirst[h % 12], kLast[(h >> 8) % 11], trail);
     char row[200];
     std::snprintf(row, sizeof row, "%-*s %04u-%02u-%02u %9u.%02u %8u %10u.%u  %s",
-                  22 + static_cast<int>(std::strlen(lead)), name, 1990 + (h >> 4) % 35, 1 + (h >> 9) % 12,
+                  22 + static_cast<int>(std::strlen(lead) + widen), name, 1990 + (h >> 4) % 35, 1 + (h >> 9) % 12,
                   1 + (h >> 13) % 28, (h >> 3) % 1000000, (h >> 7) % 100, (h >> 11) % 100000, (h >> 5) % 10000000,
                   (h >> 2) % 10, kCities[(h >> 17) % 10]);
     return row;
@@ -229,6 +269,34 @@ inline void AppendShortLines(std::string& text, size_t bytes) {
     }
 }
 
+// Lines of one or two words of the vocabulary, one and two by turns.
+inline void AppendVocabularyLines(std::string& text, size_t bytes) {
+    unsigned word = 0;
+    for (unsigned n = 0; text.size() < bytes; ++n) {
+        text += VocabularyWord(word++);
+        if (n % 2) {
+            text += ' ';
+            text += VocabularyWord(word++);
+        }
+        text += '\n';
+    }
+}
+
+// Words of the vocabulary parted by single blanks, all on one line.
+inline void AppendVocabularyLongLine(std::string& text, size_t bytes) {
+    for (unsigned n = 0; text.size() < bytes; ++n) {
+        text += VocabularyWord(n);
+        text += ' ';
+    }
+    text += '\n';
+}
+
+// A row of the table with one of the mixed tags after its first field, the
+// first column widened to hold the widest of them.
+inline std::string MakeTagMixRow(unsigned n) {
+    return MakeRow(n, "", kMixedTags[(n * 2654435761u >> 13) % kMixedTagCount], kWidestMixedTag);
+}
+
 // An input of `shape` of at least `bytes` bytes, in whole lines.
 inline std::string MakeInput(Shape shape, size_t bytes) {
     std::string text;
@@ -319,6 +387,15 @@ inline std::string MakeInput(Shape shape, size_t bytes) {
                 text += '\n';
             }
             break;
+        case Shape::TagMixRows:
+            AppendTableHead(text, kWidestMixedTag);
+            for (unsigned n = 1; text.size() < bytes; ++n) {
+                text += MakeTagMixRow(n);
+                text += '\n';
+            }
+            break;
+        case Shape::VocabularyLines: AppendVocabularyLines(text, bytes); break;
+        case Shape::VocabularyLongLine: AppendVocabularyLongLine(text, bytes); break;
         case Shape::Prose: AppendProse(text, bytes); break;
         case Shape::OneLongLine: AppendOneLongLine(text, bytes); break;
         case Shape::ShortLines: AppendShortLines(text, bytes); break;

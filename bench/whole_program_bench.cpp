@@ -90,6 +90,9 @@ constexpr ShapeCase kShapes[] = {
     {Shape::OneCharLines, "OneCharLines", Reading::Aligned},
     {Shape::DenseTags, "DenseTags", Reading::Aligned},
     {Shape::PipeRows, "PipeRows", Reading::Aligned},
+    {Shape::VocabularyLines, "VocabularyLines", Reading::Aligned},
+    {Shape::VocabularyLongLine, "VocabularyLongLine", Reading::Aligned},
+    {Shape::TagMixRows, "TagMixRows", Reading::Aligned},
 };
 // clang-format on
 
