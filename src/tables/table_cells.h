@@ -143,7 +143,7 @@ public:
         TableCellFields fields;
         TextString text;
         bool numbered = false;  // column: the cell's index
-        const std::vector<std::unique_ptr<PreFormColumn>>* columns = nullptr;
+        const ColumnStage* columns = nullptr;
         bool typicalAlignment = false;  // alignment: the column's typical one
         bool defaultVAlignment = false;  // vertical alignment: the column's default
     };
