@@ -690,8 +690,8 @@ std::vector<long> TitleWordWidths(PreForm& table) {
     int first = 0;
     for (; first < total && !isTitleLine(first); ++first)
         if (table.lines[static_cast<size_t>(first)]->isBlank) ++leadingBlanks;
-    const bool headerRows = table.headerRowCount > 0;
-    const int end = std::min(total, headerRows ? leadingBlanks + table.headerRowCount : first + 1);
+    const bool headerRows = table.HeaderRowCount() > 0;
+    const int end = std::min(total, headerRows ? leadingBlanks + table.HeaderRowCount() : first + 1);
     const double blank = engine_support::TextTwips(table, " ", headerRows);
     // A cell in which no tag starts is measured as it stands: a title that
     // holds a whole file is not copied once more.
@@ -1186,7 +1186,7 @@ bool MergesTrailingCells(PreForm& table, long tailCells) {
 void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextString& tagStart) {
     const int lineIndex = shape.lineIndex;
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
-    const int rowNumber = shape.headerRow ? lineIndex : lineIndex - table.headerRowCount - table.leadingBlankCount;
+    const int rowNumber = shape.headerRow ? lineIndex : lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
     TableCellRow& row = table.cellRow;
     TableCellRow::Padding& padding = row.PaddingCells();
     // Padding cells are placed as one, unless their text may hold a tag.
@@ -1441,7 +1441,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     const long tailCells = MarkPlainCellsAndTail(*this, html, tagStart, plainCells, shape);
     shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
-    shape.headerRow = lineIndex < headerRowCount + leadingBlankCount;
+    shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
     shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
     shape.lastLine = lineIndex >= lineCount - 1;
 

@@ -163,11 +163,9 @@ int ApplyLeadingPolicyLines(PreForm& table, int count, bool applies) {
     return leadingPolicyEnd;
 }
 
-// The header rows (of a table with a header) and the header columns, as
-// the table start decided them.
-void TakeHeaderRowsAndColumns(PreForm& table, int hasHeader) {
-    const HeaderRows& decided = table.tableDecision.header;
-    if (hasHeader) table.headerRowCount = decided.headerRowCount;
+// The header columns, as the table start decided them (the header rows
+// are read from its decision, PreForm::HeaderRowCount).
+void TakeHeaderColumns(PreForm& table, const HeaderRows& decided) {
     if (decided.headerColumnCount > 0) table.headerColumnCount = decided.headerColumnCount;
 }
 
@@ -256,7 +254,7 @@ public:
         // In the body of a table without border a rule line becomes a
         // row of rules (one heavy rule for a run of rule lines), written
         // when the next row ends.
-        if (!table.blankSeparatedRows && !bordered && table.headerRowCount + table.leadingBlankCount < i) {
+        if (!table.blankSeparatedRows && !bordered && table.HeaderRowCount() + table.leadingBlankCount < i) {
             const bool previousRule = i > 0 && table.lines[static_cast<size_t>(i) - 1]->isRuleLine;
             const bool nextRule = i + 1 < count && table.lines[static_cast<size_t>(i) + 1]->isRuleLine;
             const FontSpec* font = table.LineFont(0);
@@ -472,7 +470,7 @@ void PreForm::ParseTable(int parseType) {
     int bordered = 0;
     int hasHeader = 0;
     StartTable(parseType, &bordered, &hasHeader);
-    TakeHeaderRowsAndColumns(*this, hasHeader);
+    if (!trial) TakeHeaderColumns(*this, tableDecision.header);
     // The RTF columns are fitted to the page once the header rows are
     // known: the words of their titles set the least widths.
     if (rtfOutput && rtfWriter && (parseType == kParseTable || parseType == kParseTextBlock)) FitRtfTableToPage();
@@ -566,8 +564,9 @@ void PreForm::StartTable(int parseType, int* bordered, int* hasHeader) {
         case kParseTrial:
             // The trial starts no table and has no header rows, but decides
             // as a table start would (the header columns are taken from
-            // it); the first rule line stays where it is.
-            tableDecision.header = DecideHeaderRows(HeaderRule());
+            // it); the first rule line stays where it is, and the decision
+            // is not the table's.
+            TakeHeaderColumns(*this, DecideHeaderRows(HeaderRule()));
             // The definition-list form suits two columns whose first column
             // is not one repeated value.
             if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) canUseDefinitionList = 0;

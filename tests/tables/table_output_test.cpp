@@ -22,6 +22,12 @@
 
 namespace {
 
+// The header rows a table start would have decided.
+void SetHeaderRows(PreForm& engine, int rows) {
+    engine.tableDecision.header.hasHeader = rows > 0;
+    engine.tableDecision.header.headerRowCount = rows;
+}
+
 // What the statistics would have found of the first column.
 struct FirstColumn {
     int dominantValue = 0;
@@ -148,7 +154,7 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
 
     // A header row, a spanning cell and a cell of two lines.
     document.Clear();
-    engine->headerRowCount = 1;
+    SetHeaderRows(*engine, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
     engine->cellRow.GetAt(0)->lineCount = 2;
     engine->cellRow.GetAt(1)->span = 2;
@@ -218,7 +224,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         auto engine = Engine(c.lines, static_cast<int>(c.texts.size()));
         engine->columns.SetRtfWidth(0, 1000);
         if (engine->columns.Count() > 1) engine->columns.SetRtfWidth(1, 500);
-        engine->headerRowCount = c.headerRows;
+        SetHeaderRows(*engine, c.headerRows);
         engine->leadingBlankCount = c.leadingBlanks;
         engine->headerColumnCount = c.headerColumns;
         for (int line : c.ruleLines) engine->lines[static_cast<size_t>(line)]->isRuleLine = 1;
@@ -378,7 +384,7 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         config->SetInt(TabPol::CellAlignment, c.cellAlignment);
         config->SetInt(TabPol::ColourDataRows, c.colours ? 1 : 0);
         auto engine = Engine(5, 4);
-        engine->headerRowCount = c.headerRow ? 1 : 0;
+        SetHeaderRows(*engine, c.headerRow ? 1 : 0);
         engine->headerColumnCount = c.headerColumn ? 2 : 0;
         auto setCell = [&](TableCell& cell) {
             cell.text = c.text;
@@ -455,7 +461,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     config->SetText(TabPol::OddRowColour, "#F0F0F0");
     config->SetText(TabPol::EvenRowColour, "Silver");
     auto engine = Engine(6, 1);
-    engine->headerRowCount = 1;
+    SetHeaderRows(*engine, 1);
     SetRow(*engine, {"x"});
     std::vector<std::string> rows;
     for (int line : {0, 1, 2, 3, 0, 1}) {
@@ -485,7 +491,7 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
         auto engine = Engine(lines, 2);
         engine->columns.SetRtfWidth(0, 1000);
         engine->columns.SetRtfWidth(1, 500);
-        engine->headerRowCount = 1;
+        SetHeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
         engine->cellRow.GetAt(1)->alignment = 3;
         engine->OutputTableRow(0);

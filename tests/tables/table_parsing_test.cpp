@@ -194,9 +194,7 @@ TEST_F(TableParsingTest, LinesBecomeRowRecords) {
         EXPECT_EQ(RecordRows(*engine), c.rows);
         const TableDecision& decision = engine->tableDecision;
         EXPECT_EQ(decision.header.hasHeader, c.hasHeader);
-        if (c.hasHeader) {
-            EXPECT_EQ(engine->headerRowCount, decision.header.headerRowCount);
-        }
+        EXPECT_EQ(engine->HeaderRowCount(), c.hasHeader ? decision.header.headerRowCount : 0);
         EXPECT_EQ(decision.bordered, c.bordered);
         EXPECT_EQ(engine->headerColumnCount, c.headerCols);
     }
