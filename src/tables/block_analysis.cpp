@@ -4,8 +4,11 @@
 // common margin, classifies the lines (blank, rule, code-like), gathers per
 // character position how often a blank or a separator stands there, finds
 // the column boundaries from those counts, and then refines the columns by
-// merging until the column statistics stop asking for it.  Its results are
-// flags on the engine that block processing uses to choose a writer.
+// merging until the column statistics stop asking for it.  The columns and
+// their statistics are the column stage's (columns.h: ColumnStage, whose
+// detection, position statistics and column statistics are defined here);
+// the rest of its results are flags on the engine that block processing
+// uses to choose a writer.
 //
 // Bounds that keep pathological input linear:
 // - per-position statistics cover at most kMaxPositions character positions;
@@ -14,7 +17,7 @@
 //   would need more is not treated as a table (it may still be a diagram);
 // - a delimited block has at most kMaxDelimitedColumns columns; the last one
 //   holds the rest of a longer line, and table parsing says so once per
-//   table (see PreForm::columnCut, which also notes where the text beyond
+//   table (see ColumnStage::Cut, which also notes where the text beyond
 //   the detected columns begins);
 // - the merging loop runs at most kMaxMergeSweeps sweeps (each sweep gathers
 //   the column statistics of every line once).

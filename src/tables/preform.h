@@ -188,7 +188,7 @@ public:
     // ---- Cells (table_cells.cpp) ----
     // Cuts line `lineIndex` into `row` (by columns, or by the delimiter);
     // without `noConvert` each cell is escaped and converted for output.
-    // True when the line holds more than the columns take (see columnCut):
+    // True when the line holds more than the columns take (see ColumnStage::Cut):
     // the rest is in its last cell.
     bool SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert);
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert);
