@@ -62,6 +62,7 @@ TEST(ColumnStageTest, DetectionPutsTheBoundariesInTheGaps) {
         int separation;
         std::string boundaries;
         bool fromSeparators = false;
+        bool sparse = false;
     };
     // clang-format off
     const std::vector<Case> cases = {
@@ -86,12 +87,20 @@ TEST(ColumnStageTest, DetectionPutsTheBoundariesInTheGaps) {
         {"three runs of bars make the columns end at the inner bars",
          {"| a | b |", "| c | d |", "| e | f |"}, 1,
          "....|....", true},
+        // A position blank on four lines of six is a gap, but not where
+        // sparse tables are expected: six lines or more need eight in ten.
+        {"a gap on most lines",
+         {"ab  cd", "ab  cd", "abxxcd", "ab  cd", "abxxcd", "ab  cd"}, 2,
+         "...|..", false, false},
+        {"the same gap with sparse tables expected",
+         {"ab  cd", "ab  cd", "abxxcd", "ab  cd", "abxxcd", "ab  cd"}, 2,
+         "......", false, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Block block(c.lines);
-        const ColumnStage stage = Detected(block, c.separation);
+        const ColumnStage stage = Detected(block, c.separation, c.sparse);
         EXPECT_EQ(Boundaries(stage, block.longest), c.boundaries);
         EXPECT_EQ(stage.FromSeparators(), c.fromSeparators);
         EXPECT_FALSE(stage.FromLayout());
