@@ -4,8 +4,11 @@
 // common margin, classifies the lines (blank, rule, code-like), gathers per
 // character position how often a blank or a separator stands there, finds
 // the column boundaries from those counts, and then refines the columns by
-// merging until the column statistics stop asking for it.  Its results are
-// flags on the engine that block processing uses to choose a writer.
+// merging until the column statistics stop asking for it.  The columns and
+// their statistics are the column stage's (columns.h: ColumnStage, whose
+// detection, position statistics and column statistics are defined here);
+// the rest of its results are flags on the engine that block processing
+// uses to choose a writer.
 //
 // Bounds that keep pathological input linear:
 // - per-position statistics cover at most kMaxPositions character positions;
@@ -14,7 +17,7 @@
 //   would need more is not treated as a table (it may still be a diagram);
 // - a delimited block has at most kMaxDelimitedColumns columns; the last one
 //   holds the rest of a longer line, and table parsing says so once per
-//   table (see PreForm::columnCut, which also notes where the text beyond
+//   table (see ColumnStage::Cut, which also notes where the text beyond
 //   the detected columns begins);
 // - the merging loop runs at most kMaxMergeSweeps sweeps (each sweep gathers
 //   the column statistics of every line once).
@@ -175,13 +178,6 @@ int WidestLine(std::string_view whole, bool wide) {
     }
 }
 
-// Removes every column and its cell.
-void DropColumns(PreForm& engine) {
-    engine.columns.clear();
-    engine.columnCount = 0;
-    engine.cellRow.Clear();
-}
-
 // A column as the detection finds it, before it is added.
 struct DetectedColumn {
     int start;
@@ -203,7 +199,7 @@ bool BlankButOnRuleLines(const PositionStatistics& at) {
 // lacks.  The last column stays, and so does a block that would be left
 // with a single column (the shapes of a text block are the analysis's to
 // judge).
-void FoldBlankColumns(const PreForm& engine, std::vector<DetectedColumn>& found) {
+void FoldBlankColumns(const ColumnStage& stage, std::vector<DetectedColumn>& found) {
     const size_t count = found.size();
     if (count < 3) return;
     std::vector<bool> blank(count, false);
@@ -212,8 +208,7 @@ void FoldBlankColumns(const PreForm& engine, std::vector<DetectedColumn>& found)
     for (size_t k = 0; k + 1 < count; ++k) {
         const int boundary = found[k].boundary;
         bool allBlank = true;
-        for (int p = first; p <= boundary && allBlank; ++p)
-            allBlank = BlankButOnRuleLines(*engine.positionStatistics[static_cast<size_t>(p)]);
+        for (int p = first; p <= boundary && allBlank; ++p) allBlank = BlankButOnRuleLines(stage.Position(p));
         blank[k] = allBlank;
         if (allBlank) --kept;
         first = boundary + 1;
@@ -235,144 +230,20 @@ void FoldBlankColumns(const PreForm& engine, std::vector<DetectedColumn>& found)
     found = std::move(folded);
 }
 
-// Column detection on the per-position statistics; true when the block
-// would need more than kMaxDetectedColumns columns (the columns made stop
-// there and the last one runs to the end of the longest line).
-bool DetectColumnsBounded(PreForm& engine, int separation) {
-    DropColumns(engine);
-    engine.separatorColumns = 0;
-    engine.columnCut = PreForm::ColumnCut{};
-    const int s = separation < 1 ? 1 : separation;
-    engine.minimumSeparation = s;
-    if (engine.positionStatistics.empty()) engine.GatherPositionStatistics();
-    const int longest = engine.longestLength < 1 ? 1 : engine.longestLength;
-    const int positions = static_cast<int>(engine.positionStatistics.size());
-    if (positions == 0) {
-        engine.AddColumn(0, longest - 1, longest - 1, -1);
-        return false;
-    }
-
-    const int sparse = TableSetting(engine, TabPol::ExpectSparseTables);
-    const int blockLines = engine.lineCount - engine.headerLineCount;
-    int separatorRuns = 0;
-    int previousSeparator = 0;
-    for (int p = 0; p < positions; ++p) {
-        PositionStatistics& at = *engine.positionStatistics[static_cast<size_t>(p)];
-        const int counted = at.linesCounted;
-        // The most frequent of blank / not blank and separator / not: a tie
-        // goes to "not", an empty record counts as blank.
-        const int g = counted == 0 || 2 * at.blankCount > counted ? 1 : 0;
-        const int f = engine.IsSeparatorPosition(p) ? 1 : 0;
-        if (f == 1 && previousSeparator == 0) ++separatorRuns;
-        previousSeparator = f;
-        at.isSeparator = f;
-        if (sparse) {
-            const int v = at.blankCount > 0 ? at.blankCount : (f == 1 ? at.separatorCount : 0);
-            const int rest = counted - engine.ruleLineCount;
-            const double q = rest > 0 ? static_cast<double>(v) / rest : 0.0;
-            const double needed = blockLines < 6 ? 0.5 : (blockLines >= 100 ? 0.9 : 0.8);
-            at.isGap = q > needed ? 1 : 0;
-        } else {
-            at.isGap = (g == 1 || f == 1) ? 1 : 0;
-        }
-    }
-
-    auto record = [&](int p) -> const PositionStatistics& {
-        return *engine.positionStatistics[static_cast<size_t>(p)];
-    };
-    auto open = [&](int p) { return record(p).isGap == 1 || record(p).isSeparator == 1; };
-    bool overflow = false;
-
-    if (separatorRuns >= 3) {
-        engine.separatorColumns = 1;
-        int start = 1;
-        const int last = std::min(longest - s - 1, positions - 1);
-        for (int k = 1; k <= last; ++k) {
-            if (!record(k).isSeparator) continue;
-            if (engine.columnCount >= kMaxDetectedColumns - 1) {
-                overflow = true;
-                engine.columnCut = PreForm::ColumnCut{kMaxDetectedColumns, k + 1};
-                break;
-            }
-            engine.AddColumn(start, k, k, record(k).separatorCount);
-            start = k + 1;
-        }
-        engine.AddColumn(start, longest - 1, longest - 1, -1);
-        return overflow;
-    }
-
-    // Gaps: runs of gap or separator positions.  The walk stops where the
-    // next position still has a record, so that the end of every gap can be
-    // seen.
-    const int last = std::min(longest - s - 1, positions - 2);
-    std::vector<DetectedColumn> found;
-    int start = 0;
-    bool firstGapSeen = false;
-    int lastBoundary = -1;
-    bool inGap = false;
-    int gapOpen = 0;
-    int bestPosition = -1;
-    int bestScore = -1;
-    int gapLines = 0;
-    for (int p = 1; p <= last && !overflow; ++p) {
-        if (!open(p)) {
-            inGap = false;
-            continue;
-        }
-        if (!inGap) {
-            inGap = true;
-            gapOpen = p;
-            if (!firstGapSeen) {
-                firstGapSeen = true;
-                start = p;
-            }
-            bestPosition = -1;
-            bestScore = -1;
-            gapLines = 0;
-        }
-        const PositionStatistics& at = record(p);
-        const int score = at.separatorCount + at.blankCount;
-        if (score >= bestScore) {
-            bestScore = score;
-            bestPosition = p;
-            gapLines = at.linesCounted;
-        }
-        if (open(p + 1)) continue;
-        // The gap ends at p.  It counts when it is at least s positions wide.
-        inGap = false;
-        const int runStart = (gapOpen == 1 && open(0)) ? 0 : gapOpen;
-        if (p - s + 1 < runStart) continue;
-        if (gapLines < 1 || static_cast<double>(bestScore) / gapLines > 0.6) {
-            if (static_cast<int>(found.size()) >= kMaxDetectedColumns - 1) {
-                overflow = true;
-                engine.columnCut = PreForm::ColumnCut{kMaxDetectedColumns, p + 1};
-                break;
-            }
-            found.push_back(DetectedColumn{start, p, bestPosition, bestScore});
-            lastBoundary = bestPosition;
-            start = p + 1;
-        }
-    }
-    found.push_back(DetectedColumn{overflow ? start : lastBoundary + 1, longest - 1, longest - 1, -1});
-    if (!overflow) FoldBlankColumns(engine, found);
-    for (const DetectedColumn& column : found)
-        engine.AddColumn(column.start, column.gapEnd, column.boundary, column.score);
-    return overflow;
-}
-
 // Alphanumeric columns against symbolic ones: a block whose columns hold
 // mostly symbols is a drawing.
 void CheckDiagram(PreForm& engine) {
-    if (!Setting(engine, Pol::LookForDiagrams, 1) || engine.layoutColumns) return;
+    if (!Setting(engine, Pol::LookForDiagrams, 1) || engine.columns.FromLayout()) return;
     long long w = 0;
     long long y = 0;
     long long t = 0;
-    for (const auto& column : engine.columns) {
-        t += column->width;
-        if (column->isAlphanumeric) w += column->width;
-        if (column->isSymbolic) y += column->width;
+    for (int k = 0; k < engine.columns.Count(); ++k) {
+        const PreFormColumn& column = engine.columns.At(k);
+        t += column.width;
+        if (column.isAlphanumeric) w += column.width;
+        if (column.isSymbolic) y += column.width;
     }
-    if ((w == 0 || !engine.separatorColumns) && (w < y || 4 * w < t)) {
+    if ((w == 0 || !engine.columns.FromSeparators()) && (w < y || 4 * w < t)) {
         engine.Message("INFO: Diagram detected", kLevelBlockNote);
         engine.looksLikeDiagram = 1;
         engine.looksLikeTable = 0;
@@ -382,8 +253,9 @@ void CheckDiagram(PreForm& engine) {
 // Too many cells span columns for the block to be a table.
 void CheckMalformed(PreForm& engine) {
     const int d = DataLineCount(engine);
-    const double a = d > 0 ? static_cast<double>(engine.extraSpans) / d : 0.0;
-    const double b = d > 0 ? static_cast<double>(engine.spanningCells) / d : 0.0;
+    const ColumnStage::SpanCounts& spans = engine.columns.Spans();
+    const double a = d > 0 ? static_cast<double>(spans.extraSpans) / d : 0.0;
+    const double b = d > 0 ? static_cast<double>(spans.spanningCells) / d : 0.0;
     bool malformed;
     if (d <= 4)
         malformed = a > 1.5 && b > 0.67;
@@ -394,7 +266,7 @@ void CheckMalformed(PreForm& engine) {
     else
         malformed = a > 0.4 && b > 0.2;
     if (malformed && Setting(engine, Pol::LookForDiagrams, 1) && TableSetting(engine, TabPol::MergingFactor) >= 2 &&
-        !engine.separatorColumns && !engine.layoutColumns) {
+        !engine.columns.FromSeparators() && !engine.columns.FromLayout()) {
         engine.Message("WARNING: Mal-formed table", kLevelWarning);
         engine.looksLikeDiagram = 1;
         engine.looksLikeTable = 0;
@@ -404,15 +276,15 @@ void CheckMalformed(PreForm& engine) {
 // Merges columns j and j + 1 (or the last two); true when the column count
 // went down.
 bool MergePair(PreForm& engine, int first) {
-    const int before = engine.columnCount;
+    const int before = engine.columns.Count();
     engine.MergeColumns(first, first + 1);
-    return engine.columnCount < before;
+    return engine.columns.Count() < before;
 }
 
 bool MergeLastTwo(PreForm& engine) {
-    const int before = engine.columnCount;
+    const int before = engine.columns.Count();
     engine.MergeLastTwoColumns();
-    return engine.columnCount < before;
+    return engine.columns.Count() < before;
 }
 
 // The line-driven merge of blank-separated rows: the first line that is not
@@ -426,12 +298,11 @@ bool MergeSpannedColumns(PreForm& engine, bool* attempted) {
         const bool blankAfter = i + 1 >= n || engine.lines[static_cast<size_t>(i) + 1]->isBlank;
         if (blankBefore && blankAfter) continue;
         engine.SplitLineIntoCells(&engine.scratchRow, i, 1);
-        const int count = engine.columnCount;
+        const int count = engine.columns.Count();
         for (int j = 0; j < count - 2;) {
             const TableCell* cell = engine.scratchRow.GetAt(j);
             const int span = cell && cell->span > 1 ? cell->span : 1;
-            if (span >= 2 && (!engine.columns[static_cast<size_t>(j)]->isNumeric ||
-                              !engine.columns[static_cast<size_t>(j) + 1]->isNumeric)) {
+            if (span >= 2 && (!engine.columns.At(j).isNumeric || !engine.columns.At(j + 1).isNumeric)) {
                 *attempted = true;
                 const bool merged = MergePair(engine, j);
                 engine.mergeCount = 0;
@@ -454,10 +325,10 @@ bool MergeSpannedColumns(PreForm& engine, bool* attempted) {
 // the statistics they were judged by.  True when columns were merged.
 bool MergeColumnsWithoutText(PreForm& engine) {
     bool merged = false;
-    for (int k = engine.columnCount - 1; k >= 0 && engine.columnCount > 1; --k) {
-        const PreFormColumn& column = *engine.columns[static_cast<size_t>(k)];
+    for (int k = engine.columns.Count() - 1; k >= 0 && engine.columns.Count() > 1; --k) {
+        const PreFormColumn& column = engine.columns.At(k);
         if (column.ownCells > 0 || column.cellsIntoNext + column.cellsFromPrevious == 0) continue;
-        if (column.cellsIntoNext > 0 && k + 1 < engine.columnCount) {
+        if (column.cellsIntoNext > 0 && k + 1 < engine.columns.Count()) {
             if (MergePair(engine, k)) merged = true;
         } else if (k > 0) {
             if (MergePair(engine, k - 1)) merged = true;
@@ -477,7 +348,8 @@ bool MergeColumnsWithoutText(PreForm& engine) {
 enum class TwoColumnMerge { kUnknown, kLastTwo, kPair };
 
 TwoColumnMerge MergeOfTwoColumns(const PreForm& engine, int sparse, int factor) {
-    if (engine.columnCount != 2 || engine.separatorColumns || engine.layoutColumns) return TwoColumnMerge::kUnknown;
+    if (engine.columns.Count() != 2 || engine.columns.FromSeparators() || engine.columns.FromLayout())
+        return TwoColumnMerge::kUnknown;
     int data = 0;
     for (int i = 0; i < engine.lineCount; ++i)
         if (!engine.lines[static_cast<size_t>(i)]->continuesRecord && IsDataLine(engine, i)) ++data;
@@ -531,32 +403,33 @@ bool MergeColumnsLoop(PreForm& engine) {
         }
         engine.GatherColumnStatistics();
         bool merged = false;
-        if (!engine.separatorColumns && !engine.layoutColumns && !sparse && engine.columnCount >= 2 &&
-            engine.columns.back()->isMostlyEmpty) {
+        const ColumnStage& columns = engine.columns;
+        if (!columns.FromSeparators() && !columns.FromLayout() && !sparse && columns.Count() >= 2 &&
+            columns.Last().isMostlyEmpty) {
             attempted = true;
             merged = MergeLastTwo(engine);
             ++engine.mergeCount;
         }
         if (factor >= 5) {
-            if (!engine.separatorColumns && !engine.layoutColumns && !merged) {
-                for (int j = 0; j < engine.columnCount - 1; ++j) {
-                    if (engine.columns[static_cast<size_t>(j)]->typicalSpan <= 1) continue;
+            if (!columns.FromSeparators() && !columns.FromLayout() && !merged) {
+                for (int j = 0; j < columns.Count() - 1; ++j) {
+                    if (columns.At(j).typicalSpan <= 1) continue;
                     attempted = true;
                     if (MergePair(engine, j)) merged = true;
                     ++engine.mergeCount;
                 }
             }
-            if (!engine.separatorColumns) {
-                if (!engine.layoutColumns && !sparse && !merged) {
-                    for (int j = 1; j <= engine.columnCount - 3; ++j) {
-                        if (!engine.columns[static_cast<size_t>(j)]->isMostlyEmpty) continue;
+            if (!columns.FromSeparators()) {
+                if (!columns.FromLayout() && !sparse && !merged) {
+                    for (int j = 1; j <= columns.Count() - 3; ++j) {
+                        if (!columns.At(j).isMostlyEmpty) continue;
                         attempted = true;
                         merged = MergePair(engine, j - 1);
                         engine.mergeCount = 0;
                         break;
                     }
                 }
-                if (!engine.layoutColumns && engine.blankSeparatedRows && !merged)
+                if (!columns.FromLayout() && engine.blankSeparatedRows && !merged)
                     merged = MergeSpannedColumns(engine, &attempted);
             }
         }
@@ -565,7 +438,7 @@ bool MergeColumnsLoop(PreForm& engine) {
         // their own go.  (The merge counter stays: these are no poorly
         // filled columns, and the second try with a wider separation is
         // made as it would be without them.)
-        if (!merged && factor >= 2 && !engine.separatorColumns && !engine.layoutColumns && !engine.isDelimited &&
+        if (!merged && factor >= 2 && !columns.FromSeparators() && !columns.FromLayout() && !engine.isDelimited &&
             MergeColumnsWithoutText(engine)) {
             attempted = true;
             merged = true;
@@ -578,17 +451,7 @@ bool MergeColumnsLoop(PreForm& engine) {
 // Puts the block's margin back as a column of its own in front of the one
 // text column.
 void AddIndentColumn(PreForm& engine, int m) {
-    auto column = std::make_unique<PreFormColumn>(0, m - 1, m - 1, m - 1);
-    column->isMostlyEmpty = 1;
-    column->isConsistent = 1;
-    for (auto& existing : engine.columns) {
-        existing->start += m;
-        existing->gapEnd += m;
-        existing->boundary += m;
-    }
-    engine.columns.insert(engine.columns.begin(), std::move(column));
-    engine.columnCount = static_cast<int>(engine.columns.size());
-    engine.positionStatistics.clear();
+    engine.columns.InsertIndentColumn(m);
     engine.longestLength += m;
     engine.shortestLength += m;
     const std::string blanks(static_cast<size_t>(m), ' ');
@@ -625,19 +488,6 @@ bool IsShortList(const PreForm& engine) {
     return textLines >= kShortListLeastLines;
 }
 
-// Whether two column lists stand at the same positions with the same scores.
-bool SamePositions(const std::vector<std::unique_ptr<PreFormColumn>>& a,
-                   const std::vector<std::unique_ptr<PreFormColumn>>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k) {
-        const PreFormColumn& x = *a[k];
-        const PreFormColumn& y = *b[k];
-        if (x.start != y.start || x.gapEnd != y.gapEnd || x.boundary != y.boundary || x.score != y.score)
-            return false;
-    }
-    return true;
-}
-
 // One detection pass: columns, the kinds of block, merging and the shape
 // checks.  Returns true when the pass gathered the column statistics once
 // and changed neither the columns nor the lines: a pass over the same
@@ -648,9 +498,8 @@ bool DetectionPass(PreForm& engine, int s) {
     bool overflow = false;
     if (config && config->columnCount > 0) {
         engine.ApplyTableLayout();
-        engine.layoutColumns = 1;
     } else {
-        overflow = DetectColumnsBounded(engine, s);
+        overflow = engine.DetectColumns(s);
     }
 
     const int data = DataLineCount(engine);
@@ -680,7 +529,7 @@ bool DetectionPass(PreForm& engine, int s) {
     }
 
     bool repeatable = true;
-    if (engine.rtfOutput && engine.columnCount == 2) {
+    if (engine.rtfOutput && engine.columns.Count() == 2) {
         engine.GatherColumnStatistics();
         engine.canUseDefinitionList = 1;
         engine.ParseTable(kParseTrial);
@@ -689,10 +538,10 @@ bool DetectionPass(PreForm& engine, int s) {
 
     if (!MergeColumnsLoop(engine)) repeatable = false;
 
-    if (engine.columnCount == 2 && engine.columns[0]->isMostlyEmpty && engine.columns[0]->isConsistent) {
+    if (engine.columns.Count() == 2 && engine.columns.At(0).isMostlyEmpty && engine.columns.At(0).isConsistent) {
         engine.looksLikeTable = 0;
         engine.isTextBlock = 1;
-    } else if (engine.columnCount == 1) {
+    } else if (engine.columns.Count() == 1) {
         const bool headingRuleValue =
             engine.lineCount == 3 && engine.ruleLineCount == 1 && engine.lines[1]->isRuleLine;
         if (!headingRuleValue) {
@@ -708,7 +557,7 @@ bool DetectionPass(PreForm& engine, int s) {
         }
     }
 
-    if (engine.isTextBlock && engine.columnCount == 1) {
+    if (engine.isTextBlock && engine.columns.Count() == 1) {
         // Only a margin that was cut can become the indent column; without
         // one the block is no text block (it would have no text column).
         if (engine.leftMargin >= 1)
@@ -750,9 +599,9 @@ void AnalyseDelimited(PreForm& engine) {
                  : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
         most = std::max(most, fields);
     }
-    if (most > kMaxDelimitedColumns) engine.columnCut.bound = kMaxDelimitedColumns;
+    if (most > kMaxDelimitedColumns) engine.columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});
     most = std::min(most, kMaxDelimitedColumns);
-    DropColumns(engine);
+    engine.DropColumns();
     for (int i = 0; i < most; ++i) engine.AddColumn(-1, -1, -1, -1);
     engine.GatherColumnStatistics();
 }
@@ -945,7 +794,7 @@ struct MajorityVote {
 }  // namespace
 
 void PreForm::Analyse() {
-    columnCut = ColumnCut{};
+    columns.ResetCut();
     if (isDiagram || isCode || isPreformatted || isUserTable || isUnderwriter || isInversePyramid) return;
     if (isDelimited) {
         AnalyseDelimited(*this);
@@ -977,7 +826,7 @@ void PreForm::Analyse() {
         if (!line->isBlank) anyText = true;
     if (!anyText) {
         // Nothing to find columns in.
-        DropColumns(*this);
+        DropColumns();
         looksLikeTable = 0;
         return;
     }
@@ -992,13 +841,13 @@ void PreForm::Analyse() {
 
     for (;;) {
         const bool repeatable = DetectionPass(*this, s);
-        if (!looksLikeTable || layoutColumns || asGiven) break;
+        if (!looksLikeTable || columns.FromLayout() || asGiven) break;
         const int factor = TableSetting(*this, TabPol::MergingFactor);
-        if (mergeCount != 0 || factor < 2 || columnCount <= 2 || s > 1) break;
-        std::vector<std::unique_ptr<PreFormColumn>> previous = std::move(columns);
-        DetectColumnsBounded(*this, 2);
-        if (columnCount <= 1) {
-            DetectColumnsBounded(*this, 1);
+        if (mergeCount != 0 || factor < 2 || columns.Count() <= 2 || s > 1) break;
+        ColumnStage::ColumnList previous = columns.SetAside();
+        DetectColumns(2);
+        if (columns.Count() <= 1) {
+            DetectColumns(1);
             // The columns are back to the first detection: their statistics
             // and the line flags must describe them.
             GatherColumnStatistics();
@@ -1006,17 +855,17 @@ void PreForm::Analyse() {
         }
         Message("INFO: Increasing min column separation in table to 2 spaces", kLevelAlways);
         s = 2;
-        if (repeatable && SamePositions(previous, columns)) {
+        if (repeatable && columns.StandsAs(previous)) {
             // The wider separation finds the columns the pass just worked
             // on, and the pass left the block as it found it: a second pass
             // would repeat it step by step (and then end the loop, as the
             // separation is 2).  The columns keep the statistics it made.
-            columns = std::move(previous);
+            columns.PutBack(std::move(previous));
             break;
         }
     }
     // The two-column (definition list) form needs two columns.
-    if (columnCount != 2) canUseDefinitionList = 0;
+    if (columns.Count() != 2) canUseDefinitionList = 0;
 }
 
 // Code-like lines are counted only when code samples are expected: the
@@ -1257,11 +1106,16 @@ private:
 // separators are counted one by one.  The rest of each line goes through the
 // byte loop.
 void PreForm::GatherPositionStatistics() {
+    columns.GatherPositions(lines, std::max(headerLineCount, 0), longestLength);
+}
+
+void ColumnStage::GatherPositions(const BlockLines& lines, int firstLine, int longestLength) {
     positionStatistics.clear();
     const int positions = std::min(longestLength < 1 ? 1 : longestLength, kMaxPositions);
     PositionCounter counter(positions);
     int counted = 0;
-    for (int i = std::max(headerLineCount, 0); i < lineCount; ++i) {
+    const int lineCount = static_cast<int>(lines.size());
+    for (int i = firstLine; i < lineCount; ++i) {
         const PreFormLine& line = *lines[static_cast<size_t>(i)];
         if (line.isBlank || line.lineType == kStatementChangePolicy) continue;
         ++counted;
@@ -1271,13 +1125,148 @@ void PreForm::GatherPositionStatistics() {
     counter.Fill(positionStatistics, counted);
 }
 
-bool PreForm::IsSeparatorPosition(int position) const {
+bool ColumnStage::IsSeparatorPosition(int position) const {
     if (position < 0 || static_cast<size_t>(position) >= positionStatistics.size()) return false;
     const PositionStatistics& at = *positionStatistics[static_cast<size_t>(position)];
     return at.linesCounted > 0 && 2 * at.separatorCount > at.linesCounted;
 }
 
-void PreForm::DetectColumns(int separation) { DetectColumnsBounded(*this, separation); }
+bool PreForm::DetectColumns(int separation) {
+    DropColumns();
+    if (columns.PositionCount() == 0) GatherPositionStatistics();
+    ColumnStage::DetectionInput input;
+    input.separation = separation;
+    input.longestLength = longestLength;
+    input.sparse = TableSetting(*this, TabPol::ExpectSparseTables) != 0;
+    input.countedLines = lineCount - headerLineCount;
+    input.ruleLines = ruleLineCount;
+    const bool overflow = columns.Detect(input);
+    const SourcePosition where = lines.empty() ? SourcePosition() : lines.Origin(0);
+    for (int k = 0; k < columns.Count(); ++k) cellRow.Add(std::make_unique<TableCell>(policies, where, nullptr));
+    return overflow;
+}
+
+// Gaps are runs of positions that most lines leave blank or hold a
+// separator at (with sparse tables expected, a share of the lines that
+// grows with the block); three runs of separators or more make the columns
+// end at the separators instead.
+bool ColumnStage::Detect(const DetectionInput& input) {
+    Clear();
+    fromSeparators = false;
+    cut = ColumnCut{};
+    const int s = input.separation < 1 ? 1 : input.separation;
+    minimumSeparation = s;
+    const int longest = input.longestLength < 1 ? 1 : input.longestLength;
+    const int positions = PositionCount();
+    if (positions == 0) {
+        Add(0, longest - 1, longest - 1, -1);
+        return false;
+    }
+
+    const bool sparse = input.sparse;
+    const int blockLines = input.countedLines;
+    int separatorRuns = 0;
+    int previousSeparator = 0;
+    for (int p = 0; p < positions; ++p) {
+        PositionStatistics& at = *positionStatistics[static_cast<size_t>(p)];
+        const int counted = at.linesCounted;
+        // The most frequent of blank / not blank and separator / not: a tie
+        // goes to "not", an empty record counts as blank.
+        const int g = counted == 0 || 2 * at.blankCount > counted ? 1 : 0;
+        const int f = IsSeparatorPosition(p) ? 1 : 0;
+        if (f == 1 && previousSeparator == 0) ++separatorRuns;
+        previousSeparator = f;
+        at.isSeparator = f;
+        if (sparse) {
+            const int v = at.blankCount > 0 ? at.blankCount : (f == 1 ? at.separatorCount : 0);
+            const int rest = counted - input.ruleLines;
+            const double q = rest > 0 ? static_cast<double>(v) / rest : 0.0;
+            const double needed = blockLines < 6 ? 0.5 : (blockLines >= 100 ? 0.9 : 0.8);
+            at.isGap = q > needed ? 1 : 0;
+        } else {
+            at.isGap = (g == 1 || f == 1) ? 1 : 0;
+        }
+    }
+
+    auto record = [&](int p) -> const PositionStatistics& { return *positionStatistics[static_cast<size_t>(p)]; };
+    auto open = [&](int p) { return record(p).isGap == 1 || record(p).isSeparator == 1; };
+    bool overflow = false;
+
+    if (separatorRuns >= 3) {
+        fromSeparators = true;
+        int start = 1;
+        const int last = std::min(longest - s - 1, positions - 1);
+        for (int k = 1; k <= last; ++k) {
+            if (!record(k).isSeparator) continue;
+            if (count >= kMaxDetectedColumns - 1) {
+                overflow = true;
+                cut = ColumnCut{kMaxDetectedColumns, k + 1};
+                break;
+            }
+            Add(start, k, k, record(k).separatorCount);
+            start = k + 1;
+        }
+        Add(start, longest - 1, longest - 1, -1);
+        return overflow;
+    }
+
+    // Gaps: runs of gap or separator positions.  The walk stops where the
+    // next position still has a record, so that the end of every gap can be
+    // seen.
+    const int last = std::min(longest - s - 1, positions - 2);
+    std::vector<DetectedColumn> found;
+    int start = 0;
+    bool firstGapSeen = false;
+    int lastBoundary = -1;
+    bool inGap = false;
+    int gapOpen = 0;
+    int bestPosition = -1;
+    int bestScore = -1;
+    int gapLines = 0;
+    for (int p = 1; p <= last && !overflow; ++p) {
+        if (!open(p)) {
+            inGap = false;
+            continue;
+        }
+        if (!inGap) {
+            inGap = true;
+            gapOpen = p;
+            if (!firstGapSeen) {
+                firstGapSeen = true;
+                start = p;
+            }
+            bestPosition = -1;
+            bestScore = -1;
+            gapLines = 0;
+        }
+        const PositionStatistics& at = record(p);
+        const int score = at.separatorCount + at.blankCount;
+        if (score >= bestScore) {
+            bestScore = score;
+            bestPosition = p;
+            gapLines = at.linesCounted;
+        }
+        if (open(p + 1)) continue;
+        // The gap ends at p.  It counts when it is at least s positions wide.
+        inGap = false;
+        const int runStart = (gapOpen == 1 && open(0)) ? 0 : gapOpen;
+        if (p - s + 1 < runStart) continue;
+        if (gapLines < 1 || static_cast<double>(bestScore) / gapLines > 0.6) {
+            if (static_cast<int>(found.size()) >= kMaxDetectedColumns - 1) {
+                overflow = true;
+                cut = ColumnCut{kMaxDetectedColumns, p + 1};
+                break;
+            }
+            found.push_back(DetectedColumn{start, p, bestPosition, bestScore});
+            lastBoundary = bestPosition;
+            start = p + 1;
+        }
+    }
+    found.push_back(DetectedColumn{overflow ? start : lastBoundary + 1, longest - 1, longest - 1, -1});
+    if (!overflow) FoldBlankColumns(*this, found);
+    for (const DetectedColumn& column : found) Add(column.start, column.gapEnd, column.boundary, column.score);
+    return overflow;
+}
 
 namespace {
 
@@ -1292,20 +1281,24 @@ struct CellTextShape {
 // cell flags of every line.
 class ColumnTallyPass {
 public:
-    explicit ColumnTallyPass(PreForm& owner)
+    // The filled cells of every line go into `filled` (one per line of the
+    // block), the spanning cells into `spans`.
+    ColumnTallyPass(PreForm& owner, std::vector<ColumnStage::FilledCells>& filled, ColumnStage::SpanCounts& spans)
         : engine(owner),
-          count(owner.columnCount),
+          filledCells(filled),
+          spanCounts(spans),
+          count(owner.columns.Count()),
           byColumns(!owner.isDelimited),
           oneColumn(byColumns && count == 1),
           cutSettings(owner.ReadCutSettings()),
-          tallies(static_cast<size_t>(owner.columnCount)),
-          emptyFrom(static_cast<size_t>(owner.columnCount), 0) {}
+          tallies(static_cast<size_t>(owner.columns.Count())),
+          emptyFrom(static_cast<size_t>(owner.columns.Count()), 0) {}
 
     // Tallies line `i` and sets its cell flags.
     void TallyLine(int i) {
         PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
-        PreForm::FilledCells& filled = engine.filledCells[static_cast<size_t>(i)];
-        filled = PreForm::FilledCells{};
+        ColumnStage::FilledCells& filled = filledCells[static_cast<size_t>(i)];
+        filled = ColumnStage::FilledCells{};
         line.hasSpanningCell = 0;
         line.onlyLastCellFilled = 0;
         line.lastCellEmpty = 1;
@@ -1328,7 +1321,7 @@ public:
         }
         line.lastCellEmpty = tally.lastFilled ? 0 : 1;
         line.onlyLastCellFilled = tally.lastFilled && filled.count == 1 ? 1 : 0;
-        if (tally.data && tally.spans) ++engine.spanningLines;
+        if (tally.data && tally.spans) ++spanCounts.spanningLines;
     }
 
     // Whether the first column holds one value on more than half of the
@@ -1389,7 +1382,7 @@ private:
     // it spans columns, and whether its last cell is filled.
     struct LineTally {
         PreFormLine& line;
-        PreForm::FilledCells& filled;
+        ColumnStage::FilledCells& filled;
         bool data;
         // A line of a block with columns that is written as a row of text
         // (the header lines the statistics skip too): its filled cells say
@@ -1498,8 +1491,8 @@ private:
             ++tally.empty[1];
         }
         if (span > 1) {
-            ++engine.spanningCells;
-            engine.extraSpans += span - 1;
+            ++spanCounts.spanningCells;
+            spanCounts.extraSpans += span - 1;
             state.spans = true;
         }
         // The columns a cell covers count as empty cells of span 1.
@@ -1537,6 +1530,8 @@ private:
     }
 
     PreForm& engine;
+    std::vector<ColumnStage::FilledCells>& filledCells;
+    ColumnStage::SpanCounts& spanCounts;
     const int count;
     // Lines of a block with columns are cut without cells (the texts stay
     // in the lines); so are the lines of a delimited block whose fields
@@ -1598,18 +1593,18 @@ void DeriveColumnValues(PreFormColumn& column, const ColumnTally& tally) {
 // column's own boundary (the last column to the longest line), or the
 // widest field of a delimited column; in twips at the width of an "n"
 // of the table font, the average lower-case letter.
-void SetColumnWidths(PreForm& engine, const ColumnTallyPass& pass) {
-    const int count = engine.columnCount;
+void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, const ColumnTallyPass& pass) {
+    const int count = static_cast<int>(columns.size());
     const double perCharacter = engine_support::TextTwips(engine, "n");
     for (int k = 0; k < count; ++k) {
-        PreFormColumn& column = *engine.columns[static_cast<size_t>(k)];
+        PreFormColumn& column = *columns[static_cast<size_t>(k)];
         long long width;
         if (engine.isDelimited) {
             width = pass.Tally(k).widest;
         } else {
             const long long end =
                 k == count - 1 ? static_cast<long long>(engine.longestLength) - 1 : column.boundary;
-            const long long before = k == 0 ? -1 : engine.columns[static_cast<size_t>(k - 1)]->boundary;
+            const long long before = k == 0 ? -1 : columns[static_cast<size_t>(k - 1)]->boundary;
             width = end - before;
         }
         if (width < 0) width = 0;
@@ -1617,9 +1612,9 @@ void SetColumnWidths(PreForm& engine, const ColumnTallyPass& pass) {
         column.width = static_cast<int>(width);
         column.rtfWidth = ClampRtfWidth(static_cast<double>(width) * perCharacter);
     }
-    if (engine.rtfOutput && count == 2 && engine.columns[0]->isMostlyEmpty) {
-        const int least = ClampRtfWidth(engine_support::TextTwips(engine, " ") * engine.columns[0]->boundary + 108);
-        engine.columns[0]->rtfWidth = std::max(engine.columns[0]->rtfWidth, least);
+    if (engine.rtfOutput && count == 2 && columns[0]->isMostlyEmpty) {
+        const int least = ClampRtfWidth(engine_support::TextTwips(engine, " ") * columns[0]->boundary + 108);
+        columns[0]->rtfWidth = std::max(columns[0]->rtfWidth, least);
     }
 }
 
@@ -1633,23 +1628,25 @@ void SetColumnWidths(PreForm& engine, const ColumnTallyPass& pass) {
 // of the data lines; only the first column is judged.  Such a first column
 // holds labels that repeat (Yes/No, a unit, a category) rather than a list
 // of terms.
-void PreForm::GatherColumnStatistics() {
-    extraSpans = spanningCells = spanningLines = 0;
-    const int count = columnCount;
-    ColumnTallyPass pass(*this);
+void PreForm::GatherColumnStatistics() { columns.GatherStatistics(*this); }
+
+void ColumnStage::GatherStatistics(PreForm& engine) {
+    spans = SpanCounts{};
+    const int lineCount = engine.lineCount;
+    ColumnTallyPass pass(engine, filledCells, spans);
     filledCells.assign(static_cast<size_t>(lineCount), FilledCells{});
     for (int i = 0; i < lineCount; ++i) pass.TallyLine(i);
     pass.AddEmptyCells();
     const bool dominant = pass.FirstColumnHasDominantValue();
     // The scratch row is left holding the last line's cells, as a split of
     // every line would leave it.
-    if (!isDelimited && count > 0 && lineCount > 0)
-        SplitLineIntoCells(&scratchRow, lineCount - 1, 1);
+    if (!engine.isDelimited && count > 0 && lineCount > 0)
+        engine.SplitLineIntoCells(&engine.scratchRow, lineCount - 1, 1);
     else if (pass.SplitOwed() >= 0)
-        SplitLineIntoCells(&scratchRow, pass.SplitOwed(), 1);
+        engine.SplitLineIntoCells(&engine.scratchRow, pass.SplitOwed(), 1);
 
     for (int k = 0; k < count; ++k) DeriveColumnValues(*columns[static_cast<size_t>(k)], pass.Tally(k));
     if (pass.FirstColumnVoted()) columns[0]->hasDominantValue = dominant ? 1 : 0;
 
-    SetColumnWidths(*this, pass);
+    SetColumnWidths(engine, columns, pass);
 }

@@ -163,7 +163,7 @@ private:
 //   as the line is added (PreForm::AddLine) and not kept;
 // - what only table parsing reads of a line (its filled cells) is kept by
 //   the column statistics apart from the record, for the block's lines
-//   while a table is parsed (PreForm::filledCells).
+//   while a table is parsed (ColumnStage::FilledCellsOf).
 // Read the texts through Layout(), Display() and Raw(); change them through
 // the Set and Cut calls, which leave the other texts as they were.
 class PreFormLine {

@@ -305,8 +305,8 @@ TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString
         cellTwips = PointsToTwips(engine.GetSpanWidth(cell, 0, column, span));
     } else {
         int64_t sum = 0;
-        for (int k = column; k < column + span && k < static_cast<int>(engine.columns.size()); ++k)
-            sum += engine.columns[static_cast<size_t>(k)]->rtfWidth;
+        for (int k = column; k < column + span && k < engine.columns.Count(); ++k)
+            sum += engine.columns.At(k).rtfWidth;
         cellTwips = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
     }
     int tab = cellTwips;

@@ -1,6 +1,6 @@
-// The column statistics and the columns: the per-position statistics of the
-// block's lines, the detected columns (PreFormColumn) and what the column
-// detection found beside them.
+// The column stage: the per-position statistics of the block's lines
+// (PositionStatistics), the columns found in them (PreFormColumn) and what
+// the detection found beside them, held by ColumnStage behind its members.
 #pragma once
 
 #include <memory>
@@ -63,11 +63,25 @@ public:
     int ruleMarkCount = 0;  // rule lines with a character other than a blank here
 };
 
-// The engine's columns (a stage of PreForm).
-struct ColumnState {
-    std::vector<std::unique_ptr<PositionStatistics>> positionStatistics;
-    std::vector<std::unique_ptr<PreFormColumn>> columns;
-    int columnCount = 0;  // kept equal to the number of columns
+class BlockLines;
+class PreForm;
+
+// The column stage of the engine: the per-position statistics of the
+// block's lines, the columns found in them (by their blanks and
+// separators, or as a TABLE_LAYOUT places them), their statistics over the
+// lines, and the merges that the analysis makes of them.  PreForm holds one
+// (`PreForm::columns`); the other stages read the columns through the
+// members below and change them only through its operations.
+//
+// Detection (Detect) reads the position statistics alone: the values it
+// needs of the block come in a DetectionInput, so that it can be tried on
+// lines and settings of a test's own.  The statistics (GatherStatistics)
+// cut every line of the block, which is the engine's work: they are given
+// the engine.
+class ColumnStage {
+public:
+    using ColumnList = std::vector<std::unique_ptr<PreFormColumn>>;
+
     // Per line of the block, from the column statistics for table parsing:
     // how many of the line's cells hold text, and the first of them (-1:
     // none).  Kept apart from the line records, which every line of every
@@ -76,20 +90,12 @@ struct ColumnState {
         int16_t count = 0;  // columns are bounded far below 2^15 (block_analysis.cpp)
         int16_t first = -1;
     };
-    std::vector<FilledCells> filledCells;
-    FilledCells FilledCellsOf(int i) const {
-        return static_cast<size_t>(i) < filledCells.size() ? filledCells[static_cast<size_t>(i)] : FilledCells{};
-    }
-
-    // ---- What the detection found ----
-    int layoutColumns = 0;  // the columns came from a TABLE_LAYOUT
-    int separatorColumns = 0;  // the columns came from separator characters such as "|"
-    int minimumSeparation = 1;  // column separation of the last detection
-    int extraSpans = 0;  // data lines: span - 1 summed over spanning cells
-    int spanningCells = 0;  // data lines: cells spanning several columns
-    int spanningLines = 0;  // data lines with a spanning cell
-    char delimiter = '\t';
-    int leftMargin = 0;  // the block's margin in characters (cut off the layout texts by the analysis)
+    // The cells of the data lines that span columns, from the statistics.
+    struct SpanCounts {
+        int extraSpans = 0;  // span - 1 summed over spanning cells
+        int spanningCells = 0;  // cells spanning several columns
+        int spanningLines = 0;  // data lines with a spanning cell
+    };
     // The analysis stopped making columns at one of its bounds (see
     // block_analysis.cpp): the text of a line beyond the last column then
     // goes into its last cell.  `bound` is the bound reached (0: none);
@@ -100,6 +106,98 @@ struct ColumnState {
         int bound = 0;
         int joinedFrom = -1;
     };
-    ColumnCut columnCut;
-    int tableMargin = 0;  // points, from the table directive; 0 when none
+    // What detection reads of the block and its configuration.
+    struct DetectionInput {
+        int separation = 1;  // the least width of a gap between columns
+        int longestLength = 1;  // of the block's lines, in positions
+        bool sparse = false;  // sparse tables expected: a gap is judged by its share of the lines
+        int countedLines = 0;  // the block's lines below its header lines
+        int ruleLines = 0;  // rule lines among them
+    };
+
+    // ---- The columns ----
+    int Count() const { return count; }
+    bool Empty() const { return count == 0; }
+    const PreFormColumn& At(int k) const { return *columns[static_cast<size_t>(k)]; }
+    const PreFormColumn& Last() const { return *columns.back(); }
+    // The columns came from a TABLE_LAYOUT.
+    bool FromLayout() const { return fromLayout; }
+    // The columns came from separator characters such as "|".
+    bool FromSeparators() const { return fromSeparators; }
+    // The column separation of the last detection.
+    int MinimumSeparation() const { return minimumSeparation; }
+    const ColumnCut& Cut() const { return cut; }
+    FilledCells FilledCellsOf(int line) const {
+        return static_cast<size_t>(line) < filledCells.size() ? filledCells[static_cast<size_t>(line)]
+                                                              : FilledCells{};
+    }
+    const SpanCounts& Spans() const { return spans; }
+
+    // ---- The per-position statistics ----
+    // Counts, per character position of the longest line (at most
+    // kMaxPositions, block_analysis.cpp), the blanks, separators and rule
+    // marks of the lines from `firstLine` on that are neither blank nor
+    // policy lines.
+    void GatherPositions(const BlockLines& lines, int firstLine, int longestLength);
+    void ClearPositions() { positionStatistics.clear(); }
+    int PositionCount() const { return static_cast<int>(positionStatistics.size()); }
+    const PositionStatistics& Position(int p) const { return *positionStatistics[static_cast<size_t>(p)]; }
+    // Whether most lines of the statistics have a separator at character
+    // position `position` (false where there are no statistics).
+    bool IsSeparatorPosition(int position) const;
+
+    // ---- Making the columns ----
+    // Finds the columns in the position statistics, which must have been
+    // gathered; true when the block would need more than
+    // kMaxDetectedColumns columns (the columns made stop there and the last
+    // one runs to the end of the longest line).
+    bool Detect(const DetectionInput& input);
+    // Appends one column (typical alignment and span 1, alphanumeric).
+    void Add(int start, int gapEnd, int boundary, int score);
+    // Appends a column made beforehand, with the values it holds (a column
+    // whose values are known without the lines' statistics).
+    void Add(std::unique_ptr<PreFormColumn> column);
+    // Removes every column.
+    void Clear();
+    // The columns are those of a TABLE_LAYOUT.
+    void MarkFromLayout() { fromLayout = true; }
+    // The analysis stopped at a bound (see ColumnCut); Analyse starts afresh.
+    void StopAt(const ColumnCut& reached) { cut = reached; }
+    void ResetCut() { cut = ColumnCut{}; }
+    // Puts a margin of `margin` positions back as a column of its own in
+    // front of the others (mostly empty and consistent), moving them right;
+    // the position statistics, which no longer describe the lines, go.
+    void InsertIndentColumn(int margin);
+    // Takes the columns out for a detection to be tried beside them; they
+    // are put back by PutBack (the detection's own columns then go).
+    ColumnList SetAside();
+    void PutBack(ColumnList kept);
+    // Whether the columns stand at the same positions with the same scores
+    // as `other`.
+    bool StandsAs(const ColumnList& other) const;
+
+    // ---- The column statistics ----
+    // The statistics of every column over the data lines, the filled cells
+    // of every line and the columns' widths (block_analysis.cpp).
+    void GatherStatistics(PreForm& engine);
+
+    // ---- Merges and widths ----
+    // Merges columns `first` to `last` into `first`; a `last` outside the
+    // columns only resets the typical span of `first`.
+    void Merge(int first, int last);
+    // Merges the last two columns (a single column loses its dominant value).
+    void MergeLastTwo();
+    // The RTF width of column `k`, in twips, as the table is fitted to the page.
+    void SetRtfWidth(int k, int twips) { columns[static_cast<size_t>(k)]->rtfWidth = twips; }
+
+private:
+    std::vector<std::unique_ptr<PositionStatistics>> positionStatistics;
+    ColumnList columns;
+    int count = 0;  // kept equal to the number of columns
+    std::vector<FilledCells> filledCells;
+    SpanCounts spans;
+    bool fromLayout = false;
+    bool fromSeparators = false;
+    int minimumSeparation = 1;
+    ColumnCut cut;
 };

@@ -118,7 +118,7 @@ int ExecuteTags(OutputDocument* document, FC& set, AnalysedLine& scratch, int mo
 // The hanging indent of a two-column RTF form: the first column's width in
 // whole indent steps plus one step (and one more for Windows Help).
 int HangingIndent(const PreForm& engine) {
-    const int firstWidth = engine.columns.empty() ? 0 : engine.columns.front()->rtfWidth;
+    const int firstWidth = engine.columns.Empty() ? 0 : engine.columns.At(0).rtfWidth;
     int indent = (firstWidth / 360) * 360 + 360;
     if (engine.policies->IsOn(Pol::MakeWindowsHelpSource)) indent += 360;
     return indent;
@@ -466,7 +466,7 @@ void PreForm::OutputTextBlock() {
     int paperWidth = 0, paperHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
     RTF_GetPaperSize(&set, &paperWidth, &paperHeight);
     RTF_GetMargins(&set, &top, &bottom, &left, &right);
-    const int secondWidth = columns.size() > 1 ? columns[1]->rtfWidth : 0;
+    const int secondWidth = columns.Count() > 1 ? columns.At(1).rtfWidth : 0;
     if (paperWidth - left - right < indent + secondWidth) indent = paperWidth - secondWidth - left - right;
     if (indent < 0) indent = 0;
     TextString start("{");
@@ -560,40 +560,15 @@ void PreForm::OutputInversePyramid() {
 // Column merging
 
 void PreForm::MergeColumns(int first, int last) {
-    const int count = static_cast<int>(columns.size());
-    if (first < 0 || first >= count) return;
-    PreFormColumn& target = *columns[static_cast<size_t>(first)];
-    if (last >= count || last <= first) {
-        target.typicalSpan = 1;
-        return;
-    }
-    const PreFormColumn& end = *columns[static_cast<size_t>(last)];
-    target.boundary = end.boundary;
-    target.gapEnd = end.gapEnd;
-    target.width = end.width;
-    for (int k = first + 1; k <= last; ++k) target.rtfWidth += columns[static_cast<size_t>(k)]->rtfWidth;
-    const int merged = last - first;
-    target.typicalSpan = target.typicalSpan - merged < 1 ? 1 : target.typicalSpan - merged;
-    columns.erase(columns.begin() + first + 1, columns.begin() + last + 1);
-    cellRow.RemoveRange(first, last);
-    columnCount = static_cast<int>(columns.size());
+    const int before = columns.Count();
+    columns.Merge(first, last);
+    if (columns.Count() < before) cellRow.RemoveRange(first, last);
 }
 
 void PreForm::MergeLastTwoColumns() {
-    const size_t count = columns.size();
-    if (count <= 1) {
-        if (count == 1) columns.front()->hasDominantValue = 0;
-        return;
-    }
-    PreFormColumn& kept = *columns[count - 2];
-    const PreFormColumn& last = *columns[count - 1];
-    kept.boundary = last.boundary;
-    kept.gapEnd = last.gapEnd;
-    kept.width = last.width;
-    kept.rtfWidth += last.rtfWidth;
-    kept.typicalSpan = 1;
-    columns.pop_back();
-    columnCount = static_cast<int>(columns.size());
+    const int before = columns.Count();
+    columns.MergeLastTwo();
+    if (columns.Count() == before) return;
     const SourcePosition where = lines.empty() ? SourcePosition() : lines.Origin(0);
-    cellRow.Reset(columnCount, policies, where, LineFont(0));
+    cellRow.Reset(columns.Count(), policies, where, LineFont(0));
 }

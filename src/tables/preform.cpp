@@ -61,16 +61,22 @@ void PreForm::AddLine(const AnalysedLine& analysed) {
 }
 
 void PreForm::AddColumn(int start, int gapEnd, int boundary, int score) {
-    columns.push_back(std::make_unique<PreFormColumn>(start, gapEnd, boundary, score));
-    columnCount = static_cast<int>(columns.size());
+    AddColumn(std::make_unique<PreFormColumn>(start, gapEnd, boundary, score));
+}
+
+void PreForm::AddColumn(std::unique_ptr<PreFormColumn> column) {
+    columns.Add(std::move(column));
     const SourcePosition where = lines.empty() ? SourcePosition() : lines.Origin(0);
     cellRow.Add(std::make_unique<TableCell>(policies, where, nullptr));
 }
 
-void PreForm::ApplyTableLayout() {
-    columns.clear();
-    columnCount = 0;
+void PreForm::DropColumns() {
+    columns.Clear();
     cellRow.Clear();
+}
+
+void PreForm::ApplyTableLayout() {
+    DropColumns();
 
     const TabConfig* config = tabConfig ? tabConfig : (policies ? policies->GetDefaultTabConfig() : nullptr);
     const int layoutCount = config ? config->columnCount : 0;
@@ -95,5 +101,94 @@ void PreForm::ApplyTableLayout() {
         message.Append(" overlap");
         if (policies) policies->ReportMessage(message.buffer, kLevelAlways);
     }
-    layoutColumns = 1;
+    columns.MarkFromLayout();
+}
+
+// ---------------------------------------------------------------------------
+// The column stage's columns
+
+void ColumnStage::Add(int start, int gapEnd, int boundary, int score) {
+    columns.push_back(std::make_unique<PreFormColumn>(start, gapEnd, boundary, score));
+    count = static_cast<int>(columns.size());
+}
+
+void ColumnStage::Add(std::unique_ptr<PreFormColumn> column) {
+    columns.push_back(std::move(column));
+    count = static_cast<int>(columns.size());
+}
+
+void ColumnStage::Clear() {
+    columns.clear();
+    count = 0;
+}
+
+void ColumnStage::InsertIndentColumn(int margin) {
+    auto column = std::make_unique<PreFormColumn>(0, margin - 1, margin - 1, margin - 1);
+    column->isMostlyEmpty = 1;
+    column->isConsistent = 1;
+    for (auto& existing : columns) {
+        existing->start += margin;
+        existing->gapEnd += margin;
+        existing->boundary += margin;
+    }
+    columns.insert(columns.begin(), std::move(column));
+    count = static_cast<int>(columns.size());
+    positionStatistics.clear();
+}
+
+ColumnStage::ColumnList ColumnStage::SetAside() {
+    ColumnList kept = std::move(columns);
+    columns.clear();
+    count = 0;
+    return kept;
+}
+
+void ColumnStage::PutBack(ColumnList kept) {
+    columns = std::move(kept);
+    count = static_cast<int>(columns.size());
+}
+
+bool ColumnStage::StandsAs(const ColumnList& other) const {
+    if (columns.size() != other.size()) return false;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const PreFormColumn& x = *columns[k];
+        const PreFormColumn& y = *other[k];
+        if (x.start != y.start || x.gapEnd != y.gapEnd || x.boundary != y.boundary || x.score != y.score)
+            return false;
+    }
+    return true;
+}
+
+void ColumnStage::Merge(int first, int last) {
+    if (first < 0 || first >= count) return;
+    PreFormColumn& target = *columns[static_cast<size_t>(first)];
+    if (last >= count || last <= first) {
+        target.typicalSpan = 1;
+        return;
+    }
+    const PreFormColumn& end = *columns[static_cast<size_t>(last)];
+    target.boundary = end.boundary;
+    target.gapEnd = end.gapEnd;
+    target.width = end.width;
+    for (int k = first + 1; k <= last; ++k) target.rtfWidth += columns[static_cast<size_t>(k)]->rtfWidth;
+    const int merged = last - first;
+    target.typicalSpan = target.typicalSpan - merged < 1 ? 1 : target.typicalSpan - merged;
+    columns.erase(columns.begin() + first + 1, columns.begin() + last + 1);
+    count = static_cast<int>(columns.size());
+}
+
+void ColumnStage::MergeLastTwo() {
+    if (count <= 1) {
+        if (count == 1) columns.front()->hasDominantValue = 0;
+        return;
+    }
+    PreFormColumn& kept = *columns[static_cast<size_t>(count) - 2];
+    const PreFormColumn& last = *columns[static_cast<size_t>(count) - 1];
+    kept.boundary = last.boundary;
+    kept.gapEnd = last.gapEnd;
+    kept.width = last.width;
+    kept.rtfWidth += last.rtfWidth;
+    kept.typicalSpan = 1;
+    columns.pop_back();
+    count = static_cast<int>(columns.size());
 }

@@ -7,8 +7,9 @@
 // - the block's lines and their counts, and the user's HTML among them
 //   (block_lines.h: PreFormLine, BlockLines, BlockLineState,
 //   PassThroughLines);
-// - the column statistics and the columns (columns.h: PositionStatistics,
-//   PreFormColumn, ColumnState);
+// - the column stage: the column statistics and the columns, an object of
+//   its own with its data private (columns.h: ColumnStage, with
+//   PositionStatistics and PreFormColumn);
 // - the table's decision, made before its first markup (table_decision.h:
 //   DecideHeaderRows, TableDecision);
 // - the cells and the rows (table_cells.h: TableCell, TableCellRow,
@@ -43,13 +44,19 @@ class TabConfig;
 class UserTableGrid;  // user_tables.h
 class UserTableSection;  // user_tables.h
 
-class PreForm : public BlockLineState,
-                public ColumnState,
-                public RowState,
-                public OutputSwitches,
-                public EngineScratch {
+class PreForm : public BlockLineState, public RowState, public OutputSwitches, public EngineScratch {
 public:
     TabConfig* tabConfig = nullptr;  // not owned; chosen when the block is processed
+
+    // ---- The column stage (columns.h) ----
+    ColumnStage columns;
+    using FilledCells = ColumnStage::FilledCells;
+    using ColumnCut = ColumnStage::ColumnCut;
+
+    // ---- Where the block stands ----
+    int leftMargin = 0;  // the block's margin in characters (cut off the layout texts by the analysis)
+    int tableMargin = 0;  // points, from the table directive; 0 when none
+    char delimiter = '\t';  // the field delimiter of a delimited block
 
     // ---- Block kinds (from the special format code) ----
     int isTable = 0;
@@ -125,6 +132,10 @@ public:
     // Appends one column (typical alignment and span 1, alphanumeric) and a
     // cell for it, placed at the origin of the block's first line.
     void AddColumn(int start, int gapEnd, int boundary, int score);
+    // The same for a column made beforehand, with its values.
+    void AddColumn(std::unique_ptr<PreFormColumn> column);
+    // Removes every column and its cell.
+    void DropColumns();
     // Rebuilds the columns from the TABLE_LAYOUT of the table configuration;
     // positions that go backwards are reported as overlapping columns.
     void ApplyTableLayout();
@@ -168,16 +179,16 @@ public:
     void Analyse();
     void AnalyseLineStatistics();
     void GatherPositionStatistics();
-    // Whether most lines of the statistics have a separator at character
-    // position `position` (false where there are no statistics).
-    bool IsSeparatorPosition(int position) const;
-    void DetectColumns(int separation);
+    // Detects the columns of the block afresh (gathering the position
+    // statistics first when there are none), with a cell for each; true
+    // when the detection stopped at its bound (ColumnStage::Detect).
+    bool DetectColumns(int separation);
     void GatherColumnStatistics();
 
     // ---- Cells (table_cells.cpp) ----
     // Cuts line `lineIndex` into `row` (by columns, or by the delimiter);
     // without `noConvert` each cell is escaped and converted for output.
-    // True when the line holds more than the columns take (see columnCut):
+    // True when the line holds more than the columns take (see ColumnStage::Cut):
     // the rest is in its last cell.
     bool SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert);
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert);

@@ -340,7 +340,7 @@ private:
     // Whether the "|" at byte `at`, at character position `position`, is a
     // border.
     bool IsBorder(int at, int position) {
-        if (engine.IsSeparatorPosition(position)) return true;
+        if (engine.columns.IsSeparatorPosition(position)) return true;
         if (!engine.barFramedLines) return false;
         if (firstText < 0) {
             firstText = 0;
@@ -373,9 +373,8 @@ private:
         *alignment = configured;
         return true;
     }
-    if (!force && span == 1 && engine && columnIndex >= 0 &&
-        columnIndex < static_cast<int>(engine->columns.size())) {
-        *alignment = engine->columns[static_cast<size_t>(columnIndex)]->typicalAlignment;
+    if (!force && span == 1 && engine && columnIndex >= 0 && columnIndex < engine->columns.Count()) {
+        *alignment = engine->columns.At(columnIndex).typicalAlignment;
         return true;
     }
     return false;
@@ -491,7 +490,7 @@ int GuessWholeTextAlignment(const PreForm* engine, int configured, int span, int
 // in as the cut reaches it.  A row of the right size keeps its cells (and
 // their text buffers): rows are cut for every line several times.
 void PrepareRow(PreForm& engine, TableCellRow* row, int lineIndex) {
-    const int n = static_cast<int>(engine.columns.size());
+    const int n = engine.columns.Count();
     const bool validLine = lineIndex >= 0 && lineIndex < static_cast<int>(engine.lines.size());
     TableCellFields fresh;
     fresh.position = validLine ? engine.lines.Position(static_cast<size_t>(lineIndex)) : SourcePosition();
@@ -1090,8 +1089,8 @@ void TableCellRow::FillInBefore(int end) const {
         SetCell(cell, like.fields);
         if (!like.text.IsEmpty()) AssignPiece(cell.text, like.text.buffer, like.text.length);
         if (like.numbered) cell.column = c;
-        if (like.columns && c < static_cast<int>(like.columns->size())) {
-            const PreFormColumn& column = *(*like.columns)[static_cast<size_t>(c)];
+        if (like.columns && c < like.columns->Count()) {
+            const PreFormColumn& column = like.columns->At(c);
             if (like.typicalAlignment) cell.alignment = column.typicalAlignment;
             if (like.defaultVAlignment) cell.vAlignment = column.defaultVAlignment;
         }
@@ -1143,7 +1142,7 @@ bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int 
     }
     // Text beyond the columns the detection stopped at stands in the last
     // cell; its tabs are shown as blanks.
-    const bool joined = columnCut.joinedFrom >= 0 && line.length > columnCut.joinedFrom && !cuts.empty();
+    const bool joined = columns.Cut().joinedFrom >= 0 && line.length > columns.Cut().joinedFrom && !cuts.empty();
     if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
 
     if (!noConvert) {
@@ -1189,7 +1188,7 @@ namespace {
         cut.length = textEnd - textStart;
     }
     if (settings.configured == 0 && !force && span == 1)
-        cut.alignment = engine.columns[0]->typicalAlignment;
+        cut.alignment = engine.columns.At(0).typicalAlignment;
     else
         cut.alignment = GuessTextAlignment(&engine, settings.configured, span, 0, boundary + 1, text + first,
                                            pieceLength, leading, trailing, force);
@@ -1200,7 +1199,7 @@ namespace {
 // for.
 [[gnu::always_inline]] inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force,
                                                      const PreForm::CutSettings& settings, CellCut& cut) {
-    const int boundary = std::max(-1, engine.columns[0]->boundary);
+    const int boundary = std::max(-1, engine.columns.At(0).boundary);
     CutPieceOfLine(engine, layout.buffer, layout.length, std::max(layout.length - 1, boundary), boundary, 1, force,
                    settings, cut);
 }
@@ -1224,9 +1223,9 @@ namespace {
                                     const PreForm::CutSettings& settings, std::vector<CellCut>* cuts) {
     const char* text = layout.buffer;
     const int length = layout.length;
-    const int n = static_cast<int>(engine.columns.size());
+    const int n = engine.columns.Count();
     if (n == 1) return CutOnlyCellIntoCuts(engine, layout, force, settings, cuts);
-    auto boundaryAt = [&](int c) { return engine.columns[static_cast<size_t>(c)]->boundary; };
+    auto boundaryAt = [&](int c) { return engine.columns.At(c).boundary; };
     int last = 0;
     int boundary = std::max(-1, boundaryAt(0));
     int end = boundary;
@@ -1268,7 +1267,7 @@ namespace {
     // that combine with it.
     auto withMarks = [&](int end) { return unicode::NoPositionRunEnd(text, length, end); };
     auto boundaryByte = [&](int c) __attribute__((always_inline)) {
-        const int position = engine.columns[static_cast<size_t>(c)]->boundary;
+        const int position = engine.columns.At(c).boundary;
         if (position < 0) return position;
         if (position < walkedPosition) {
             walkedPosition = walkedByte = 0;
@@ -1300,7 +1299,7 @@ namespace {
             walkedByte = runEnd;
         }
     };
-    auto boundaryAsItStands = [&](int c) { return engine.columns[static_cast<size_t>(c)]->boundary; };
+    auto boundaryAsItStands = [&](int c) { return engine.columns.At(c).boundary; };
     const bool zeroWidth = settings.zeroWidth;
     const int configured = settings.configured;
     const TextString& open = *settings.open;
@@ -1372,7 +1371,7 @@ namespace {
                 cut.length = textEnd - textStart;
             }
             if (configured == 0 && !force && span == 1)  // the column's typical alignment (GuessTextAlignment)
-                cut.alignment = engine.columns[static_cast<size_t>(c)]->typicalAlignment;
+                cut.alignment = engine.columns.At(c).typicalAlignment;
             else
                 cut.alignment = GuessTextAlignment(&engine, configured, span, c, boundary - start + 1, text + first,
                                                    pieceLength, leading, trailing, force);
@@ -1398,7 +1397,7 @@ namespace {
 [[gnu::always_inline]] inline bool CutLine(const PreForm& engine, int lineIndex, int force,
                                            std::vector<CellCut>* cuts, int cellLimit,
                                            const PreForm::CutSettings& settings) {
-    const int n = static_cast<int>(engine.columns.size());
+    const int n = engine.columns.Count();
     if (n == 0 || lineIndex < 0 || lineIndex >= static_cast<int>(engine.lines.size())) {
         cuts->clear();
         return false;
@@ -1421,8 +1420,7 @@ bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int col
         filled = &only;
     } else {
         std::vector<CellCut>& cuts = scratchBuffers.cuts;
-        if (!row || row->Count() != static_cast<int>(columns.size()) ||
-            !CutLine(*this, lineIndex, 0, &cuts, 0, settings))
+        if (!row || row->Count() != columns.Count() || !CutLine(*this, lineIndex, 0, &cuts, 0, settings))
             return SplitLineIntoCellsByColumns(row, lineIndex, 0, settings);
         for (const CellCut& cut : cuts) {
             if (cut.length == 0) continue;
@@ -1438,7 +1436,7 @@ bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int col
     AssignPiece(text, layout.buffer + filled->first, filled->length);
     // Text beyond the columns the detection stopped at stands in the last
     // cell; its tabs are shown as blanks.
-    const bool joined = columnCut.joinedFrom >= 0 && line.length > columnCut.joinedFrom;
+    const bool joined = columns.Cut().joinedFrom >= 0 && line.length > columns.Cut().joinedFrom;
     if (joined && filledIsLast) text.ReplaceChar(0, '\t', ' ', 0);
     if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
         ReportUnbalancedEnd(*this, *settings.close);
@@ -1450,7 +1448,7 @@ bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int col
 }
 
 bool PreForm::CutOnlyCell(int lineIndex, int force, const CutSettings& settings, CellCut* cut) const {
-    if (columns.size() != 1 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size())) return false;
+    if (columns.Count() != 1 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size())) return false;
     const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
     if (line.wide) return false;
     CutOnlyCellOfLine(*this, line.Layout(), force, settings, *cut);
@@ -1480,7 +1478,7 @@ bool PreForm::CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* c
 }
 
 PreForm::TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings& settings) const {
-    if (columns.size() != 2 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size()))
+    if (columns.Count() != 2 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size()))
         return TwoColumnCut::kUnknown;
     const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
     if (line.wide) return TwoColumnCut::kUnknown;
@@ -1490,7 +1488,7 @@ PreForm::TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings&
     // The first cell runs on over its boundary where the line goes on past
     // it with a character that does not end a cell (CutAllCells), or with
     // one inside a tag.
-    const int boundary = std::max(-1, columns[0]->boundary);
+    const int boundary = std::max(-1, columns.At(0).boundary);
     if (boundary >= 0 && boundary < length) {
         if (!settings.zeroWidth && !EndsCellAtBoundary(text[boundary])) return TwoColumnCut::kSpans;
         const TextString& open = *settings.open;
@@ -1521,7 +1519,7 @@ PreForm::TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings&
 bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, int noConvert) {
     if (!row) return false;
     PrepareRow(*this, row, lineIndex);
-    const int n = static_cast<int>(columns.size());
+    const int n = columns.Count();
     if (n == 0 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size())) return false;
     const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
     const bool severalLines = static_cast<size_t>(lineIndex) + 1 < lines.size() &&
@@ -1599,7 +1597,7 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
 bool PreForm::CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record,
                                   std::vector<CellCut>* cuts) const {
     cuts->clear();
-    const size_t n = columns.size();
+    const auto n = static_cast<size_t>(columns.Count());
     const auto index = static_cast<size_t>(lineIndex);
     if (n == 0 || lineIndex < 0 || index >= lines.size()) return false;
     if (index + 1 < lines.size() && lines[index + 1]->continuesRecord) return false;

@@ -143,7 +143,7 @@ public:
         TableCellFields fields;
         TextString text;
         bool numbered = false;  // column: the cell's index
-        const std::vector<std::unique_ptr<PreFormColumn>>* columns = nullptr;
+        const ColumnStage* columns = nullptr;
         bool typicalAlignment = false;  // alignment: the column's typical one
         bool defaultVAlignment = false;  // vertical alignment: the column's default
     };
@@ -233,12 +233,15 @@ inline constexpr int kParseTextBlock = 3;
 struct RowState {
     TableCellRow cellRow;  // the row being assembled
     TableCellRow scratchRow;  // the row each line is cut into
-    int headerRowCount = 0;
     int leadingBlankCount = 0;
     int headerColumnCount = 0;
     int centreTable = 0;  // the table start chose to centre the table
-    // What the table start decided (see table_decision.h).
+    // What the table start decided (see table_decision.h).  A trial parse
+    // decides no header rows; the table's start keeps its decision here.
     TableDecision tableDecision;
+    // The header rows of the table, as its start decided them (0 without a
+    // header, and before the start).
+    int HeaderRowCount() const { return tableDecision.header.hasHeader ? tableDecision.header.headerRowCount : 0; }
     // Set by the writer whose ParseTable is the last look at the block's
     // lines: the texts of the lines gathered into rows are given back while
     // the table is written (a block written as one cell would otherwise

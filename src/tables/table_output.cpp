@@ -678,7 +678,7 @@ bool ShareRoom(const std::vector<long>& widths, const std::vector<long>& least, 
 // measured so.  A cell that spans columns sets no column's width.  Each
 // word is given the width of a blank beside it.
 std::vector<long> TitleWordWidths(PreForm& table) {
-    const int count = std::min(table.columnCount, static_cast<int>(table.columns.size()));
+    const int count = table.columns.Count();
     std::vector<long> widths(static_cast<size_t>(count), 0);
     if (!table.policies || count <= 0) return widths;
     const int total = std::min(table.lineCount, static_cast<int>(table.lines.size()));
@@ -690,8 +690,8 @@ std::vector<long> TitleWordWidths(PreForm& table) {
     int first = 0;
     for (; first < total && !isTitleLine(first); ++first)
         if (table.lines[static_cast<size_t>(first)]->isBlank) ++leadingBlanks;
-    const bool headerRows = table.headerRowCount > 0;
-    const int end = std::min(total, headerRows ? leadingBlanks + table.headerRowCount : first + 1);
+    const bool headerRows = table.HeaderRowCount() > 0;
+    const int end = std::min(total, headerRows ? leadingBlanks + table.HeaderRowCount() : first + 1);
     const double blank = engine_support::TextTwips(table, " ", headerRows);
     // A cell in which no tag starts is measured as it stands: a title that
     // holds a whole file is not copied once more.
@@ -790,7 +790,7 @@ void WidenForTitles(std::vector<long>& widths, const std::vector<long>& titles, 
 // word is wider than kLeastFittedWidth, and breaks whatever its width, gives
 // up room down to its own title's word.
 void PreForm::FitRtfTableToPage() {
-    const int count = std::min(columnCount, static_cast<int>(columns.size()));
+    const int count = columns.Count();
     if (count <= 0 || !policies) return;
     int paperWidth = 0, paperHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
     RTF_GetPaperSize(policies, &paperWidth, &paperHeight);  // the landscape width when landscape
@@ -805,15 +805,14 @@ void PreForm::FitRtfTableToPage() {
     long wantedTotal = 0;
     long characters = 0;
     for (int k = 0; k < count; ++k) {
-        natural[static_cast<size_t>(k)] = columns[static_cast<size_t>(k)]->rtfWidth;
+        natural[static_cast<size_t>(k)] = columns.At(k).rtfWidth;
         naturalTotal += natural[static_cast<size_t>(k)];
         wantedTotal += std::max(natural[static_cast<size_t>(k)], titles[static_cast<size_t>(k)]);
-        characters += std::max(columns[static_cast<size_t>(k)]->width, 0);
+        characters += std::max(columns.At(k).width, 0);
     }
     std::vector<long> fitted = natural;
     auto use = [&] {
-        for (int k = 0; k < count; ++k)
-            columns[static_cast<size_t>(k)]->rtfWidth = static_cast<int>(fitted[static_cast<size_t>(k)]);
+        for (int k = 0; k < count; ++k) columns.SetRtfWidth(k, static_cast<int>(fitted[static_cast<size_t>(k)]));
     };
     if (wantedTotal <= room) {
         for (int k = 0; k < count; ++k)
@@ -842,7 +841,7 @@ void PreForm::FitRtfTableToPage() {
             const LineText text = line.Layout();
             int start = 0;
             for (int k = 0; k < count && start < text.length; ++k) {
-                const int boundary = columns[static_cast<size_t>(k)]->boundary;
+                const int boundary = columns.At(k).boundary;
                 const int end = k == count - 1 ? text.length : std::min(text.length, boundary + 1);
                 int run = 0;
                 for (int at = start; at < end; ++at) {
@@ -885,7 +884,7 @@ void PreForm::DecideTableBorder(const TabConfig* config, bool header) {
     } else if (ruleLineCount > 1 || firstRuleLine > 3 ||
                lineCount - headerLineCount - blankLineCount - ruleLineCount < 4) {
         decision.borderSize = 0;
-    } else if (columnCount == 2 && !columns.empty() && columns[0]->hasDominantValue) {
+    } else if (columns.Count() == 2 && columns.At(0).hasDominantValue) {
         decision.borderSize = TableDecision::kNoBorderAttribute;
     } else {
         decision.borderSize = kTableGridBorder;
@@ -1035,8 +1034,8 @@ namespace {
 // For the first column of a names-and-values list (its first column has a
 // dominant value), the column's share of the page as a width; else 0.
 int FirstColumnShare(const PreForm& table, int column) {
-    if (column != 1 || table.columns.empty() || !table.columns[0]->hasDominantValue) return 0;
-    const long characters = static_cast<long>(table.columns[0]->width) + table.leftMargin;
+    if (column != 1 || table.columns.Empty() || !table.columns.At(0).hasDominantValue) return 0;
+    const long characters = static_cast<long>(table.columns.At(0).width) + table.leftMargin;
     int page = table.policies->GetInt(Pol::PageWidth);
     if (page <= 0) page = kDefaultPageWidth;
     long scaled = characters * 800 / page;
@@ -1187,7 +1186,7 @@ bool MergesTrailingCells(PreForm& table, long tailCells) {
 void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextString& tagStart) {
     const int lineIndex = shape.lineIndex;
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
-    const int rowNumber = shape.headerRow ? lineIndex : lineIndex - table.headerRowCount - table.leadingBlankCount;
+    const int rowNumber = shape.headerRow ? lineIndex : lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
     TableCellRow& row = table.cellRow;
     TableCellRow::Padding& padding = row.PaddingCells();
     // Padding cells are placed as one, unless their text may hold a tag.
@@ -1270,8 +1269,7 @@ void FillRtfRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         edges.assign(static_cast<size_t>(count), 0);
         long edge = 0;
         for (int c = 0; c < count; ++c) {
-            const int width =
-                c < static_cast<int>(table.columns.size()) ? table.columns[static_cast<size_t>(c)]->rtfWidth : 0;
+            const int width = c < table.columns.Count() ? table.columns.At(c).rtfWidth : 0;
             edge += width + kRtfColumnGap;
             edges[static_cast<size_t>(c)] = edge;
         }
@@ -1427,7 +1425,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
 // record for each output that is on, handed to its row writer: RTF first,
 // then HTML (which takes the cells' texts over).
 void PreForm::OutputTableRow(int lineIndex) {
-    if (!policies || columnCount <= 0) return;
+    if (!policies || columns.Count() <= 0) return;
     const int count = cellRow.Count();
     if (count == 0) return;
     const bool html = htmlOutput && htmlWriter;
@@ -1443,7 +1441,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     const long tailCells = MarkPlainCellsAndTail(*this, html, tagStart, plainCells, shape);
     shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
-    shape.headerRow = lineIndex < headerRowCount + leadingBlankCount;
+    shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
     shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
     shape.lastLine = lineIndex >= lineCount - 1;
 

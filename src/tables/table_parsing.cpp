@@ -62,7 +62,7 @@ bool SetsTableStartPolicy(const PreFormLine& line) {
 // last cell.  Said once per table, at its first such line.
 void ReportJoinedColumns(PreForm& table, const PreFormLine& line) {
     TextString message("WARNING: Columns beyond ");
-    message.AppendNumber('1', table.columnCut.bound, 0);
+    message.AppendNumber('1', table.columns.Cut().bound, 0);
     message.Append(" joined into the last cell from line ");
     message.AppendNumber('1', table.lines.OriginOf(line).line, 0);
     table.Message(message.buffer, kLevelWarning);
@@ -163,11 +163,9 @@ int ApplyLeadingPolicyLines(PreForm& table, int count, bool applies) {
     return leadingPolicyEnd;
 }
 
-// The header rows (of a table with a header) and the header columns, as
-// the table start decided them.
-void TakeHeaderRowsAndColumns(PreForm& table, int hasHeader) {
-    const HeaderRows& decided = table.tableDecision.header;
-    if (hasHeader) table.headerRowCount = decided.headerRowCount;
+// The header columns, as the table start decided them (the header rows
+// are read from its decision, PreForm::HeaderRowCount).
+void TakeHeaderColumns(PreForm& table, const HeaderRows& decided) {
     if (decided.headerColumnCount > 0) table.headerColumnCount = decided.headerColumnCount;
 }
 
@@ -210,7 +208,7 @@ public:
 
     // A text block is one row: every line adds a line to each cell.
     void AddTextBlockLine(const PreFormLine& line) {
-        for (int j = 0; j < table.columnCount; ++j) {
+        for (int j = 0; j < table.columns.Count(); ++j) {
             TableCell* cell = table.cellRow.GetAt(j);
             TableCell* cut = table.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
@@ -233,7 +231,7 @@ public:
         // In a bordered table the blank line stays inside the row: every
         // cell gets a line more (the padding cells all at once).
         TableCellRow& row = table.cellRow;
-        const int stop = trial ? table.columnCount : std::min(table.columnCount, row.PaddingStart());
+        const int stop = trial ? table.columns.Count() : std::min(table.columns.Count(), row.PaddingStart());
         for (int j = 0; j < stop; ++j) {
             TableCell* cell = row.GetAt(j);
             if (!cell) continue;
@@ -244,7 +242,7 @@ public:
             AddLineBreak(*cell);
             ++cell->lineCount;
         }
-        if (stop < table.columnCount && stop < row.Count()) {
+        if (stop < table.columns.Count() && stop < row.Count()) {
             TableCellRow::Padding& padding = row.PaddingCells();
             if (padding.fields.lineCount > 0) padding.text.Append(table.CellLineBreak(parseType));
             ++padding.fields.lineCount;
@@ -256,11 +254,11 @@ public:
         // In the body of a table without border a rule line becomes a
         // row of rules (one heavy rule for a run of rule lines), written
         // when the next row ends.
-        if (!table.blankSeparatedRows && !bordered && table.headerRowCount + table.leadingBlankCount < i) {
+        if (!table.blankSeparatedRows && !bordered && table.HeaderRowCount() + table.leadingBlankCount < i) {
             const bool previousRule = i > 0 && table.lines[static_cast<size_t>(i) - 1]->isRuleLine;
             const bool nextRule = i + 1 < count && table.lines[static_cast<size_t>(i) + 1]->isRuleLine;
             const FontSpec* font = table.LineFont(0);
-            for (int j = 0; j < table.columnCount; ++j) {
+            for (int j = 0; j < table.columns.Count(); ++j) {
                 TableCell* cell = table.cellRow.GetAt(j);
                 if (!cell) continue;
                 cell->font = font;
@@ -282,7 +280,7 @@ public:
     // row being gathered.
     void AddBlankSeparatedLine(int i) {
         if (!trial && SpansChanged(i)) EndRowAt(i - 1, i);
-        for (int j = 0; j < table.columnCount; ++j) {
+        for (int j = 0; j < table.columns.Count(); ++j) {
             TableCell* cell = table.cellRow.GetAt(j);
             TableCell* cut = table.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
@@ -299,7 +297,7 @@ public:
             if (span < cell->span) {
                 // The wider row cell also takes the text under the rest
                 // of its span.
-                for (int k = j + span; k < j + cell->span && k < table.columnCount; ++k) {
+                for (int k = j + span; k < j + cell->span && k < table.columns.Count(); ++k) {
                     const TableCell* covered = table.scratchRow.GetAt(k);
                     if (!CellHasText(covered)) continue;
                     AppendToCell(cell->text, " ", 1);
@@ -319,10 +317,11 @@ public:
     // list, whose lines are rows), no filled cell ends it, more start a row
     // of their own.
     void AddRowLine(int i) {
-        const PreForm::FilledCells cells = table.FilledCellsOf(i);
+        const PreForm::FilledCells cells = table.columns.FilledCellsOf(i);
         const int filled = cells.count;
         const int column = cells.first;
-        if (!table.isDelimited && !table.isShortList && filled == 1 && column >= 0 && column < table.columnCount) {
+        if (!table.isDelimited && !table.isShortList && filled == 1 && column >= 0 &&
+            column < table.columns.Count()) {
             // One filled cell: the line continues the row.
             TableCell* cell = table.cellRow.GetAt(column);
             TableCell* cut = table.scratchRow.GetAt(column);
@@ -392,7 +391,7 @@ private:
     // are handed to the scratch row in exchange, as nothing reads the cut
     // after this and the next line is cut into a reset row.
     void CopyScratchRow() {
-        for (int j = 0; j < table.columnCount; ++j) {
+        for (int j = 0; j < table.columns.Count(); ++j) {
             TableCell* cell = table.cellRow.GetAt(j);
             TableCell* cut = table.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
@@ -412,7 +411,7 @@ private:
         table.EndRow(parseType, i - 1);
         ApplyWaitingPolicyLines();
         lastRowEnd = i - 1;
-        if (table.cellRow.Count() == table.columnCount && table.scratchRow.Count() == table.columnCount) {
+        if (table.cellRow.Count() == table.columns.Count() && table.scratchRow.Count() == table.columns.Count()) {
             table.cellRow.Swap(table.scratchRow);
             TableCellRow& row = table.cellRow;
             for (int j = 0; j < row.PaddingStart(); ++j) {
@@ -432,7 +431,7 @@ private:
     // takes the spans of its first line.
     bool SpansChanged(int i) {
         bool changed = false;
-        for (int j = 0; j < table.columnCount; ++j) {
+        for (int j = 0; j < table.columns.Count(); ++j) {
             const TableCell* cell = table.cellRow.GetAt(j);
             const TableCell* cut = table.scratchRow.GetAt(j);
             if (!cell || !cut || cell->lineCount <= 0 || cell->span == cut->span) continue;
@@ -471,7 +470,7 @@ void PreForm::ParseTable(int parseType) {
     int bordered = 0;
     int hasHeader = 0;
     StartTable(parseType, &bordered, &hasHeader);
-    TakeHeaderRowsAndColumns(*this, hasHeader);
+    if (!trial) TakeHeaderColumns(*this, tableDecision.header);
     // The RTF columns are fitted to the page once the header rows are
     // known: the words of their titles set the least widths.
     if (rtfOutput && rtfWriter && (parseType == kParseTable || parseType == kParseTextBlock)) FitRtfTableToPage();
@@ -501,9 +500,9 @@ void PreForm::ParseTable(int parseType) {
         if (!IsTableTextLine(line) || line.continuesRecord) continue;
         // A line that only continues the row's one filled cell (see
         // RowGatherer::AddRowLine) is read for that cell's text alone.
-        const FilledCells filled = FilledCellsOf(i);
+        const FilledCells filled = columns.FilledCellsOf(i);
         const bool continuesCell = rowsContinueCells && filled.count == 1 && !line.isBlank && !line.isRuleLine &&
-                                   !line.hasSpanningCell && filled.first >= 0 && filled.first < columnCount;
+                                   !line.hasSpanningCell && filled.first >= 0 && filled.first < columns.Count();
         if (rows.TakePoliciesApplied()) {
             cutSettings = ReadCutSettings();
             conversion = ReadConversionSettings();
@@ -565,11 +564,12 @@ void PreForm::StartTable(int parseType, int* bordered, int* hasHeader) {
         case kParseTrial:
             // The trial starts no table and has no header rows, but decides
             // as a table start would (the header columns are taken from
-            // it); the first rule line stays where it is.
-            tableDecision.header = DecideHeaderRows(HeaderRule());
+            // it); the first rule line stays where it is, and the decision
+            // is not the table's.
+            TakeHeaderColumns(*this, DecideHeaderRows(HeaderRule()));
             // The definition-list form suits two columns whose first column
             // is not one repeated value.
-            if (!(columnCount == 2 && columns[0] && !columns[0]->hasDominantValue)) canUseDefinitionList = 0;
+            if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) canUseDefinitionList = 0;
             break;
         case kParseTable:
         case kParseTextBlock: OutputTableStart(bordered, hasHeader); break;
@@ -637,7 +637,7 @@ void PreForm::ResetRowForLine(TableCellRow* row, int lineIndex) {
     TableCellFields fresh;
     fresh.position = line ? lines.PositionOf(*line) : SourcePosition();
     fresh.font = LineFont(lineIndex);
-    if (row->Count() != columnCount) row->Reset(columnCount, policies, fresh.position, fresh.font);
+    if (row->Count() != columns.Count()) row->Reset(columns.Count(), policies, fresh.position, fresh.font);
     TableCellRow::Padding& padding = row->PadFrom(0, fresh);
     padding.numbered = true;
     padding.columns = &columns;

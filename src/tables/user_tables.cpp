@@ -593,9 +593,7 @@ void PreForm::ParseUserTable() {
     const int columns = shape.columns;
     userTable.columns = columns;
     config->SetColumnCount(columns, nullptr);
-    this->columns.clear();
-    columnCount = 0;
-    cellRow.Clear();
+    DropColumns();
     for (int c = 0; c < columns; ++c) AddColumn(0, 0, 0, -1);
     userTable.columnWidths.assign(static_cast<size_t>(columns), 0);
     userTable.columnAlignments.assign(static_cast<size_t>(columns), 0);

@@ -53,7 +53,7 @@ protected:
     }
     std::vector<int> Boundaries() const {
         std::vector<int> result;
-        for (const auto& column : engine->columns) result.push_back(column->boundary);
+        for (int k = 0; k < engine->columns.Count(); ++k) result.push_back(engine->columns.At(k).boundary);
         return result;
     }
     bool Collected(const char* text) const { return engine->messageText.view().find(text) != std::string::npos; }
@@ -71,7 +71,7 @@ TEST_F(BlockAnalysisTest, AFiveLineBlockSeparatesColumnsByTwoBlanks) {
     // The single blanks inside "New York" and "San Jose" would make a column
     // with separation 1.
     PreForm& block = Analyse({"New York  12", "Boston    7", "San Jose  3"});
-    EXPECT_EQ(block.minimumSeparation, 2);
+    EXPECT_EQ(block.columns.MinimumSeparation(), 2);
     EXPECT_EQ(Boundaries(), (std::vector<int>{9, 11}));
     EXPECT_EQ(block.looksLikeTable, 1);
 }
@@ -81,7 +81,7 @@ TEST_F(BlockAnalysisTest, SingleBlankGapsAreRetriedWithSeparationTwo) {
     // separation 2 still finds two, so the block is detected again with it.
     PreForm& block = Analyse({"AB CD  12", "EF GH  34", "IJ KL  56", "MN OP  78", "QR ST  90", "UV WX  11"});
     EXPECT_TRUE(Collected("INFO: Increasing min column separation in table to 2 spaces"));
-    EXPECT_EQ(block.minimumSeparation, 2);
+    EXPECT_EQ(block.columns.MinimumSeparation(), 2);
     EXPECT_EQ(Boundaries(), (std::vector<int>{6, 8}));
 
     // When separation 2 leaves one column, the first columns come back with
@@ -89,9 +89,9 @@ TEST_F(BlockAnalysisTest, SingleBlankGapsAreRetriedWithSeparationTwo) {
     SetUp();
     PreForm& words = Analyse({"AB CD EF", "GH IJ KL", "MN OP QR", "ST UV WX", "YZ AB CD", "EF GH IJ"});
     EXPECT_FALSE(Collected("Increasing"));
-    EXPECT_EQ(words.columnCount, 3);
-    EXPECT_EQ(words.FilledCellsOf(0).count, 3);
-    EXPECT_EQ(words.columns[2]->width, 2);
+    EXPECT_EQ(words.columns.Count(), 3);
+    EXPECT_EQ(words.columns.FilledCellsOf(0).count, 3);
+    EXPECT_EQ(words.columns.At(2).width, 2);
 }
 
 // A separation the document sets itself is used as it stands: a short block
@@ -122,8 +122,8 @@ TEST_F(BlockAnalysisTest, TheDocumentsOwnSeparationIsUsedAsGiven) {
             Config().SetInt(TabPol::MinColumnSeparation, 1);
         PreForm& block = Analyse(*c.lines);
         SCOPED_TRACE((*c.lines)[0] + (c.byDirective ? " (directive)" : " (policy)"));
-        EXPECT_EQ(block.minimumSeparation, c.separation);
-        EXPECT_EQ(block.columnCount, c.columns);
+        EXPECT_EQ(block.columns.MinimumSeparation(), c.separation);
+        EXPECT_EQ(block.columns.Count(), c.columns);
         EXPECT_EQ(Collected("Increasing min column separation"), !c.byDirective && c.lines == &longBlock);
     }
 }
@@ -140,21 +140,24 @@ TEST_F(BlockAnalysisTest, ColumnsFoundAgainWithSeparationTwoMatchAFreshAnalysis)
         "Hanna Petersen    2,000   Kuala Lumpur"};
     auto summary = [](const PreForm& engine) {
         std::vector<std::vector<int>> result;
-        for (const auto& column : engine.columns)
-            result.push_back({column->start, column->gapEnd, column->boundary, column->score,
-                              column->typicalAlignment, column->typicalSpan, column->isConsistent,
-                              column->isMostlyEmpty, column->isAlphanumeric, column->isSymbolic, column->isNumeric,
-                              column->hasDominantValue, column->width, column->rtfWidth, column->alignments.samples,
-                              column->spans.count, column->emptyCells.samples, column->numericCells.sumOfValues});
+        for (int k = 0; k < engine.columns.Count(); ++k) {
+            const PreFormColumn& column = engine.columns.At(k);
+            result.push_back({column.start, column.gapEnd, column.boundary, column.score, column.typicalAlignment,
+                              column.typicalSpan, column.isConsistent, column.isMostlyEmpty, column.isAlphanumeric,
+                              column.isSymbolic, column.isNumeric, column.hasDominantValue, column.width,
+                              column.rtfWidth, column.alignments.samples, column.spans.count,
+                              column.emptyCells.samples, column.numericCells.sumOfValues});
+        }
         for (int i = 0; i < engine.lineCount; ++i) {
             const PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
-            result.push_back({engine.FilledCellsOf(i).count, engine.FilledCellsOf(i).first,
+            result.push_back({engine.columns.FilledCellsOf(i).count, engine.columns.FilledCellsOf(i).first,
                               static_cast<int>(line.hasSpanningCell), static_cast<int>(line.onlyLastCellFilled),
                               static_cast<int>(line.lastCellEmpty)});
         }
-        result.push_back({engine.extraSpans, engine.spanningCells, engine.spanningLines, engine.looksLikeTable,
-                          engine.isTextBlock, engine.looksLikeDiagram, engine.minimumSeparation, engine.mergeCount,
-                          engine.columnCount, engine.cellRow.Count()});
+        result.push_back({engine.columns.Spans().extraSpans, engine.columns.Spans().spanningCells,
+                          engine.columns.Spans().spanningLines, engine.looksLikeTable, engine.isTextBlock,
+                          engine.looksLikeDiagram, engine.columns.MinimumSeparation(), engine.mergeCount,
+                          engine.columns.Count(), engine.cellRow.Count()});
         return result;
     };
     Analyse(block);
@@ -166,7 +169,7 @@ TEST_F(BlockAnalysisTest, ColumnsFoundAgainWithSeparationTwoMatchAFreshAnalysis)
     Analyse(block);
     EXPECT_FALSE(Collected("Increasing"));
     EXPECT_EQ(summary(*engine), retried);
-    EXPECT_GT(engine->columnCount, 2);
+    EXPECT_GT(engine->columns.Count(), 2);
 }
 
 TEST_F(BlockAnalysisTest, TheMarginIsCutAndKeptAsTheBlockIndent) {
@@ -175,7 +178,7 @@ TEST_F(BlockAnalysisTest, TheMarginIsCutAndKeptAsTheBlockIndent) {
     EXPECT_EQ(block.lines[0]->Layout().str(), "alpha   10");
     EXPECT_EQ(block.lines[0]->length, 10);
     EXPECT_EQ(block.longestLength, 10);
-    EXPECT_EQ(block.columnCount, 2);
+    EXPECT_EQ(block.columns.Count(), 2);
 }
 
 TEST_F(BlockAnalysisTest, CodeSamplesAreFoundOnlyWhenExpected) {
@@ -196,7 +199,7 @@ TEST_F(BlockAnalysisTest, CodeSamplesAreFoundOnlyWhenExpected) {
 TEST_F(BlockAnalysisTest, BarsMakeSeparatorColumnsThatAreNeverMerged) {
     PreForm& block = Analyse({"| Name  | Qty | Note |", "| apple |   3 |      |", "| pear  |  12 |      |",
                               "| plum  |   7 |      |", "| fig   |   1 |      |", "| lime  |   9 |      |"});
-    EXPECT_EQ(block.separatorColumns, 1);
+    EXPECT_EQ(block.columns.FromSeparators(), 1);
     EXPECT_EQ(block.mergeCount, 0);
     // The bars at both ends make no column of their own; the mostly empty
     // last column stays.
@@ -213,12 +216,12 @@ TEST_F(BlockAnalysisTest, AnIndentedSingleColumnBecomesTwoColumns) {
                               indent + "far away into the woods."});
     EXPECT_EQ(block.isTextBlock, 1);
     EXPECT_EQ(block.looksLikeTable, 0);
-    ASSERT_EQ(block.columnCount, 2);
+    ASSERT_EQ(block.columns.Count(), 2);
     EXPECT_EQ(block.cellRow.Count(), 2);
-    EXPECT_EQ(block.columns[0]->boundary, 29);
-    EXPECT_EQ(block.columns[0]->isMostlyEmpty, 1);
+    EXPECT_EQ(block.columns.At(0).boundary, 29);
+    EXPECT_EQ(block.columns.At(0).isMostlyEmpty, 1);
     EXPECT_EQ(block.lines[1]->Layout().str(), indent + "over the lazy dog and runs");
-    EXPECT_EQ(block.FilledCellsOf(1).first, 1);
+    EXPECT_EQ(block.columns.FilledCellsOf(1).first, 1);
     EXPECT_EQ(block.leftMargin, 0);
     EXPECT_EQ(block.smallestIndent, 0);
 }
@@ -235,13 +238,13 @@ TEST_F(BlockAnalysisTest, ASingleColumnIsATextBlockFromAQuarterOfThePageWidth) {
         const std::string indent(static_cast<size_t>(c.indent), ' ');
         PreForm& block = Analyse({indent + "The quick brown fox", indent + "jumps over the lazy dog"});
         EXPECT_EQ(block.isTextBlock, c.textBlock) << c.indent << " " << c.pageWidth;
-        EXPECT_EQ(block.columnCount, c.columns) << c.indent << " " << c.pageWidth;
+        EXPECT_EQ(block.columns.Count(), c.columns) << c.indent << " " << c.pageWidth;
     }
 }
 
 TEST_F(BlockAnalysisTest, HeadingRuleAndValueAreAOneColumnTable) {
     PreForm& table = Analyse({"Total", "-----", "42"});
-    EXPECT_EQ(table.columnCount, 1);
+    EXPECT_EQ(table.columns.Count(), 1);
     EXPECT_EQ(table.ruleLineCount, 1);
     EXPECT_EQ(table.firstRuleLine, 1);
     EXPECT_EQ(table.looksLikeTable, 1);
@@ -288,7 +291,7 @@ TEST_F(BlockAnalysisTest, AShortColumnOfLinesIsAList) {
         SetUp();
         context.documentState.utf8Text = c.utf8;
         PreForm& block = Analyse(c.lines);
-        EXPECT_EQ(block.columnCount, c.textBlock ? 2 : 1);
+        EXPECT_EQ(block.columns.Count(), c.textBlock ? 2 : 1);
         EXPECT_EQ(block.isShortList, c.list);
         EXPECT_EQ(block.looksLikeTable, c.table);
         EXPECT_EQ(block.isTextBlock, c.textBlock);
@@ -303,7 +306,7 @@ TEST_F(BlockAnalysisTest, AListOfManyLinesIsStillAList) {
         SetUp();
         for (int i = 0; i < lines; ++i) Add("item" + std::to_string(i));
         engine->Analyse();
-        EXPECT_EQ(engine->columnCount, 1) << lines;
+        EXPECT_EQ(engine->columns.Count(), 1) << lines;
         EXPECT_EQ(engine->isShortList, 1) << lines;
     }
 }
@@ -390,7 +393,7 @@ TEST_F(BlockAnalysisTest, TheColumnStatisticsSayWhoseTextAColumnHolds) {
     };
     const std::vector<Expected> expected = {{1, 2, 0}, {1, 1, 2}, {3, 0, 1}};
     for (size_t k = 0; k < expected.size(); ++k) {
-        const PreFormColumn& column = *engine->columns[k];
+        const PreFormColumn& column = engine->columns.At(k);
         EXPECT_EQ(column.ownCells, expected[k].own) << k;
         EXPECT_EQ(column.cellsIntoNext, expected[k].intoNext) << k;
         EXPECT_EQ(column.cellsFromPrevious, expected[k].fromPrevious) << k;
@@ -462,9 +465,9 @@ TEST_F(BlockAnalysisTest, ManySpanningCellsMakeAMalformedTable) {
     lines.push_back(across(15, 28));
     lines.push_back(across(0, 13));
     PreForm& block = Analyse(lines);
-    EXPECT_EQ(block.columnCount, 7);
-    EXPECT_EQ(block.extraSpans, 6);
-    EXPECT_EQ(block.spanningCells, 3);
+    EXPECT_EQ(block.columns.Count(), 7);
+    EXPECT_EQ(block.columns.Spans().extraSpans, 6);
+    EXPECT_EQ(block.columns.Spans().spanningCells, 3);
     EXPECT_TRUE(Collected("WARNING: Mal-formed table"));
     EXPECT_EQ(block.looksLikeDiagram, 1);
     EXPECT_EQ(block.looksLikeTable, 0);
@@ -504,7 +507,7 @@ TEST_F(BlockAnalysisTest, DelimitedBlocksHaveAsManyColumnsAsTheWidestLine) {
         engine->SetSpecialFormat(c.delimiter == ',' ? 8 : 7);
         engine->delimiter = c.delimiter;
         PreForm& block = Analyse(c.lines);
-        EXPECT_EQ(block.columnCount, c.columns) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(block.columns.Count(), c.columns) << c.lines[0].substr(0, 20);
         EXPECT_EQ(block.cellRow.Count(), c.columns);
         EXPECT_GE(block.longestLength, 1);
     }
@@ -512,17 +515,17 @@ TEST_F(BlockAnalysisTest, DelimitedBlocksHaveAsManyColumnsAsTheWidestLine) {
     SetUp();
     engine->SetSpecialFormat(8);
     Analyse({"a,\"b,c\",dd", "xyz,,y"});
-    EXPECT_EQ(engine->columns[0]->width, 3);
-    EXPECT_EQ(engine->columns[1]->width, 3);
-    EXPECT_EQ(engine->columns[2]->width, 2);
+    EXPECT_EQ(engine->columns.At(0).width, 3);
+    EXPECT_EQ(engine->columns.At(1).width, 3);
+    EXPECT_EQ(engine->columns.At(2).width, 2);
     // In display positions in UTF-8 text (a wide character takes two).
     SetUp();
     context.documentState.utf8Text = 1;
     engine->SetSpecialFormat(7);
     engine->delimiter = '\t';
     Analyse({"\xC3\xA4\t\xD0\x96\xD0\x96\xD0\x96", "\xE6\x97\xA5\xE6\x9C\xAC\tb"});
-    EXPECT_EQ(engine->columns[0]->width, 4);
-    EXPECT_EQ(engine->columns[1]->width, 3);
+    EXPECT_EQ(engine->columns.At(0).width, 4);
+    EXPECT_EQ(engine->columns.At(1).width, 3);
     context.documentState.utf8Text = 0;
 }
 
@@ -542,7 +545,7 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
                                             "\t\t\t\tz",          "1\t2", "-----", "x\t \ty", "q"};
     engine->SetSpecialFormat(7);
     Analyse(lines);
-    ASSERT_EQ(engine->columnCount, 5);
+    ASSERT_EQ(engine->columns.Count(), 5);
     std::vector<int> empty(5, 0), filled(5, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
@@ -557,8 +560,8 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
         const int count = static_cast<int>(std::count(text.begin(), text.end(), true));
         const auto first = std::find(text.begin(), text.end(), true);
         const PreFormLine& line = *engine->lines[i];
-        EXPECT_EQ(engine->FilledCellsOf(static_cast<int>(i)).count, count);
-        EXPECT_EQ(engine->FilledCellsOf(static_cast<int>(i)).first,
+        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).count, count);
+        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).first,
                   first == text.end() ? -1 : static_cast<int>(first - text.begin()));
         EXPECT_EQ(line.lastCellEmpty, text[4] ? 0 : 1);
         EXPECT_EQ(line.onlyLastCellFilled, text[4] && count == 1 ? 1 : 0);
@@ -567,7 +570,7 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
     }
     for (size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
-        const PreFormColumn& column = *engine->columns[k];
+        const PreFormColumn& column = engine->columns.At(k);
         EXPECT_EQ(Occurrences(column.emptyCells, 1), empty[k]);
         EXPECT_EQ(Occurrences(column.emptyCells, 0), filled[k]);
         EXPECT_EQ(Occurrences(column.spans, 1), empty[k] + filled[k]);
@@ -582,7 +585,7 @@ TEST_F(BlockAnalysisTest, EmptyAndBlankBlocksAreNoTables) {
     SetUp();
     PreForm& blank = Analyse({"", "   ", ""});
     EXPECT_EQ(blank.looksLikeTable, 0);
-    EXPECT_EQ(blank.columnCount, 0);
+    EXPECT_EQ(blank.columns.Count(), 0);
     EXPECT_EQ(blank.blankLineCount, 3);
 }
 
@@ -600,21 +603,21 @@ TEST_F(BlockAnalysisTest, LinesGetTheirCellFlags) {
     const std::vector<Expected> expected = {{3, 0, 0, 0, 0}, {1, 2, 0, 1, 0}, {2, 0, 1, 0, 0}, {1, 0, 0, 0, 1}};
     for (size_t i = 0; i < expected.size(); ++i) {
         const PreFormLine& line = *engine->lines[i];
-        EXPECT_EQ(engine->FilledCellsOf(static_cast<int>(i)).count, expected[i].filled) << i;
-        EXPECT_EQ(engine->FilledCellsOf(static_cast<int>(i)).first, expected[i].first) << i;
+        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).count, expected[i].filled) << i;
+        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).first, expected[i].first) << i;
         EXPECT_EQ(line.hasSpanningCell, expected[i].spanning) << i;
         EXPECT_EQ(line.onlyLastCellFilled, expected[i].onlyLast) << i;
         EXPECT_EQ(line.lastCellEmpty, expected[i].lastEmpty) << i;
     }
-    EXPECT_EQ(engine->spanningCells, 1);
-    EXPECT_EQ(engine->extraSpans, 1);
-    EXPECT_EQ(engine->spanningLines, 1);
+    EXPECT_EQ(engine->columns.Spans().spanningCells, 1);
+    EXPECT_EQ(engine->columns.Spans().extraSpans, 1);
+    EXPECT_EQ(engine->columns.Spans().spanningLines, 1);
     // Widths in characters, and in twips in proportion to them.
-    EXPECT_EQ(engine->columns[0]->width, 10);
-    EXPECT_EQ(engine->columns[1]->width, 10);
-    EXPECT_EQ(engine->columns[2]->width, 5);
-    EXPECT_GT(engine->columns[2]->rtfWidth, 0);
-    EXPECT_NEAR(engine->columns[0]->rtfWidth, 2 * engine->columns[2]->rtfWidth, 1);
+    EXPECT_EQ(engine->columns.At(0).width, 10);
+    EXPECT_EQ(engine->columns.At(1).width, 10);
+    EXPECT_EQ(engine->columns.At(2).width, 5);
+    EXPECT_GT(engine->columns.At(2).rtfWidth, 0);
+    EXPECT_NEAR(engine->columns.At(0).rtfWidth, 2 * engine->columns.At(2).rtfWidth, 1);
 }
 
 // Per position, the blanks (and the positions past a line's end) and the
@@ -642,7 +645,7 @@ TEST_F(BlockAnalysisTest, PositionStatisticsCountEveryLine) {
     for (const std::string& line : lines) Add(line);
     engine->AnalyseLineStatistics();
     engine->GatherPositionStatistics();
-    const int positions = static_cast<int>(engine->positionStatistics.size());
+    const int positions = engine->columns.PositionCount();
     ASSERT_EQ(positions, engine->longestLength);
     for (int p = 0; p < positions; ++p) {
         int blanks = 0;
@@ -657,7 +660,7 @@ TEST_F(BlockAnalysisTest, PositionStatisticsCountEveryLine) {
             if (c == ' ' || c == '\t') ++blanks;
             if (c == '|' || c == '*' || (c == '+' && (before == '-' || before == '='))) ++separators;
         }
-        const PositionStatistics& at = *engine->positionStatistics[static_cast<size_t>(p)];
+        const PositionStatistics& at = engine->columns.Position(p);
         EXPECT_EQ(at.linesCounted, 700) << p;
         EXPECT_EQ(at.blankCount, blanks) << p;
         EXPECT_EQ(at.separatorCount, separators) << p;
@@ -706,8 +709,10 @@ TEST_F(BlockAnalysisTest, PositionStatisticsOfUtf8TextCountDisplayPositions) {
         engine->AnalyseLineStatistics();
         engine->GatherPositionStatistics();
         std::vector<std::vector<int>> counts;
-        for (const auto& at : engine->positionStatistics)
-            counts.push_back({at->linesCounted, at->blankCount, at->separatorCount});
+        for (int p = 0; p < engine->columns.PositionCount(); ++p) {
+            const PositionStatistics& at = engine->columns.Position(p);
+            counts.push_back({at.linesCounted, at.blankCount, at.separatorCount});
+        }
         return counts;
     };
     context.documentState.utf8Text = 1;
@@ -745,8 +750,8 @@ TEST_F(BlockAnalysisTest, NumericAndSymbolicColumnsFollowTheirCells) {
         Columns({2});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns[1]->isNumeric, c.numeric) << c.lines[0].substr(0, 20);
-        EXPECT_EQ(engine->columns[1]->isSymbolic, c.symbolic) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(engine->columns.At(1).isNumeric, c.numeric) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(engine->columns.At(1).isSymbolic, c.symbolic) << c.lines[0].substr(0, 20);
     }
 }
 
@@ -760,8 +765,8 @@ TEST_F(BlockAnalysisTest, TiesInTheColumnStatisticsGoToTheSmallerValue) {
         Columns({10});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns[0]->alignments.count, 2);
-        EXPECT_EQ(engine->columns[0]->typicalAlignment, 1);
+        EXPECT_EQ(engine->columns.At(0).alignments.count, 2);
+        EXPECT_EQ(engine->columns.At(0).typicalAlignment, 1);
     }
 }
 
@@ -786,7 +791,7 @@ TEST_F(BlockAnalysisTest, LongLabelsAreToldApartByEveryByte) {
         Columns({19});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns[0]->hasDominantValue, c.dominant) << c.labels[1];
+        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.labels[1];
     }
 }
 
@@ -807,16 +812,16 @@ TEST_F(BlockAnalysisTest, AFirstColumnOfRepeatedLabelsHasADominantValue) {
         Columns({5});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns[0]->hasDominantValue, c.dominant) << c.lines[0];
-        EXPECT_EQ(engine->columns[1]->hasDominantValue, 0);
+        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[0];
+        EXPECT_EQ(engine->columns.At(1).hasDominantValue, 0);
 
         // The same labels as the first fields of a comma-delimited block.
         SetUp();
         for (const std::string& text : c.lines) Add(text.substr(0, 5) + "," + text.substr(6));
         engine->SetSpecialFormat(8);
         engine->Analyse();
-        ASSERT_EQ(engine->columnCount, 2);
-        EXPECT_EQ(engine->columns[0]->hasDominantValue, c.dominant) << c.lines[0] << " (delimited)";
+        ASSERT_EQ(engine->columns.Count(), 2);
+        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[0] << " (delimited)";
     }
 }
 
@@ -828,9 +833,9 @@ TEST_F(BlockAnalysisTest, AWideRowOverShortRowsIsAnalysedWithinBounds) {
     Add(wide);
     for (int i = 0; i < 10000; ++i) Add("x y");
     engine->Analyse();
-    EXPECT_EQ(engine->positionStatistics.size(), 4096u);
-    EXPECT_LE(engine->columnCount, 256);
-    EXPECT_EQ(engine->columns.back()->boundary, engine->longestLength - 1);
+    EXPECT_EQ(engine->columns.PositionCount(), 4096);
+    EXPECT_LE(engine->columns.Count(), 256);
+    EXPECT_EQ(engine->columns.Last().boundary, engine->longestLength - 1);
 }
 
 TEST_F(BlockAnalysisTest, ABlockWithTooManyColumnsIsNoTable) {
@@ -838,7 +843,7 @@ TEST_F(BlockAnalysisTest, ABlockWithTooManyColumnsIsNoTable) {
     for (int i = 0; i < 300; ++i) row += "ab  ";
     for (int i = 0; i < 8; ++i) Add(row);
     engine->Analyse();
-    EXPECT_EQ(engine->columnCount, 256);
+    EXPECT_EQ(engine->columns.Count(), 256);
     EXPECT_EQ(engine->looksLikeTable, 0);
 }
 
@@ -847,11 +852,11 @@ TEST_F(BlockAnalysisTest, ALongLineAndManyRuleLinesAreAnalysed) {
     while (line.size() < (10u << 20)) line += "word and  another ";
     Add(line);
     engine->Analyse();
-    EXPECT_EQ(engine->positionStatistics.size(), 4096u);
+    EXPECT_EQ(engine->columns.PositionCount(), 4096);
     // The text beyond the positions belongs to the last column, whose RTF
     // width is bounded.
-    EXPECT_GE(engine->columns.back()->width, engine->longestLength - 4096);
-    EXPECT_EQ(engine->columns.back()->rtfWidth, 1000000);
+    EXPECT_GE(engine->columns.Last().width, engine->longestLength - 4096);
+    EXPECT_EQ(engine->columns.Last().rtfWidth, 1000000);
 
     SetUp();
     for (int i = 0; i < 25000; ++i) {
@@ -897,7 +902,7 @@ TEST_F(BlockAnalysisTest, PositionsBlankButUnderRulesBelongToTheNextColumn) {
         SCOPED_TRACE(c.lines[static_cast<size_t>(c.row)]);
         EXPECT_EQ(CellTexts(c.row), c.cells);
         // No column is empty on every data line.
-        for (const auto& column : block.columns) EXPECT_EQ(column->isConsistent, 0);
+        for (int k = 0; k < block.columns.Count(); ++k) EXPECT_EQ(block.columns.At(k).isConsistent, 0);
         EXPECT_EQ(block.looksLikeTable, 1);
     }
 }
@@ -907,9 +912,9 @@ TEST_F(BlockAnalysisTest, PositionsBlankButUnderRulesBelongToTheNextColumn) {
 TEST_F(BlockAnalysisTest, AnIndentUnderARuleStaysTheTextBlocksFirstColumn) {
     PreForm& block = Analyse(
         {"------------   ------------", "               some words here", "               more words there"});
-    EXPECT_EQ(block.columnCount, 2);
+    EXPECT_EQ(block.columns.Count(), 2);
     EXPECT_EQ(block.isTextBlock, 1);
-    EXPECT_EQ(block.columns[0]->isMostlyEmpty, 1);
+    EXPECT_EQ(block.columns.At(0).isMostlyEmpty, 1);
 }
 
 // A "|" at the start or end of a cell is cut off only where it is a border:
@@ -987,12 +992,12 @@ TEST_F(BlockAnalysisTest, TwoColumnsAreMergedAtTheBoundsOfTheirStatistics) {
                                             << " empty, first " << filled);
             SetUp();
             Analyse(block);
-            EXPECT_EQ(engine->columnCount, c.columns);
+            EXPECT_EQ(engine->columns.Count(), c.columns);
             EXPECT_EQ(engine->mergeCount, 2 - c.columns);
             // The statistics describe the columns the block ends with.
-            ASSERT_EQ(engine->columnCount, static_cast<int>(engine->columns.size()));
-            EXPECT_EQ(engine->columns[0]->typicalSpan, 1);
-            EXPECT_EQ(engine->FilledCellsOf(0).count, c.columns);  // the first line fills every cell
+            ASSERT_EQ(engine->columns.Count(), static_cast<int>(engine->columns.Count()));
+            EXPECT_EQ(engine->columns.At(0).typicalSpan, 1);
+            EXPECT_EQ(engine->columns.FilledCellsOf(0).count, c.columns);  // the first line fills every cell
         }
     }
 }

@@ -160,13 +160,13 @@ TEST_F(RecordsTest, AQuotedFieldRunsOverLineEndsInOneRow) {
     EXPECT_EQ(html.find('"'), html.find("\"table_0\"")) << html;  // no quote left in a cell
     EXPECT_TRUE(messages.Messages().empty());
     // The further lines are neither blank nor counted apart.
-    EXPECT_EQ(engine->columnCount, 3);
+    EXPECT_EQ(engine->columns.Count(), 3);
     EXPECT_EQ(engine->blankLineCount, 0);
     EXPECT_EQ(engine->lines[2]->continuesRecord, 1);
     EXPECT_EQ(engine->lines[3]->continuesRecord, 1);
     EXPECT_EQ(engine->lines[4]->continuesRecord, 0);
     // The widest line of the field is the column's width.
-    EXPECT_EQ(engine->columns[1]->width, 25);
+    EXPECT_EQ(engine->columns.At(1).width, 25);
 }
 
 TEST_F(RecordsTest, RtfBreaksTheFieldAsACellOfSeveralLines) {
@@ -305,7 +305,7 @@ TEST_F(RecordsTest, TabFieldsReadInTheLayoutTextAreTheRawTextsFields) {
     const size_t number = expected.find("table_1");
     ASSERT_NE(number, std::string::npos);
     EXPECT_EQ(html, expected.replace(number, 7, "table_0"));
-    EXPECT_EQ(engine->columnCount, 3);
+    EXPECT_EQ(engine->columns.Count(), 3);
     EXPECT_NE(html.find("<TD>\"q</TD>"), std::string::npos) << html;
 }
 
@@ -329,7 +329,7 @@ TEST_F(RecordsTest, FieldsBeyondTheLastColumnJoinItsCell) {
         EXPECT_EQ(engine->lines[0]->TabRunsOfRaw() != nullptr, expanded);
         engine->Process(7);
         const std::string html = document.Joined("\n");
-        EXPECT_EQ(engine->columnCount, 1024);
+        EXPECT_EQ(engine->columns.Count(), 1024);
         EXPECT_NE(html.find(">1023 1024 1025 1026 1027 1028 1029 end</TD>"), std::string::npos)
             << html.substr(html.size() - 300);
     }

@@ -240,7 +240,7 @@ TEST_F(OtherBlockOutputTest, DefinitionListRowIsFourRTFLines) {
     Add(*engine, "term   definition");
     engine->AddColumn(0, 6, 6, 1);
     engine->AddColumn(7, 16, 16, 1);
-    engine->columns[0]->rtfWidth = 800;
+    engine->columns.SetRtfWidth(0, 800);
     engine->leftMargin = 6;
     int bordered = -1, hasHeader = -1;
     engine->StartDefinitionList(&bordered, &hasHeader);
@@ -274,10 +274,11 @@ TEST_F(OtherBlockOutputTest, DefinitionListRowIsFourRTFLines) {
 std::unique_ptr<PreForm> FourColumns(FC& set) {
     auto engine = std::make_unique<PreForm>(nullptr, &set, nullptr);
     for (int i = 0; i < 4; ++i) {
-        engine->AddColumn(i * 5, i * 5 + 4, i * 5 + 4, 1);
-        engine->columns.back()->width = 5 + i;
-        engine->columns.back()->rtfWidth = 100;
-        engine->columns.back()->typicalSpan = 3;
+        auto column = std::make_unique<PreFormColumn>(i * 5, i * 5 + 4, i * 5 + 4, 1);
+        column->width = 5 + i;
+        column->rtfWidth = 100;
+        column->typicalSpan = 3;
+        engine->AddColumn(std::move(column));
     }
     return engine;
 }
@@ -287,32 +288,34 @@ TEST_F(OtherBlockOutputTest, MergeColumns) {
     for (auto [first, last] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 4}, {1, -3}, {-1, 2}, {9, 12}}) {
         auto engine = FourColumns(set);
         engine->MergeColumns(first, last);
-        ASSERT_EQ(engine->columnCount, 4);
+        ASSERT_EQ(engine->columns.Count(), 4);
         EXPECT_EQ(engine->cellRow.Count(), 4);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->columns[i]->typicalSpan, i == first ? 1 : 3) << first;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->columns.At(i).typicalSpan, i == first ? 1 : 3) << first;
     }
     PreForm empty(nullptr, &set, nullptr);
     empty.MergeLastTwoColumns();
     empty.MergeColumns(0, 1);
-    EXPECT_EQ(empty.columnCount, 0);
+    EXPECT_EQ(empty.columns.Count(), 0);
 
     auto engine = FourColumns(set);
     engine->MergeColumns(1, 3);
-    ASSERT_EQ(engine->columns.size(), 2u);
-    EXPECT_EQ(engine->columnCount, 2);
+    ASSERT_EQ(engine->columns.Count(), 2);
     EXPECT_EQ(engine->cellRow.Count(), 2);
-    const PreFormColumn& merged = *engine->columns[1];
+    const PreFormColumn& merged = engine->columns.At(1);
     EXPECT_EQ(std::vector<int>(
                   {merged.start, merged.boundary, merged.gapEnd, merged.width, merged.rtfWidth, merged.typicalSpan}),
               std::vector<int>({5, 19, 19, 8, 300, 1}));
     engine->MergeLastTwoColumns();
-    ASSERT_EQ(engine->columnCount, 1);
+    ASSERT_EQ(engine->columns.Count(), 1);
     EXPECT_EQ(engine->cellRow.Count(), 1);
-    EXPECT_EQ(engine->columns[0]->boundary, 19);
-    EXPECT_EQ(engine->columns[0]->rtfWidth, 400);
-    engine->columns[0]->hasDominantValue = 1;
-    engine->MergeLastTwoColumns();
-    EXPECT_EQ(engine->columns[0]->hasDominantValue, 0);
+    EXPECT_EQ(engine->columns.At(0).boundary, 19);
+    EXPECT_EQ(engine->columns.At(0).rtfWidth, 400);
+    PreForm single(nullptr, &set, nullptr);
+    auto dominant = std::make_unique<PreFormColumn>(0, 9, 9, 1);
+    dominant->hasDominantValue = 1;
+    single.AddColumn(std::move(dominant));
+    single.MergeLastTwoColumns();
+    EXPECT_EQ(single.columns.At(0).hasDominantValue, 0);
 }
 
 }  // namespace

@@ -518,12 +518,12 @@ TEST_F(PreFormTest, TableLayoutBuildsColumnsAndReportsOverlaps) {
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, std::string(30, 'x').c_str());
     engine.ApplyTableLayout();
-    ASSERT_EQ(engine.columnCount, 3);
-    EXPECT_EQ(engine.columns[0]->boundary, 10);
-    EXPECT_EQ(engine.columns[1]->boundary, 8);
-    EXPECT_EQ(engine.columns[2]->boundary, 29);
+    ASSERT_EQ(engine.columns.Count(), 3);
+    EXPECT_EQ(engine.columns.At(0).boundary, 10);
+    EXPECT_EQ(engine.columns.At(1).boundary, 8);
+    EXPECT_EQ(engine.columns.At(2).boundary, 29);
     EXPECT_EQ(engine.cellRow.Count(), 3);
-    EXPECT_EQ(engine.layoutColumns, 1);
+    EXPECT_EQ(engine.columns.FromLayout(), 1);
     EXPECT_EQ(messages.Count("TAG_ERROR: TABLE_LAYOUT columns 1 and 2 overlap"), 1);
     EXPECT_EQ(messages.Count("overlap"), 1);
 }

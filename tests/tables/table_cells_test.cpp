@@ -28,19 +28,38 @@ protected:
         engine.AddLine(line);
     }
     // Columns ending at the given boundaries; the last one runs to 79.
-    static void Columns(PreForm& engine, const std::vector<int>& boundaries) {
+    // The alignments of a column: typical (1 left, 2 centre, 3 right) and
+    // the vertical alignment of a fresh cell (0 none).
+    struct Aligned {
+        int typical = 1;
+        int vertical = 0;
+    };
+    static void AddAligned(PreForm& engine, int start, int boundary, const std::vector<Aligned>& aligned) {
+        auto column = std::make_unique<PreFormColumn>(start, boundary, boundary, -1);
+        const auto k = static_cast<size_t>(engine.columns.Count());
+        if (k < aligned.size()) {
+            column->typicalAlignment = aligned[k].typical;
+            column->defaultVAlignment = aligned[k].vertical;
+        }
+        engine.AddColumn(std::move(column));
+    }
+    // Columns ending at `boundaries` and the last at position 79, aligned as
+    // `aligned` says (the first columns; the others as a fresh column is).
+    static void Columns(PreForm& engine, const std::vector<int>& boundaries,
+                        const std::vector<Aligned>& aligned = {}) {
         int start = 0;
         for (int boundary : boundaries) {
-            engine.AddColumn(start, boundary, boundary, -1);
+            AddAligned(engine, start, boundary, aligned);
             start = boundary + 1;
         }
-        engine.AddColumn(start, 79, 79, -1);
+        AddAligned(engine, start, 79, aligned);
     }
     // A delimited block of `count` columns.
-    static void DelimitedColumns(PreForm& engine, char delimiter, int count) {
+    static void DelimitedColumns(PreForm& engine, char delimiter, int count,
+                                 const std::vector<Aligned>& aligned = {}) {
         engine.isDelimited = 1;
         engine.delimiter = delimiter;
-        for (int c = 0; c < count; ++c) engine.AddColumn(-1, -1, -1, -1);
+        for (int c = 0; c < count; ++c) AddAligned(engine, -1, -1, aligned);
     }
     static std::vector<std::string> Texts(const TableCellRow& row) {
         std::vector<std::string> texts;
@@ -103,8 +122,7 @@ TEST_F(TableCellsTest, GuessAlignmentFollowsItsOrderOfTests) {
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 0, TextString("+12345/78"), 1), 1);
 
     // Not forced, a one-column cell takes its column's typical alignment.
-    Columns(engine, {});
-    engine.columns[0]->typicalAlignment = 2;
+    Columns(engine, {}, {{2}});
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 10, TextString("abc"), 0), 2);
     cell.span = 2;
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 10, TextString("abc"), 0), 1);
@@ -335,7 +353,7 @@ TEST_F(TableCellsTest, PiecesOfLongLinesAreCutAsTheyRead) {
         const int lastText = static_cast<int>(line.size()) - 1;
         auto border = [&](int p) {
             return line[static_cast<size_t>(p)] == '|' &&
-                   (engine.IsSeparatorPosition(p) || p == firstText || p == lastText);
+                   (engine.columns.IsSeparatorPosition(p) || p == firstText || p == lastText);
         };
         while (from <= to && border(from)) ++from;
         while (to >= from && border(to)) --to;
@@ -466,10 +484,9 @@ TEST_F(TableCellsTest, TheCellOfABlockOfOneColumnIsCutAsAFirstCell) {
                 Add(one, line);
                 Add(two, line);
             }
-            Columns(one, {});
-            Columns(two, {79});
+            Columns(one, {}, {{2}});
+            Columns(two, {79}, {{2}});
             for (PreForm* engine : {&one, &two}) {
-                engine->columns[0]->typicalAlignment = 2;
                 engine->AnalyseLineStatistics();
                 engine->GatherPositionStatistics();
                 engine->barFramedLines = framed;
@@ -824,8 +841,7 @@ TEST_F(TableCellsTest, ADelimitedLineFillsTheCellsOfItsFields) {
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, "a\t b");
     Add(engine, "1\t2\t3\t4\t5\t6");
-    DelimitedColumns(engine, '\t', 4);
-    engine.columns[3]->typicalAlignment = 3;
+    DelimitedColumns(engine, '\t', 4, {{}, {}, {}, {3}});
     TableCellRow& row = engine.scratchRow;
     EXPECT_FALSE(engine.SplitLineIntoCells(&row, 0, 1));
     EXPECT_EQ(row.PaddingStart(), 2);
@@ -849,9 +865,7 @@ TEST_F(TableCellsTest, ADelimitedLineFillsTheCellsOfItsFields) {
 // in; nothing of what the cell held before stays.
 TEST_F(TableCellsTest, PaddingCellsAreFilledInFromTheirRecordWhenRead) {
     PreForm engine(nullptr, &set, nullptr);
-    Columns(engine, {9, 19, 29});
-    engine.columns[2]->typicalAlignment = 3;
-    engine.columns[3]->defaultVAlignment = 2;
+    Columns(engine, {9, 19, 29}, {{}, {}, {3}, {1, 2}});
     TableCellRow row;
     row.Reset(4, &set, SourcePosition(), nullptr);
     row.CellAt(0)->text = "kept";

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The header rows a table start would have decided.
+void SetHeaderRows(PreForm& engine, int rows) {
+    engine.tableDecision.header.hasHeader = rows > 0;
+    engine.tableDecision.header.headerRowCount = rows;
+}
+
 using Lines = std::vector<std::string>;
 
 class LayoutOutputTest : public EngineFixture {
@@ -61,10 +67,10 @@ TEST_F(LayoutOutputTest, StubIndentWritesSpacersAndSpansTheFreePositions) {
 
     // Header rows use TH; percentages refer to the width filled in at the
     // table start (134), which also records the centring of a far indent.
-    engine->headerRowCount = 1;
     engine->leftMargin = 30;
     config->SetInt(TabPol::UsePercentageWidths, 1);
     engine->OutputTableStart(nullptr, nullptr);
+    SetHeaderRows(*engine, 1);
     EXPECT_EQ(config->totalWidth, 134);
     EXPECT_EQ(config->centreTable, 1);
     Cell(0, "a").stubIndent = 1;
@@ -98,7 +104,7 @@ TEST_F(LayoutOutputTest, StubCellsHiddenColumnsAndGutterText) {
     // A cell over all three columns covers the visible two and the second
     // stub; a header row keeps the stub columns.
     Cell(0, "wide").span = 3;
-    engine->headerRowCount = 1;
+    SetHeaderRows(*engine, 1);
     EXPECT_EQ(Row(0),
               (Lines{"  <TR>", "    <TH WIDTH=20>S</TH>", "    <TH COLSPAN=3 ALIGN=\"LEFT\">wide</TH>", "  </TR>"}));
     EXPECT_TRUE(messages.Messages().empty());

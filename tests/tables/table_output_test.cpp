@@ -22,6 +22,18 @@
 
 namespace {
 
+// The header rows a table start would have decided.
+void SetHeaderRows(PreForm& engine, int rows) {
+    engine.tableDecision.header.hasHeader = rows > 0;
+    engine.tableDecision.header.headerRowCount = rows;
+}
+
+// What the statistics would have found of the first column.
+struct FirstColumn {
+    int dominantValue = 0;
+    int width = 0;
+};
+
 class TableOutputTest : public testing::Test {
 protected:
     Context context;
@@ -42,14 +54,22 @@ protected:
 
     // An engine of `lineCount` lines and `columnCount` columns writing to
     // `writer`.
-    std::unique_ptr<PreForm> Engine(int lineCount, int columnCount, OutputDocument* writer = nullptr) {
+    std::unique_ptr<PreForm> Engine(int lineCount, int columnCount, OutputDocument* writer = nullptr,
+                                    FirstColumn first = {}) {
         auto engine = std::make_unique<PreForm>(writer ? writer : &document, &set, nullptr);
         for (int i = 0; i < lineCount; ++i) {
             AnalysedLine line;
             line.SetText("some text");
             engine->AddLine(line);
         }
-        for (int c = 0; c < columnCount; ++c) engine->AddColumn(c * 10, c * 10, c * 10 + 9, -1);
+        for (int c = 0; c < columnCount; ++c) {
+            auto column = std::make_unique<PreFormColumn>(c * 10, c * 10, c * 10 + 9, -1);
+            if (c == 0) {
+                column->hasDominantValue = first.dominantValue;
+                column->width = first.width;
+            }
+            engine->AddColumn(std::move(column));
+        }
         engine->tabConfig = config;
         return engine;
     }
@@ -86,10 +106,9 @@ TEST_F(TableOutputTest, StartTagFollowsBorderAndPaddingRules) {
     };
     for (const Case& c : cases) {
         context.tableCounter = 0;
-        auto engine = Engine(c.lines, c.columns);
+        auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant});
         engine->ruleLineCount = c.rules;
         engine->firstRuleLine = c.firstRule;
-        engine->columns[0]->hasDominantValue = c.dominant;
         EXPECT_EQ(StartTag(*engine), c.expected) << c.lines << " lines, " << c.columns << " columns";
         EXPECT_EQ(document.entries[0].text, "<!-- Automatically detected TABLE structure -->");
     }
@@ -135,7 +154,7 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
 
     // A header row, a spanning cell and a cell of two lines.
     document.Clear();
-    engine->headerRowCount = 1;
+    SetHeaderRows(*engine, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
     engine->cellRow.GetAt(0)->lineCount = 2;
     engine->cellRow.GetAt(1)->span = 2;
@@ -203,9 +222,9 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto engine = Engine(c.lines, static_cast<int>(c.texts.size()));
-        engine->columns[0]->rtfWidth = 1000;
-        if (engine->columns.size() > 1) engine->columns[1]->rtfWidth = 500;
-        engine->headerRowCount = c.headerRows;
+        engine->columns.SetRtfWidth(0, 1000);
+        if (engine->columns.Count() > 1) engine->columns.SetRtfWidth(1, 500);
+        SetHeaderRows(*engine, c.headerRows);
         engine->leadingBlankCount = c.leadingBlanks;
         engine->headerColumnCount = c.headerColumns;
         for (int line : c.ruleLines) engine->lines[static_cast<size_t>(line)]->isRuleLine = 1;
@@ -365,7 +384,7 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         config->SetInt(TabPol::CellAlignment, c.cellAlignment);
         config->SetInt(TabPol::ColourDataRows, c.colours ? 1 : 0);
         auto engine = Engine(5, 4);
-        engine->headerRowCount = c.headerRow ? 1 : 0;
+        SetHeaderRows(*engine, c.headerRow ? 1 : 0);
         engine->headerColumnCount = c.headerColumn ? 2 : 0;
         auto setCell = [&](TableCell& cell) {
             cell.text = c.text;
@@ -442,7 +461,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     config->SetText(TabPol::OddRowColour, "#F0F0F0");
     config->SetText(TabPol::EvenRowColour, "Silver");
     auto engine = Engine(6, 1);
-    engine->headerRowCount = 1;
+    SetHeaderRows(*engine, 1);
     SetRow(*engine, {"x"});
     std::vector<std::string> rows;
     for (int line : {0, 1, 2, 3, 0, 1}) {
@@ -457,9 +476,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
 TEST_F(TableOutputTest, FirstColumnOfAListTakesItsShareOfThePage) {
     for (auto [page, expected] : {std::pair{0, " WIDTH=100>"}, {40, " WIDTH=200>"}, {1000, " WIDTH=12>"}}) {
         set.SetInt(Pol::PageWidth, page);
-        auto engine = Engine(5, 2);
-        engine->columns[0]->hasDominantValue = 1;
-        engine->columns[0]->width = 10;
+        auto engine = Engine(5, 2, nullptr, {1, 10});
         SetRow(*engine, {"name", "value"});
         document.Clear();
         engine->OutputTableRow(1);
@@ -472,9 +489,9 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
     for (int lines : {5, 40}) {
         document.Clear();
         auto engine = Engine(lines, 2);
-        engine->columns[0]->rtfWidth = 1000;
-        engine->columns[1]->rtfWidth = 500;
-        engine->headerRowCount = 1;
+        engine->columns.SetRtfWidth(0, 1000);
+        engine->columns.SetRtfWidth(1, 500);
+        SetHeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
         engine->cellRow.GetAt(1)->alignment = 3;
         engine->OutputTableRow(0);
@@ -523,7 +540,7 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     auto engine = Engine(200, kColumns, &html);
     engine->rtfOutput = 1;
     engine->SetRTFWriter(&rtf);
-    for (int c = 0; c < kColumns; ++c) engine->columns[static_cast<size_t>(c)]->rtfWidth = 100;
+    for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
     engine->OutputTableStart(nullptr, nullptr);
     SetRow(*engine, {"x"});
     for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);

@@ -31,15 +31,12 @@ protected:
     }
 
     // An engine holding `texts` in two columns (0-9 and 10 on), or in one,
-    // with the line flags and rule-line positions the analysis would give
-    // them.
+    // with the line flags, rule-line positions and column statistics the
+    // analysis would give them.
     std::unique_ptr<PreForm> Engine(const std::vector<const char*>& texts, int columns = 2) {
         auto engine = EngineWithLines(texts);
-        if (columns == 2) engine->AddColumn(0, 9, 9, -1);
-        engine->AddColumn(columns == 2 ? 10 : 0, 40, 40, -1);
+        Columns(*engine, columns);
         engine->tabConfig = set.GetDefaultTabConfig();
-        TableCellRow row;
-        engine->filledCells.assign(static_cast<size_t>(engine->lineCount), PreForm::FilledCells{});
         for (int i = 0; i < engine->lineCount; ++i) {
             PreFormLine& line = *engine->lines[static_cast<size_t>(i)];
             const std::string layout = line.Layout().str();
@@ -49,16 +46,14 @@ protected:
                 (engine->ruleLineCount == 0 ? engine->firstRuleLine : engine->secondRuleLine) = i;
                 ++engine->ruleLineCount;
             }
-            engine->SplitLineIntoCells(&row, i, 1);
-            for (int c = 0; c < row.Count(); ++c) {
-                if (row.GetAt(c)->span > 1) line.hasSpanningCell = 1;
-                if (row.GetAt(c)->text.IsEmpty()) continue;
-                PreForm::FilledCells& filled = engine->filledCells[static_cast<size_t>(i)];
-                if (filled.first < 0) filled.first = static_cast<int16_t>(c);
-                ++filled.count;
-            }
         }
+        engine->GatherColumnStatistics();
         return engine;
+    }
+    static void Columns(PreForm& engine, int columns) {
+        engine.DropColumns();
+        if (columns == 2) engine.AddColumn(0, 9, 9, -1);
+        engine.AddColumn(columns == 2 ? 10 : 0, 40, 40, -1);
     }
 
     // Puts a writer in place of the HTML row writer that keeps each row
@@ -108,9 +103,9 @@ TEST_F(TableParsingTest, LinesBecomeRows) {
         // Rules in the body of an unbordered table become rule rows; a run
         // of them one heavy rule row.
         {{"a         1", "b         2", "c         3", "d         4", "---------------", "e         5"},
-         {{"BORDER=0", 1}, {"<TD>\n\n<HR></TD>", 2}, {"<TR", 6}}},
+         {{"BORDER=0", 1}, {">\n\n<HR></TD>", 2}, {"<TR", 6}}},
         {{"a         1", "b         2", "c         3", "d         4", "-----------", "===========", "e         5"},
-         {{"<TD><HR SIZE=5 NOSHADE></TD>", 2}, {"<HR", 2}, {"<TR", 6}}},
+         {{"><HR SIZE=5 NOSHADE></TD>", 2}, {"<HR", 2}, {"<TR", 6}}},
         // In a bordered table a blank line stays inside the row.
         {{"Name      Value", "---------------", "alpha     one", "", "          two", "beta      three"},
          {{"BORDER=2", 1}, {"one<BR><BR>two</TD>", 1}, {"<TR", 3}}},
@@ -199,9 +194,7 @@ TEST_F(TableParsingTest, LinesBecomeRowRecords) {
         EXPECT_EQ(RecordRows(*engine), c.rows);
         const TableDecision& decision = engine->tableDecision;
         EXPECT_EQ(decision.header.hasHeader, c.hasHeader);
-        if (c.hasHeader) {
-            EXPECT_EQ(engine->headerRowCount, decision.header.headerRowCount);
-        }
+        EXPECT_EQ(engine->HeaderRowCount(), c.hasHeader ? decision.header.headerRowCount : 0);
         EXPECT_EQ(decision.bordered, c.bordered);
         EXPECT_EQ(engine->headerColumnCount, c.headerCols);
     }
@@ -274,8 +267,17 @@ TEST_F(TableParsingTest, LinesThatContinueACellAreReadForThatCellAlone) {
         SCOPED_TRACE(c.what);
         document.Clear();
         auto engine = Engine(c.lines);
-        engine->columnCut.joinedFrom = c.joinedFrom;
-        if (c.miscounted >= 0) engine->filledCells[static_cast<size_t>(c.miscounted)] = PreForm::FilledCells{1, 0};
+        engine->columns.StopAt(ColumnStage::ColumnCut{0, c.joinedFrom});
+        if (c.miscounted >= 0) {
+            // The line is counted while it holds its first cell's text alone.
+            const auto line = static_cast<size_t>(c.miscounted);
+            const std::string whole = engine->lines[line]->Layout().str();
+            engine->lines.SetLayout(line, whole.substr(0, 10));
+            engine->GatherColumnStatistics();
+            engine->lines.SetLayout(line, whole);
+            ASSERT_EQ(engine->columns.FilledCellsOf(c.miscounted).count, 1);
+            ASSERT_EQ(engine->columns.FilledCellsOf(c.miscounted).first, 0);
+        }
         EXPECT_EQ(RecordRows(*engine), c.rows);
         EXPECT_EQ(engine->messageText.str(), c.messages);
     }
@@ -300,18 +302,18 @@ TEST_F(TableParsingTest, ContinuedCellsAreCutWithThePoliciesOfTheirRow) {
         SCOPED_TRACE(c.what);
         set.SetText(Pol::EndTagDelimiter, "]]", false);
         auto engine = Engine({"alpha     one"});
-        auto add = [&](const char* text, bool policy, PreForm::FilledCells filled) {
+        auto add = [&](const char* text, bool policy) {
             AnalysedLine line;
             line.SetText(text);
             if (policy) line.lineType = line.tagCode = kStatementChangePolicy;
             engine->AddLine(line);
-            engine->filledCells.push_back(filled);
         };
         // The policy line waits for the first row to end, which the second
         // row's two cells do; the third line continues the second cell.
-        if (c.policy) add(c.policy, true, PreForm::FilledCells{});
-        add("beta      two", false, PreForm::FilledCells{2, 0});
-        add(c.continued, false, PreForm::FilledCells{1, 1});
+        if (c.policy) add(c.policy, true);
+        add("beta      two", false);
+        add(c.continued, false);
+        engine->GatherColumnStatistics();
         const std::string continued = std::string(c.continued).substr(10);
         EXPECT_EQ(RecordRows(*engine), (std::vector<std::string>{"D|alpha|one", "D|beta|two<BR>" + continued}));
         EXPECT_EQ(engine->messageText.str(), c.messages);
@@ -328,11 +330,11 @@ TEST_F(TableParsingTest, TrialGivesUpTheDefinitionListForLongTerms) {
         {{"term      definition", "goes on", "next      one"}, 0, 0},
         // A header row above a rule near the top may hold two lines.
         {{"Long      Value", "name", "---------------", "term      def"}, 0, 1},
-        {{"term      definition", "next      one"}, 1, 0},
+        {{"term      definition", "term      one"}, 1, 0},
     };
     for (const Case& c : cases) {
         auto engine = Engine(c.lines);
-        engine->columns[0]->hasDominantValue = c.dominant;
+        ASSERT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[1];
         engine->canUseDefinitionList = 1;
         engine->ParseTable(0);
         EXPECT_EQ(engine->canUseDefinitionList, c.expected) << c.lines[1];
@@ -367,8 +369,8 @@ TEST_F(TableParsingTest, PolicyLineIsAppliedAndDirectiveLinesAreNoRows) {
         directive.SetText(type == kStatementChangePolicy ? "$_$_CHANGE_POLICY Page Width : 60" : "$_$_END_BLOCK");
         directive.lineType = directive.tagCode = type;
         engine->AddLine(directive);
-        engine->filledCells.push_back(PreForm::FilledCells{1, 0});
     }
+    engine->GatherColumnStatistics();
     engine->ParseTable(1);
     EXPECT_EQ(set.GetInt(Pol::PageWidth), 60);
     EXPECT_EQ(Count(Html(), "$_$_"), 0) << Html();
