@@ -23,6 +23,14 @@ namespace byte_scan {
 // The bytes a block kernel looks at together.
 constexpr int kBlock = 16;
 
+// Whether the block kernels compare vectors of bytes: a scan may take
+// another road where they do not.
+#if defined(__SSE2__)
+constexpr bool kVectorBlocks = true;
+#else
+constexpr bool kVectorBlocks = false;
+#endif
+
 // One bit a byte of a block (bit i for p[i]).
 using Mask = unsigned;
 
