@@ -60,6 +60,23 @@ inline Mask SetMask(const char* p, std::string_view set) {
     return m;
 }
 
+// The bytes of `p` equal to those of `q` in the same place.
+inline Mask SameMask(const char* p, const char* q) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (p[i] == q[i]) m |= 1u << i;
+    return m;
+}
+
+// Counts in counters[i] (one of kBlock byte counters, which wrap at 256)
+// each of the first `count` bytes (at most kBlock) that equals one of `c`.
+template <typename... C>
+requires Bytes<C...>
+inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
+    for (int i = 0; i < count; ++i)
+        if (((p[i] == c) || ...)) ++counters[i];
+}
+
 // The bytes that equal one of the lower-case ASCII letters `lower` once bit
 // 0x20 is set (for a letter: the byte is that letter in either case).
 template <typename... C>
@@ -208,6 +225,23 @@ inline Mask SetMask(const char* p, std::string_view set) {
     return vector::Bits(equal);
 }
 
+inline Mask SameMask(const char* p, const char* q) {
+    return vector::Bits(_mm_cmpeq_epi8(vector::Load(p), vector::Load(q)));
+}
+
+template <typename... C>
+requires Bytes<C...>
+inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
+    __m128i found = vector::Equal(vector::Load(p), c...);
+    if (count < kBlock) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        found = _mm_and_si128(found, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
+    }
+    // A match is -1 in its byte: subtracting it counts it.
+    auto* at = reinterpret_cast<__m128i*>(counters);
+    _mm_storeu_si128(at, _mm_sub_epi8(_mm_loadu_si128(at), found));
+}
+
 template <typename... C>
 requires Bytes<C...>
 inline Mask FoldedMask(const char* p, C... lower) {
@@ -246,6 +280,7 @@ inline Mask C1Mask(const char* p) {
 
 using scalar::Bits;
 using scalar::C1Mask;
+using scalar::CountMatches;
 using scalar::DigitMask;
 using scalar::FoldedMask;
 using scalar::HighLanes;
@@ -254,6 +289,7 @@ using scalar::Lanes;
 using scalar::MatchLanes;
 using scalar::MatchMask;
 using scalar::OtherMask;
+using scalar::SameMask;
 using scalar::SetMask;
 
 #endif

@@ -31,6 +31,20 @@ uint64_t Runs(void (*count)(const char*, const char*, int, int&, int&), const ch
     return static_cast<uint64_t>(static_cast<uint32_t>(runs)) << 32 | static_cast<uint32_t>(shared);
 }
 
+// The byte counters after counting blanks and tabs among the first
+// n % (kBlock + 1) bytes at `p` twice, from counters that start from bytes
+// of the text after them (some near the wrap at 256).
+uint64_t Counted(void (*count)(unsigned char*, const char*, int, char, char), const char* p, size_t n) {
+    unsigned char counters[bs::kBlock];
+    for (int i = 0; i < bs::kBlock; ++i) counters[i] = static_cast<unsigned char>(p[kSecondText + i]);
+    const int taken = static_cast<int>(n % (bs::kBlock + 1));
+    count(counters, p, taken, ' ', '\t');
+    count(counters, p, taken, ' ', '\t');
+    uint64_t hash = 0;
+    for (const unsigned char c : counters) hash = hash * 1000003u + c;
+    return hash;
+}
+
 const std::vector<KernelPair>& Pairs() {
     static const std::vector<KernelPair> pairs = {
         {"MatchMask blank", true, [](const char* p, size_t) { return bs::MatchMask(p, ' '); },
@@ -50,6 +64,10 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t) { return bs::scalar::SetMask(p, "*_/\x1B\xFF"); }},
         {"SetMask empty", true, [](const char* p, size_t) { return bs::SetMask(p, ""); },
          [](const char* p, size_t) { return bs::scalar::SetMask(p, ""); }},
+        {"SameMask", true, [](const char* p, size_t) { return bs::SameMask(p, p + 1); },
+         [](const char* p, size_t) { return bs::scalar::SameMask(p, p + 1); }},
+        {"CountMatches", false, [](const char* p, size_t n) { return Counted(bs::CountMatches<char, char>, p, n); },
+         [](const char* p, size_t n) { return Counted(bs::scalar::CountMatches<char, char>, p, n); }},
         {"FoldedMask", true, [](const char* p, size_t) { return bs::FoldedMask(p, 'l', 'p'); },
          [](const char* p, size_t) { return bs::scalar::FoldedMask(p, 'l', 'p'); }},
         {"HighMask", true, [](const char* p, size_t) { return bs::HighMask(p); },
@@ -141,6 +159,12 @@ TEST(ByteScanTest, EveryKernelAgreesWithItsTwinOnEveryByteInEveryPlace) {
 
 // The twins themselves, on hand-made blocks: what each kernel is for.
 TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
+    unsigned char counters[bs::kBlock] = {255, 7};
+    bs::scalar::CountMatches(counters, "a b\t  ", 5, ' ', '\t');
+    EXPECT_EQ(counters[0], 255);
+    EXPECT_EQ(counters[1], 8);
+    EXPECT_EQ(counters[3], 1);
+    EXPECT_EQ(counters[5], 0);  // beyond the count
     const char block[] =
         "a 1\tZ\x80\xC2\x9F\x7F\n=(lP/\x1B"
         "0";
