@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -37,8 +38,33 @@ using Mask = unsigned;
 // The first `n` bits of a block (n at most kBlock).
 inline Mask FirstBits(size_t n) { return (1u << n) - 1; }
 
+// A byte looked for in many blocks, made ready for them once (where the
+// kernels compare vectors: spread over a vector's lanes).  The kernels take
+// it where they take a byte.
+class Needle {
+public:
+    explicit Needle(char c = '\0')
+        : byte(c)
+#if defined(__SSE2__)
+          ,
+          lanes(_mm_set1_epi8(c))
+#endif
+    {
+    }
+    operator char() const { return byte; }
+#if defined(__SSE2__)
+    __m128i Lanes() const { return lanes; }
+#endif
+
+private:
+    char byte;
+#if defined(__SSE2__)
+    __m128i lanes;
+#endif
+};
+
 template <typename... C>
-concept Bytes = (std::is_same_v<C, char> && ...);
+concept Bytes = ((std::is_same_v<C, char> || std::is_same_v<C, Needle>)&&...);
 
 namespace scalar {
 
@@ -58,6 +84,15 @@ inline Mask SetMask(const char* p, std::string_view set) {
     for (int i = 0; i < kBlock; ++i)
         if (set.find(p[i]) != std::string_view::npos) m |= 1u << i;
     return m;
+}
+
+// Copies the block at `from` to `to` (which may overlap it) and gives the
+// bytes of it equal to `c`.
+inline Mask CopyMatchMask(char* to, const char* from, char c) {
+    char block[kBlock];
+    std::memcpy(block, from, kBlock);
+    std::memcpy(to, block, kBlock);
+    return MatchMask(block, c);
 }
 
 // The bytes of `p` equal to those of `q` in the same place.
@@ -194,10 +229,12 @@ namespace vector {
 
 inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline Mask Bits(__m128i v) { return static_cast<Mask>(_mm_movemask_epi8(v)); }
+inline __m128i Spread(char c) { return _mm_set1_epi8(c); }
+inline __m128i Spread(const Needle& c) { return c.Lanes(); }
 // The lanes of `v` equal to one of `c`.
 template <typename... C>
 inline __m128i Equal(__m128i v, C... c) {
-    return (_mm_cmpeq_epi8(v, _mm_set1_epi8(c)) | ...);
+    return (_mm_cmpeq_epi8(v, Spread(c)) | ...);
 }
 
 }  // namespace vector
@@ -223,6 +260,12 @@ inline Mask SetMask(const char* p, std::string_view set) {
     __m128i equal = _mm_setzero_si128();
     for (const char c : set) equal = _mm_or_si128(equal, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
     return vector::Bits(equal);
+}
+
+inline Mask CopyMatchMask(char* to, const char* from, char c) {
+    const __m128i v = vector::Load(from);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    return vector::Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
 }
 
 inline Mask SameMask(const char* p, const char* q) {
@@ -280,6 +323,7 @@ inline Mask C1Mask(const char* p) {
 
 using scalar::Bits;
 using scalar::C1Mask;
+using scalar::CopyMatchMask;
 using scalar::CountMatches;
 using scalar::DigitMask;
 using scalar::FoldedMask;

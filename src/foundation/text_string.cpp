@@ -800,8 +800,7 @@ void TextString::ExpandTabs(int tabWidth) {
         out += blanks;
     };
     while (slack > 0 && end - in >= byte_scan::kBlock) {
-        const byte_scan::Mask found = byte_scan::MatchMask(in, '\t');
-        std::memmove(out, in, byte_scan::kBlock);  // (out is at or before in)
+        const byte_scan::Mask found = byte_scan::CopyMatchMask(out, in, '\t');
         if (found == 0) {
             in += 16;
             out += 16;

@@ -114,7 +114,11 @@ private:
 // The first newline at or after `p`, or `end`.  Buffered lines are short:
 // sixteen bytes are compared at a time without a library call.
 inline const char* NextNewline(const char* p, const char* const end) {
-    return p + byte_scan::FindFirstOf(p, static_cast<size_t>(end - p), '\n');
+    for (; end - p >= byte_scan::kBlock; p += byte_scan::kBlock)
+        if (const byte_scan::Mask found = byte_scan::MatchMask(p, '\n')) return p + __builtin_ctz(found);
+    for (; p < end; ++p)
+        if (*p == '\n') return p;
+    return end;
 }
 
 // Whether `word` (upper case) stands at `position`, in any letter case.

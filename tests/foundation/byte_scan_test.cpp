@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -45,6 +46,17 @@ uint64_t Counted(void (*count)(unsigned char*, const char*, int, char, char), co
     return hash;
 }
 
+// The tabs of a block copied three bytes back onto itself, and what the
+// copy left.
+uint64_t Copied(byte_scan::Mask (*copy)(char*, const char*, char), const char* p) {
+    char bytes[bs::kBlock + 3];
+    std::memcpy(bytes, p, sizeof bytes);
+    const byte_scan::Mask tabs = copy(bytes, bytes + 3, '\t');
+    uint64_t hash = tabs;
+    for (const char c : bytes) hash = hash * 1000003u + static_cast<unsigned char>(c);
+    return hash;
+}
+
 const std::vector<KernelPair>& Pairs() {
     static const std::vector<KernelPair> pairs = {
         {"MatchMask blank", true, [](const char* p, size_t) { return bs::MatchMask(p, ' '); },
@@ -64,6 +76,11 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t) { return bs::scalar::SetMask(p, "*_/\x1B\xFF"); }},
         {"SetMask empty", true, [](const char* p, size_t) { return bs::SetMask(p, ""); },
          [](const char* p, size_t) { return bs::scalar::SetMask(p, ""); }},
+        {"MatchMask needles", true,
+         [](const char* p, size_t) { return bs::MatchMask(p, bs::Needle('k'), bs::Needle('\x9F'), '#'); },
+         [](const char* p, size_t) { return bs::scalar::MatchMask(p, bs::Needle('k'), bs::Needle('\x9F'), '#'); }},
+        {"CopyMatchMask", true, [](const char* p, size_t) { return Copied(bs::CopyMatchMask, p); },
+         [](const char* p, size_t) { return Copied(bs::scalar::CopyMatchMask, p); }},
         {"SameMask", true, [](const char* p, size_t) { return bs::SameMask(p, p + 1); },
          [](const char* p, size_t) { return bs::scalar::SameMask(p, p + 1); }},
         {"CountMatches", false, [](const char* p, size_t n) { return Counted(bs::CountMatches<char, char>, p, n); },
