@@ -454,6 +454,35 @@ TEST_F(HtmlTidyTest, RandomPlainTableTextsTakeTheShortWayAlike) {
     EXPECT_GT(shortWays, 300);
 }
 
+// A cell text the table writer takes for one the passes leave alone is
+// written as it stands, without its line break; random cells of the bytes
+// the passes look for, blanks and letters, written so and through the
+// passes, give the same bytes.
+TEST_F(HtmlTidyTest, RandomCellsTheWriterTakesForPlainTidyToThemselves) {
+    constexpr std::string_view kBytes = "ab1 \t;-/#<>&\n\x01";
+    std::mt19937 random(570);
+    int plainCells = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string cell(random() % 12, ' ');
+        // Most bytes are of those the passes pass over, the first nine.
+        for (char& c : cell) c = kBytes[random() % (random() % 4 ? 9 : kBytes.size())];
+        if (round % 5 == 0) cell += "&nbsp;";
+        const bool plain = HTML_TidyLeavesCellText(cell);
+        if (!plain) {
+            EXPECT_TRUE(cell.empty() || cell.back() == ' ' || cell.back() == '\t' ||
+                        cell.find_first_of(kTidyCellStops) != std::string::npos)
+                << cell;
+            continue;
+        }
+        ++plainCells;
+        for (const std::string_view start : {"<TD>", "<TH ALIGN=\"RIGHT\">"}) {
+            const std::string end = start[2] == 'D' ? "</TD>" : "</TH>";
+            EXPECT_EQ(Tidy(std::string(start) + cell + "<BR>" + end), std::string(start) + cell + end) << cell;
+        }
+    }
+    EXPECT_GT(plainCells, 500);
+}
+
 // The passes tell when the plain text they tidied is one they leave as it
 // is: never for a text the check finds changed, and for a cell of lines
 // whose last line break goes with the end tag.  Texts just off that road: a
