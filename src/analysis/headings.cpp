@@ -5,10 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/byte_scan.h"
 #include "analysis/analysed_line.h"
 #include "analysis/analysis_routines.h"
 #include "analysis/inline_tag_args.h"
@@ -25,20 +22,12 @@ namespace {
 // at `n`) holds a digit.  Sixteen bytes are looked at together while that
 // many are left.
 bool FirstWordHoldsDigit(const char* bytes, int i, int n) {
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-    const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const unsigned ends =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab))));
-        // Signed compares: bytes from 128 up are negative, below '0'.
-        const unsigned digits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, belowZero), _mm_cmplt_epi8(v, aboveNine))));
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
+        const byte_scan::Mask ends = byte_scan::MatchMask(bytes + i, ' ', '\t');
+        const byte_scan::Mask digits = byte_scan::DigitMask(bytes + i);
         if (ends) return (digits & ((1u << __builtin_ctz(ends)) - 1)) != 0;
         if (digits) return true;
     }
-#endif
     for (; i < n && !IsBlankOrTab(bytes[i]); ++i)
         if (IsAsciiDigit(static_cast<unsigned char>(bytes[i]))) return true;
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/byte_scan.h"
 #include "analysis/analysed_line.h"
 #include "analysis/analysis_routines.h"
 #include "analysis/emphasis.h"
@@ -21,10 +22,6 @@
 #include "output/markup/rtf_links.h"
 #include "policies/fc.h"
 #include "policies/output_formats.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -146,20 +143,12 @@ unsigned char ConversionBytesIn(const TextString& text) {
     constexpr unsigned char kBoth = kWordScanByte | kEmphasisByte;
     unsigned char seen = 0;
     int i = 0;
-#if defined(__SSE2__)
     // Sixteen bytes are looked at together while that many are left: a
     // kind is seen when any of them equals one of its bytes.
-    auto anyOf = [](__m128i v, std::string_view bytes) {
-        __m128i equal = _mm_setzero_si128();
-        for (char c : bytes) equal = _mm_or_si128(equal, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-        return _mm_movemask_epi8(equal) != 0;
-    };
-    for (; i + 16 <= text.length && seen != kBoth; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.buffer + i));
-        if (anyOf(v, kWordScanBytes)) seen |= kWordScanByte;
-        if (anyOf(v, kEmphasisBytes)) seen |= kEmphasisByte;
+    for (; i + byte_scan::kBlock <= text.length && seen != kBoth; i += byte_scan::kBlock) {
+        if (byte_scan::SetMask(text.buffer + i, kWordScanBytes)) seen |= kWordScanByte;
+        if (byte_scan::SetMask(text.buffer + i, kEmphasisBytes)) seen |= kEmphasisByte;
     }
-#endif
     for (; i < text.length && seen != kBoth; ++i) seen |= table.kind[static_cast<unsigned char>(text.buffer[i])];
     return seen;
 }

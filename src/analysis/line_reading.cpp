@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/byte_scan.h"
 #include "analysis/analysed_line.h"
 #include "context/code_locations.h"
 #include "context/context.h"
@@ -11,10 +12,6 @@
 #include "output/markup/escaping.h"
 #include "policies/fc.h"
 #include "policies/output_formats.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -29,12 +26,13 @@ Context* ReadingContext(FC* set) {
 // terminal sequences, and the markup characters '&', '<' and '>' that HTML
 // escaping changes.  A text without them is left as it is by those steps.
 constexpr unsigned kHighBytes = 1, kEscapeByte = 2, kMarkupBytes = 4;
+constexpr char kEscape = 27;
 
 struct ConvertibleBytes {
     uint8_t found[256] = {};
     constexpr ConvertibleBytes() {
         for (int c = 128; c < 256; ++c) found[c] = kHighBytes;
-        found[27] = kEscapeByte;
+        found[static_cast<unsigned char>(kEscape)] = kEscapeByte;
         for (const char* markup = "&<>"; *markup; ++markup)
             found[static_cast<unsigned char>(*markup)] = kMarkupBytes;
     }
@@ -46,26 +44,20 @@ unsigned FindConvertibleBytes(const TextString& text) {
     const int n = text.length;
     unsigned found = 0;
     int i = 0;
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const __m128i escape = _mm_set1_epi8(27), amp = _mm_set1_epi8('&'), less = _mm_set1_epi8('<'),
-                      greater = _mm_set1_epi8('>');
-        __m128i high = _mm_setzero_si128(), escapes = high, markup = high;
+    if (n >= byte_scan::kBlock) {
+        byte_scan::Lanes high, escapes, markup;
         auto look = [&](const char* from) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            high = _mm_or_si128(high, v);
-            escapes = _mm_or_si128(escapes, _mm_cmpeq_epi8(v, escape));
-            const __m128i lessOrGreater = _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater));
-            markup = _mm_or_si128(markup, _mm_or_si128(_mm_cmpeq_epi8(v, amp), lessOrGreater));
+            high = high | byte_scan::HighLanes(from);
+            escapes = escapes | byte_scan::MatchLanes(from, kEscape);
+            markup = markup | byte_scan::MatchLanes(from, '&', '<', '>');
         };
-        for (; i + 16 <= n; i += 16) look(bytes + i);
-        if (i < n) look(bytes + n - 16);  // the last bytes, overlapping those looked at
-        if (_mm_movemask_epi8(high)) found |= kHighBytes;
-        if (_mm_movemask_epi8(escapes)) found |= kEscapeByte;
-        if (_mm_movemask_epi8(markup)) found |= kMarkupBytes;
+        for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) look(bytes + i);
+        if (i < n) look(bytes + n - byte_scan::kBlock);  // the last bytes, overlapping those looked at
+        if (byte_scan::Bits(high)) found |= kHighBytes;
+        if (byte_scan::Bits(escapes)) found |= kEscapeByte;
+        if (byte_scan::Bits(markup)) found |= kMarkupBytes;
         return found;
     }
-#endif
     // A shorter text (most lines of a list of words) takes what each of its
     // bytes is from a table.
     for (; i < n; ++i) found |= kConvertibleBytes.found[static_cast<unsigned char>(bytes[i])];

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/byte_scan.h"
 #include "analysis/analysed_line.h"
 #include "analysis/analysis_routines.h"
 #include "analysis/emphasis.h"
@@ -22,10 +23,6 @@
 #include "foundation/utilities.h"
 #include "policies/fc.h"
 #include "policies/output_formats.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -64,26 +61,16 @@ bool IsBlankText(const TextString& text) {
     return true;
 }
 
-#if defined(__SSE2__)
 // Short texts are looked at sixteen bytes at once, read from a buffer that
 // holds that many from where the text starts (a TextString's buffer holds
 // two bytes more than its room); the bytes after the text are left out.
-constexpr int kOneLook = 16;
-__m128i LookAt(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-// The bits of the first `n` bytes (n at most kOneLook) of a look.
-unsigned FirstBytes(size_t n) { return (1u << n) - 1; }
-#endif
+constexpr int kOneLook = byte_scan::kBlock;
 
 // Whether the text holds byte `a` or byte `b`: one pass over it.
 bool HoldsEither(const TextString& text, char a, char b) {
     const char* const bytes = text.buffer;
     const int n = text.length;
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b);
-    auto hit = [&](const char* from) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))) != 0;
-    };
+    auto hit = [&](const char* from) { return byte_scan::MatchMask(from, a, b) != 0; };
     int i = 0;
     for (; i + 16 <= n; i += 16)
         if (hit(bytes + i)) return true;
@@ -92,22 +79,13 @@ bool HoldsEither(const TextString& text, char a, char b) {
     // shorter text in place when its buffer holds sixteen bytes, else from
     // a copy padded with bytes that are neither.
     if (n >= 16) return hit(bytes + n - 16);
-    if (text.capacity + 2 >= kOneLook) {
-        const __m128i v = LookAt(bytes);
-        const auto found = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
-        return (found & FirstBytes(static_cast<size_t>(n))) != 0;
-    }
-    char tail[16];
+    if (text.capacity + 2 >= kOneLook)
+        return (byte_scan::MatchMask(bytes, a, b) & byte_scan::FirstBits(static_cast<size_t>(n))) != 0;
+    char tail[kOneLook];
     const char neither = static_cast<char>(a + 1) != b ? static_cast<char>(a + 1) : static_cast<char>(a + 2);
     std::memset(tail, neither, sizeof tail);
     std::memcpy(tail, bytes + i, static_cast<size_t>(n - i));
     return hit(tail);
-#else
-    for (int i = 0; i < n; ++i)
-        if (bytes[i] == a || bytes[i] == b) return true;
-    return false;
-#endif
 }
 
 // Whether `needle` stands in `text`, compared without regard to (ASCII) case.
@@ -141,13 +119,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 class LineWords {
 public:
     explicit LineWords(const TextString& text) : bytes(text.buffer), n(text.length) {
-#if defined(__SSE2__)
         // (A buffer holds two bytes more than the text's room: see TextString.)
         if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
             ScanAtOnce();
             return;
         }
-#endif
         Scan(0, 0);
     }
 
@@ -176,16 +152,13 @@ private:
     int ends[3] = {0, 0, 0};
     int scanned = 0;  // the words looked for so far
 
-#if defined(__SSE2__)
     // The three words of a text of at most kOneLook bytes, read as one block
     // of kOneLook bytes (those after the text are read and left out): a word
     // starts at a byte that is no blank or tab after one that is (or at the
     // start) and ends after such a byte before a blank or tab (or the end).
     void ScanAtOnce() {
-        const __m128i v = LookAt(bytes);
-        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-        const unsigned inWords = ~blanks & FirstBytes(static_cast<size_t>(n));
+        const byte_scan::Mask blanks = byte_scan::MatchMask(bytes, ' ', '\t');
+        const unsigned inWords = ~blanks & byte_scan::FirstBits(static_cast<size_t>(n));
         unsigned firsts = inWords & ~(inWords << 1);
         unsigned lasts = inWords & ~(inWords >> 1);
         scanned = 3;
@@ -196,7 +169,6 @@ private:
             lasts &= lasts - 1;
         }
     }
-#endif
 
     void Scan(int word, int from) {
         int i = from;
@@ -216,15 +188,8 @@ private:
 // A word of up to sixteen bytes with sixteen bytes of text from its start
 // is looked at in one go.
 bool WordHoldsDigit(std::string_view word, const char* textEnd) {
-#if defined(__SSE2__)
-    if (word.size() <= 16 && textEnd - word.data() >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
-        // Signed compares: bytes from 128 up are negative, below '0'.
-        const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)))));
-        return (digits & ((1u << word.size()) - 1)) != 0;
-    }
-#endif
+    if (word.size() <= static_cast<size_t>(kOneLook) && textEnd - word.data() >= kOneLook)
+        return (byte_scan::DigitMask(word.data()) & byte_scan::FirstBits(word.size())) != 0;
     for (const char c : word)
         if (c >= '0' && c <= '9') return true;
     return false;

@@ -3,6 +3,7 @@
 // columns: a bullet's text and the lines that continue it, a term and the
 // hanging text beside it, a ruler and the text it underlines.
 
+#include "foundation/byte_scan.h"
 #include "analysis/lists.h"
 
 #include <algorithm>
@@ -22,10 +23,6 @@
 #include "foundation/line_types.h"
 #include "foundation/utilities.h"
 #include "policies/fc.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -626,45 +623,29 @@ struct LineShape {
 void ShapeMasks(const char* bytes, int n, const char* lowest, uint64_t& blanks, uint64_t& marks) {
     blanks = 0;
     marks = 0;
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' '), bar = _mm_set1_epi8('|'), plus = _mm_set1_epi8('+');
-    const __m128i dash = _mm_set1_epi8('-'), equals = _mm_set1_epi8('=');
     // Sixteen bytes from `from` give the bits from `at` on; the first `skip`
     // of them are dropped.
     auto block = [&](const char* from, int at, int skip) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bar), _mm_cmpeq_epi8(v, plus)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, dash), _mm_cmpeq_epi8(v, equals)));
-        const unsigned blankBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) >> skip;
-        const unsigned markBits = static_cast<unsigned>(_mm_movemask_epi8(other)) >> skip;
+        const unsigned blankBits = byte_scan::MatchMask(from, ' ') >> skip;
+        const unsigned markBits = byte_scan::MatchMask(from, '|', '+', '-', '=') >> skip;
         blanks |= static_cast<uint64_t>(blankBits) << at;
         marks |= static_cast<uint64_t>(markBits) << at;
     };
     int i = 0;
-    for (; i + 16 <= n; i += 16) block(bytes + i, i, 0);
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) block(bytes + i, i, 0);
     if (i < n) {
         const int rest = n - i;
-        if (bytes + n - 16 >= lowest) {
+        if (bytes + n - byte_scan::kBlock >= lowest) {
             // The sixteen bytes that end with the last one: those before
             // `i` are dropped.
-            block(bytes + n - 16, i, 16 - rest);
+            block(bytes + n - byte_scan::kBlock, i, byte_scan::kBlock - rest);
         } else {
             // A short text, from a copy padded with NULs (which are neither).
-            char tail[16] = {};
+            char tail[byte_scan::kBlock] = {};
             std::memcpy(tail, bytes + i, static_cast<size_t>(rest));
             block(tail, i, 0);
         }
     }
-#else
-    (void)lowest;
-    for (int i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == ' ')
-            blanks |= uint64_t{1} << i;
-        else if (c == '|' || c == '+' || c == '-' || c == '=')
-            marks |= uint64_t{1} << i;
-    }
-#endif
 }
 
 int CountBits(uint64_t x) {
@@ -788,31 +769,28 @@ LineShape MeasureShortShape(const ShapeText& text) {
 // a blank with blanks at the two places before it.  Sixteen bytes at a
 // time, stopping at the first such run.
 bool HoldsRunOfThreeBlanks(const ShapeText& text) {
-#if defined(__SSE2__)
     const char* work = text.work;
     const int n = text.n;
-    const __m128i blank = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
     unsigned previous = 0;  // the blanks of the sixteen bytes before
-    for (int i = 0; i < n; i += 16) {
-        const int m = std::min(16, n - i);
-        __m128i v;
-        int skip = 0;
-        if (m == 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i));
-        } else if (work + i + m - 16 >= text.lowest) {
+    for (int i = 0; i < n; i += byte_scan::kBlock) {
+        const int m = std::min(byte_scan::kBlock, n - i);
+        unsigned blanks, zeros;
+        auto look = [&](const char* from, int skip) {
+            blanks = byte_scan::MatchMask(from, ' ') >> skip;
+            zeros = (byte_scan::MatchMask(from, '\0') >> skip) & byte_scan::FirstBits(static_cast<size_t>(m));
+        };
+        if (m == byte_scan::kBlock) {
+            look(work + i, 0);
+        } else if (work + i + m - byte_scan::kBlock >= text.lowest) {
             // The sixteen bytes that end with the last one; those before
             // `i` are dropped.
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + i + m - 16));
-            skip = 16 - m;
+            look(work + i + m - byte_scan::kBlock, byte_scan::kBlock - m);
         } else {
-            char tail[16];
+            char tail[byte_scan::kBlock];
             std::memset(tail, 'x', sizeof tail);
             std::memcpy(tail, work + i, static_cast<size_t>(m));
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
+            look(tail, 0);
         }
-        unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) >> skip;
-        const unsigned zeros =
-            (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul))) >> skip) & ((1u << m) - 1);
         if (zeros) blanks &= (1u << __builtin_ctz(zeros)) - 1;  // a NUL ends the text
         const unsigned oneBefore = (blanks << 1) | (previous >> 15);
         const unsigned twoBefore = (blanks << 2) | (previous >> 14);
@@ -821,9 +799,6 @@ bool HoldsRunOfThreeBlanks(const ShapeText& text) {
         previous = blanks;
     }
     return false;
-#else
-    return MeasureShortShape(text).LongestAtLeast(3);
-#endif
 }
 
 // The part of the score that the line's own shape gives.

@@ -10,10 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/byte_scan.h"
 #include "foundation/shared_text.h"
 #include "foundation/text_string.h"
 #include "foundation/unicode_text.h"
@@ -74,19 +71,14 @@ bool IsCodeLine(std::string_view text, int extended);  // the same test on bytes
 // characters are converted, hence inline).
 inline bool HoldsNonAscii(const SharedText& text) {
     const std::string_view view = text.View();
-#if defined(__SSE2__)
     // A short text in a buffer of its own of sixteen bytes or more (most
     // lines) is looked at in one go: a buffer of less room than
     // SharedText::kShareFrom is never shared, and holds two bytes more than
     // its room; the bytes after the text are left out.
-    constexpr int kOneLook = 16;
+    constexpr int kOneLook = byte_scan::kBlock;
     const int room = text.Room();
-    if (view.size() <= static_cast<size_t>(kOneLook) && room + 2 >= kOneLook && room < SharedText::kShareFrom) {
-        const auto high =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(view.data()))));
-        return (high & ((1u << view.size()) - 1)) != 0;
-    }
-#endif
+    if (view.size() <= static_cast<size_t>(kOneLook) && room + 2 >= kOneLook && room < SharedText::kShareFrom)
+        return (byte_scan::HighMask(view.data()) & byte_scan::FirstBits(view.size())) != 0;
     return unicode::HasNonAscii(view.data(), view.size());
 }
 

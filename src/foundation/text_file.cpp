@@ -8,13 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/byte_scan.h"
 #include "foundation/unicode_text.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "foundation/run_files.h"
 
@@ -34,20 +31,7 @@ bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // or `n` when there is none.  Sixteen bytes are looked at together while
 // that many are left.
 size_t FindLineEndOrNul(const char* from, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8(kLineFeed), ret = _mm_set1_epi8(kCarriageReturn), zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, ret)), _mm_cmpeq_epi8(v, zero));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    for (; i < n; ++i)
-        if (from[i] == kLineFeed || from[i] == kCarriageReturn || from[i] == '\0') return i;
-    return n;
+    return byte_scan::FindFirstOf(from, n, static_cast<char>(kLineFeed), static_cast<char>(kCarriageReturn), '\0');
 }
 
 // Counts the valid multi-byte sequences and the invalid bytes of UTF-8
@@ -80,11 +64,7 @@ public:
             if (p[i] < 0x80) {
                 // Plain ASCII, many bytes at a time.
                 size_t next = i + 1;
-#if defined(__SSE2__)
-                while (next + 16 <= n &&
-                       !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + next))))
-                    next += 16;
-#endif
+                while (next + byte_scan::kBlock <= n && !byte_scan::HighMask(text + next)) next += byte_scan::kBlock;
                 while (next + 8 <= n) {
                     uint64_t word;
                     std::memcpy(&word, p + next, sizeof word);

@@ -12,9 +12,7 @@
 #include <ostream>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "foundation/byte_scan.h"
 
 namespace {
 
@@ -374,22 +372,10 @@ const char* FindByteNoCase(const char* from, const char* end, char c) {
     if (!IsAsciiLetter(static_cast<unsigned char>(c)))
         return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
     // For an ASCII letter, setting bit 0x20 maps exactly its two cases onto
-    // the lower-case letter: sixteen bytes at a time where the processor
-    // compares vectors of bytes (SSE2), the rest one by one.
-    const char lower = ToLowerAscii(c);
-    const char* p = from;
-#if defined(__SSE2__)
-    const __m128i fold = _mm_set1_epi8(0x20);
-    const __m128i wanted = _mm_set1_epi8(lower);
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold);
-        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-        if (found != 0) return p + __builtin_ctz(found);
-    }
-#endif
-    for (; p < end; ++p)
-        if (static_cast<char>(*p | 0x20) == lower) return p;
-    return nullptr;
+    // the lower-case letter.
+    const auto n = static_cast<size_t>(end - from);
+    const size_t at = byte_scan::FindFolded(from, n, ToLowerAscii(c));
+    return at < n ? from + at : nullptr;
 }
 
 }  // namespace
@@ -813,12 +799,8 @@ void TextString::ExpandTabs(int tabWidth) {
             std::memset(out, ' ', static_cast<size_t>(blanks));
         out += blanks;
     };
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
-    while (slack > 0 && end - in >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+    while (slack > 0 && end - in >= byte_scan::kBlock) {
+        const byte_scan::Mask found = byte_scan::CopyMatchMask(out, in, '\t');
         if (found == 0) {
             in += 16;
             out += 16;
@@ -829,7 +811,6 @@ void TextString::ExpandTabs(int tabWidth) {
         out += before;
         expandTab();
     }
-#endif
     while (in < end) {
         const char c = *in++;
         if (c == '\t')

@@ -8,13 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "foundation/byte_scan.h"
 #include "foundation/text_string.h"
 #include "foundation/unicode_text.h"
 #include "platform/ascii_text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -147,20 +144,14 @@ constexpr char kEscape = 27;
 // for many bytes at a time: the conversions leave plain ASCII alone.
 int FirstByteAbove127(const char* text, int n) {
     int i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the top bit of each byte is what the mask
-    // gathers.
-    for (; i + 16 <= n; i += 16) {
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
-        if (high) return i + __builtin_ctz(static_cast<unsigned>(high));
-    }
-    if (i < n && n >= 16) {
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
+        if (const byte_scan::Mask high = byte_scan::HighMask(text + i)) return i + __builtin_ctz(high);
+    if (i < n && n >= byte_scan::kBlock) {
         // The last sixteen bytes, overlapping those already looked at (which
         // hold no such byte, so the first one found lies at or after i).
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16)));
-        return high ? n - 16 + __builtin_ctz(static_cast<unsigned>(high)) : n;
+        const byte_scan::Mask high = byte_scan::HighMask(text + n - byte_scan::kBlock);
+        return high ? n - byte_scan::kBlock + __builtin_ctz(high) : n;
     }
-#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, text + i, sizeof word);

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "foundation/byte_scan.h"
 
 namespace unicode {
 
@@ -280,37 +278,14 @@ bool IsBoxDrawing(uint32_t code) { return code >= 0x2500 && code <= 0x257F; }
 
 }  // namespace
 
-bool HasNonAscii(const char* text, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16)
-        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
-    if (_mm_movemask_epi8(any)) return true;
-#endif
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
-    return false;
-}
+bool HasNonAscii(const char* text, size_t n) { return byte_scan::HasHighByte(text, n); }
 
 bool HasNonAsciiOrControl(const char* text, size_t n) {
     size_t i = 0;
-#if defined(__SSE2__)
-    // Shifted by 0x60, the printable bytes 0x20 to 0x7E become the signed
-    // values -128 to -34, and every other byte one above them; of those, the
-    // tab and the line ends are allowed.  A buffer of many lines is looked
-    // at sixteen bytes at a time however many line ends it holds.
-    const __m128i shift = _mm_set1_epi8(0x60), bound = _mm_set1_epi8(-34);
-    const __m128i tab = _mm_set1_epi8('\t'), newline = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(bytes, shift), bound);
-        const __m128i allowed =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriage)));
-        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, other)) != 0) return true;
-    }
-#endif
+    // A buffer of many lines is looked at sixteen bytes at a time however
+    // many line ends it holds.
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
+        if (byte_scan::OtherMask(text + i) != 0) return true;
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80 || IsDisallowedControl(c)) return true;
@@ -343,30 +318,13 @@ bool C1Character(const char* text, size_t n, size_t at) {
 // byte 0xC2), whose characters are then looked at.
 bool HasControl(const char* text, size_t n, bool c1) {
     size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i shift = _mm_set1_epi8(0x60), bound = _mm_set1_epi8(-34);
-    const __m128i tab = _mm_set1_epi8('\t'), newline = _mm_set1_epi8('\n'), carriage = _mm_set1_epi8('\r');
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0x80)), c1Span = _mm_set1_epi8(0x20);
-    const __m128i lead = _mm_set1_epi8(static_cast<char>(0xC2));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(bytes, shift), bound);
-        const __m128i allowed =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriage)));
-        const auto highBytes = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if (static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(allowed, other))) & ~highBytes) return true;
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
+        const byte_scan::Mask highBytes = byte_scan::HighMask(text + i);
+        if (byte_scan::OtherMask(text + i) & ~highBytes) return true;
         if (!c1 || highBytes == 0) continue;
-        // 0x80 to 0x9F: below 0x20 once 0x80 is taken off, as signed bytes
-        // at or above zero.
-        const __m128i low = _mm_xor_si128(bytes, high);
-        const __m128i inSpan = _mm_and_si128(_mm_cmplt_epi8(low, c1Span), _mm_cmpgt_epi8(low, _mm_set1_epi8(-1)));
-        for (auto candidates =
-                 static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(inSpan, _mm_cmpeq_epi8(bytes, lead))));
-             candidates != 0; candidates &= candidates - 1)
+        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + i); candidates != 0; candidates &= candidates - 1)
             if (C1Character(text, n, i + static_cast<size_t>(__builtin_ctz(candidates)))) return true;
     }
-#endif
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80 && IsDisallowedControl(c)) return true;

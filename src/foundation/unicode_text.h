@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/byte_scan.h"
 #include "foundation/text_string.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace unicode {
 
@@ -41,17 +38,7 @@ bool HasControlOrC1(const char* text, size_t n);
 // How many of the `n` bytes at `text` are ASCII before the first that is
 // not.  Inline: the column walks of wide lines call it for every run of
 // ASCII between two other characters.
-inline size_t AsciiPrefix(const char* text, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
-        if (high) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
-    }
-#endif
-    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    return i;
-}
+inline size_t AsciiPrefix(const char* text, size_t n) { return byte_scan::AsciiPrefix(text, n); }
 
 // The length (2 to 4) of the valid multi-byte sequence at `p`, of which `n`
 // bytes are available; 0 when the bytes are no valid sequence (overlong

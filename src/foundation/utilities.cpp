@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/byte_scan.h"
 #include "platform/file_status.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -602,14 +599,9 @@ bool IsRuleLine(const char* text) {
 
 int WordEnd(const char* bytes, int i, int n) {
     // Sixteen bytes are looked at together while that many are left.
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab)));
-        if (found) return i + __builtin_ctz(static_cast<unsigned>(found));
-    }
-#endif
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
+        if (const byte_scan::Mask found = byte_scan::MatchMask(bytes + i, ' ', '\t'))
+            return i + __builtin_ctz(found);
     while (i < n && bytes[i] != ' ' && bytes[i] != '\t') ++i;
     return i;
 }

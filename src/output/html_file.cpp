@@ -1,5 +1,6 @@
 // The HTML output file: naming, starting a file with its head, buffering and
 // tidying generated HTML, and writing it wrapped at blanks.
+#include "foundation/byte_scan.h"
 #include "output/html_file.h"
 #include "foundation/message_reporter.h"
 #include "output/file_names.h"
@@ -10,10 +11,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "analysis/analysed_line.h"
 #include "context/code_locations.h"
@@ -117,14 +114,8 @@ private:
 // The first newline at or after `p`, or `end`.  Buffered lines are short:
 // sixteen bytes are compared at a time without a library call.
 inline const char* NextNewline(const char* p, const char* const end) {
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const unsigned found = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline)));
-        if (found) return p + __builtin_ctz(found);
-    }
-#endif
+    for (; end - p >= byte_scan::kBlock; p += byte_scan::kBlock)
+        if (const byte_scan::Mask found = byte_scan::MatchMask(p, '\n')) return p + __builtin_ctz(found);
     for (; p < end; ++p)
         if (*p == '\n') return p;
     return end;

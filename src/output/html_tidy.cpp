@@ -11,10 +11,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/byte_scan.h"
 #include "context/context.h"
 #include "foundation/pattern_rules.h"
 #include "policies/fc.h"
@@ -675,16 +672,11 @@ inline bool NewlineRunAt(const char* p, const char* end) {
 bool HasNewlineRun(std::string_view v) {
     const char* p = v.data();
     const char* const end = p + v.size();
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))); found != 0;
-             found &= found - 1) {
+    for (; end - p >= byte_scan::kBlock; p += byte_scan::kBlock) {
+        for (byte_scan::Mask found = byte_scan::MatchMask(p, '\n'); found != 0; found &= found - 1) {
             if (NewlineRunAt(p + __builtin_ctz(found) + 1, end)) return true;
         }
     }
-#endif
     for (; p < end; ++p) {
         if (*p == '\n' && NewlineRunAt(p + 1, end)) return true;
     }
@@ -856,14 +848,14 @@ public:
     }
 
     void Scan() {
-#if defined(__SSE2__)
-        ScanVectors();
-#else
-        if (v_.size() <= kShortText)
-            ScanBytes();
-        else
-            ScanSearching();
-#endif
+        if constexpr (byte_scan::kVectorBlocks) {
+            ScanVectors();
+        } else {
+            if (v_.size() <= kShortText)
+                ScanBytes();
+            else
+                ScanSearching();
+        }
         b_->tagKinds = kinds_ | (b_->newline ? kNewlineKind : 0);
         b_->tableMarkup = b_->rowStart || b_->rowEnd || b_->dataCellStart || b_->dataCellEnd ||
                           b_->headerCellStart || b_->headerCellEnd;
@@ -899,31 +891,22 @@ private:
         }
     }
 
-#if defined(__SSE2__)
     void ScanVectors() {
         const char* p = v_.data();
-        const __m128i tagOpen = _mm_set1_epi8('<'), newline = _mm_set1_epi8('\n'), ampersand = _mm_set1_epi8('&');
-        const __m128i dash = _mm_set1_epi8('-'), placeholder = _mm_set1_epi8(kPlaceholder);
-        const __m128i zero = _mm_setzero_si128();
-        for (; end_ - p >= 16; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i others = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, ampersand)),
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, dash),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, placeholder), _mm_cmpeq_epi8(bytes, zero))));
+        for (; end_ - p >= byte_scan::kBlock; p += byte_scan::kBlock) {
             // The flags only ever go on, so tags and the other bytes are
             // taken in two rounds.
-            for (unsigned tags = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tagOpen))); tags != 0;
-                 tags &= tags - 1)
+            for (byte_scan::Mask tags = byte_scan::MatchMask(p, '<'); tags != 0; tags &= tags - 1)
                 AnyTag(p + __builtin_ctz(tags));
-            for (unsigned rest = static_cast<unsigned>(_mm_movemask_epi8(others)); rest != 0; rest &= rest - 1)
+            for (byte_scan::Mask rest = byte_scan::MatchMask(p, '\n', '&', '-', kPlaceholder, '\0'); rest != 0;
+                 rest &= rest - 1)
                 Special(p + __builtin_ctz(rest));
         }
         for (; p < end_; ++p) {
             if (kByteClasses[static_cast<unsigned char>(*p)] != kPlain) Special(p);
         }
     }
-#else
+
     static constexpr size_t kShortText = 160;
 
     void ScanBytes() {
@@ -948,7 +931,6 @@ private:
         if (Contains(v_, "&nbsp;")) b_->nonBreakingSpace = 1;
         if (Contains(v_, "-->")) b_->commentEnd = 1;
     }
-#endif
 
     // The tag that opens at `p` (a "<").
     [[gnu::always_inline]] void AnyTag(const char* p) {
@@ -1146,22 +1128,13 @@ bool PlainTableText(const char* const begin, const char* const end, bool allowBr
         }
     };
     const char* p = begin;
-#if defined(__SSE2__)
-    const __m128i tagOpen = _mm_set1_epi8('<'), newlines = _mm_set1_epi8('\n'), ampersand = _mm_set1_epi8('&');
-    const __m128i dash = _mm_set1_epi8('-'), placeholder = _mm_set1_epi8(kPlaceholder);
-    const __m128i zero = _mm_setzero_si128();
     // The bytes looked for among the 16 at `at`, those whose bits are in `keep`.
     auto block = [&](const char* at, unsigned keep) __attribute__((always_inline)) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i wanted = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, tagOpen), _mm_cmpeq_epi8(bytes, newlines)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, placeholder), _mm_cmpeq_epi8(bytes, zero))));
+        const byte_scan::Mask wanted = byte_scan::MatchMask(at, '<', '\n', '&', kPlaceholder, '\0');
         // A dash matters only in front of another (dates and ranges hold
         // single ones); the last byte's neighbour is in the next block.
-        const unsigned dashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dash)));
-        unsigned found =
-            (static_cast<unsigned>(_mm_movemask_epi8(wanted)) | (dashes & ((dashes >> 1) | 0x8000u))) & keep;
+        const byte_scan::Mask dashes = byte_scan::MatchMask(at, '-');
+        unsigned found = (wanted | (dashes & ((dashes >> 1) | 0x8000u))) & keep;
         for (; found != 0; found &= found - 1) {
             if (!plain(at + __builtin_ctz(found))) return false;
         }
@@ -1176,7 +1149,6 @@ bool PlainTableText(const char* const begin, const char* const end, bool allowBr
         if (!block(end - 16, (0xFFFFu << (16 - (end - p))) & 0xFFFFu)) return false;
         p = end;
     }
-#endif
     for (; p < end; ++p) {
         const char c = *p;
         if ((c == '<' || c == '\n' || c == '&' || c == '-' || c == kPlaceholder || c == '\0') && !plain(p))

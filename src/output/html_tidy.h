@@ -13,6 +13,7 @@
 // that no blank line in it is removed and no line of it is joined.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -103,6 +104,30 @@ bool HTML_TidyLeavesUnchanged(const TextString& text);
 // The same for a piece of a text: the byte after the piece must be readable
 // (a NUL-terminated text's end, or more of the text).
 bool HTML_TidyLeavesUnchanged(std::string_view text);
+
+// The bytes the passes look for in a table cell's text ('\x01' is their
+// placeholder for text set aside): their kinds are the same for every tag
+// start delimiter.
+constexpr std::string_view kTidyCellStops{"<>&\n\0\x01", 6};
+// One entry a byte value: 1 for those of kTidyCellStops.
+constexpr std::array<unsigned char, 256> kTidyCellStopTable = [] {
+    std::array<unsigned char, 256> stops{};
+    for (const char c : kTidyCellStops) stops[static_cast<unsigned char>(c)] = 1;
+    return stops;
+}();
+// Whether a cell's text, put between its start tag and "<BR>" and its end
+// tag, leaves the passes nothing to do but take off that line break: text
+// without markup, entities, newlines or control bytes the passes look for
+// (kTidyCellStops), which does not end in white space (a cell that looks
+// empty is given "&nbsp;" by the passes).  Cell text is escaped, so that
+// most cells are such a text; inline: it is asked of every cell.
+inline bool HTML_TidyLeavesCellText(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (kTidyCellStopTable[static_cast<unsigned char>(c)]) return false;
+    return !IsBlankOrTab(text.back());
+}
+
 // Removes empty paragraphs and cell-ending line breaks, pulls emphasis and
 // FONT tags up to the tags around them and normalises the newlines of the
 // buffer.  Each step runs only when the scan found its tags.  Returns 1.

@@ -1,5 +1,6 @@
 // The RTF output document: naming, opening, the header, buffered writing and
 // the end of the document.
+#include "foundation/byte_scan.h"
 #include "output/rtf_file.h"
 #include "foundation/message_reporter.h"
 #include "output/file_names.h"
@@ -9,10 +10,6 @@
 #include <ctime>
 #include <set>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "analysis/analysed_line.h"
 #include "context/context.h"
@@ -350,22 +347,13 @@ bool InLineFormAt(const char* p, const char* end) {
 // (SSE2), the rest one by one.
 const char* FindInLineForm(const char* from, const char* end) {
     const char* p = from;
-#if defined(__SSE2__)
-    const __m128i fold = _mm_set1_epi8(0x20);
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i l = _mm_set1_epi8('l');
-    const __m128i pLetter = _mm_set1_epi8('p');
-    for (; end - p > 16; p += 16) {  // the sixteen places and the byte after them
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), fold);
-        unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(here, backslash), _mm_or_si128(_mm_cmpeq_epi8(next, l), _mm_cmpeq_epi8(next, pLetter)))));
-        for (; candidates != 0; candidates &= candidates - 1) {
+    for (; end - p > byte_scan::kBlock; p += byte_scan::kBlock) {  // the sixteen places and the byte after them
+        for (byte_scan::Mask candidates = byte_scan::MatchMask(p, '\\') & byte_scan::FoldedMask(p + 1, 'l', 'p');
+             candidates != 0; candidates &= candidates - 1) {
             const char* at = p + __builtin_ctz(candidates);
             if (InLineFormAt(at, end)) return at;
         }
     }
-#endif
     for (; end - p > 1; ++p) {
         const char next = ToLowerAscii(p[1]);
         if (*p == '\\' && (next == 'l' || next == 'p') && InLineFormAt(p, end)) return p;

@@ -38,10 +38,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/byte_scan.h"
 #include "analysis/recognisers.h"
 #include "context/context.h"
 #include "context/statement_codes.h"
@@ -1023,23 +1020,10 @@ private:
     // The first `count` of the sixteen bytes at byte `at` of the text, which
     // stand at positions p to p + 15 (all within the counters).
     [[gnu::always_inline]] inline void CountSixteen(LineText text, int at, int p, int count) {
-        const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-        const __m128i star = _mm_set1_epi8('*'), bar = _mm_set1_epi8('|'), plus = _mm_set1_epi8('+');
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.buffer + at));
-        __m128i isBlank = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
-        __m128i isSeparator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, star), _mm_cmpeq_epi8(bytes, bar)),
-                                           _mm_cmpeq_epi8(bytes, plus));
-        if (count < 16) {
-            const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i taken = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), laneIndex);
-            isBlank = _mm_and_si128(isBlank, taken);
-            isSeparator = _mm_and_si128(isSeparator, taken);
-        }
-        auto* counters = reinterpret_cast<__m128i*>(recentBlanks.data() + p);
-        // A match is -1 in its byte: subtracting it counts it.
-        _mm_storeu_si128(counters, _mm_sub_epi8(_mm_loadu_si128(counters), isBlank));
-        for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(isSeparator)); found != 0;
-             found &= found - 1) {
+        byte_scan::CountMatches(recentBlanks.data() + p, text.buffer + at, count, ' ', '\t');
+        for (byte_scan::Mask found = byte_scan::MatchMask(text.buffer + at, '*', '|', '+') &
+                                     byte_scan::FirstBits(static_cast<size_t>(count));
+             found != 0; found &= found - 1) {
             const int lane = __builtin_ctz(found);
             CountSeparator(text, at + lane, p + lane);
         }
@@ -1056,8 +1040,7 @@ private:
         for (int i = 0; i < length && p < positions;) {
 #if defined(__SSE2__)
             if (i + 16 <= length && p + 16 <= positions) {
-                const unsigned high = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))));
+                const byte_scan::Mask high = byte_scan::HighMask(bytes + i);
                 const int ascii = high ? __builtin_ctz(high) : 16;
                 if (ascii > 0) {
                     CountSixteen(text, i, p, ascii);

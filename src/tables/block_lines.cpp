@@ -1,5 +1,6 @@
 // The block's lines: their texts (LineTextArena), records (PreFormLine,
 // with TabRuns) and storage (BlockLines).
+#include "foundation/byte_scan.h"
 #include "tables/block_lines.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 #include "analysis/analysed_line.h"
 #include "foundation/unicode_text.h"
 #include "foundation/utilities.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -331,16 +328,11 @@ enum class RunsWritten { Done, NotRuns, NoRoom };
 // vectors of bytes).
 size_t SamePieceBeforeTab(std::string_view raw, std::string_view layout) {
     size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
     for (; raw.size() - k >= 16 && layout.size() - k >= 16; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + k));
-        const __m128i laid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.data() + k));
-        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, laid)));
-        const auto stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))) | (~same & 0xffffu);
+        const byte_scan::Mask same = byte_scan::SameMask(raw.data() + k, layout.data() + k);
+        const byte_scan::Mask stop = byte_scan::MatchMask(raw.data() + k, '\t') | (~same & 0xffffu);
         if (stop != 0) return k + static_cast<size_t>(__builtin_ctz(stop));
     }
-#endif
     const size_t common = std::min(raw.size(), layout.size());
     while (k < common && raw[k] != '\t' && raw[k] == layout[k]) ++k;
     return k;
@@ -349,14 +341,10 @@ size_t SamePieceBeforeTab(std::string_view raw, std::string_view layout) {
 // The blanks a text starts with (a tab's run: a few blanks mostly).
 size_t LeadingBlanks(std::string_view text) {
     size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' ');
     for (; text.size() - k >= 16; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xffffu;
+        const byte_scan::Mask others = ~byte_scan::MatchMask(text.data() + k, ' ') & 0xffffu;
         if (others != 0) return k + static_cast<size_t>(__builtin_ctz(others));
     }
-#endif
     while (k < text.size() && text[k] == ' ') ++k;
     return k;
 }

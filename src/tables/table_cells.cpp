@@ -8,10 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "foundation/byte_scan.h"
 #include "analysis/analysed_line.h"
 #include "analysis/inline_tag_args.h"
 #include "context/code_locations.h"
@@ -199,36 +196,27 @@ public:
             bits = heapBits.data();
         }
         int p = 0;
-#if defined(__SSE2__)
-        const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), bar = _mm_set1_epi8('|');
-        const __m128i marked = _mm_set1_epi8(mark);
-        __m128i bars = _mm_setzero_si128();
-        __m128i marks = _mm_setzero_si128();
+        byte_scan::Lanes bars, marks;
         for (; p + 16 <= length; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-            const unsigned blanks = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab))));
+            const byte_scan::Mask blanks = byte_scan::MatchMask(text + p, ' ', '\t');
             bits[p >> 6] |= static_cast<uint64_t>(~blanks & 0xFFFFu) << (p & 63);
-            bars = _mm_or_si128(bars, _mm_cmpeq_epi8(bytes, bar));
-            marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, marked));
+            bars = bars | byte_scan::MatchLanes(text + p, '|');
+            marks = marks | byte_scan::MatchLanes(text + p, mark);
         }
         if (p < length && length >= 16) {
             // The last sixteen bytes, read again where they overlap.
             const int from = length - 16;
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-            const unsigned blanks = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab))));
+            const byte_scan::Mask blanks = byte_scan::MatchMask(text + from, ' ', '\t');
             const uint64_t found = ~blanks & 0xFFFFu;
             const int shift = from & 63;
             bits[from >> 6] |= found << shift;
             if (shift > 48) bits[(from >> 6) + 1] |= found >> (64 - shift);
-            bars = _mm_or_si128(bars, _mm_cmpeq_epi8(bytes, bar));
-            marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, marked));
+            bars = bars | byte_scan::MatchLanes(text + from, '|');
+            marks = marks | byte_scan::MatchLanes(text + from, mark);
             p = length;
         }
-        if (_mm_movemask_epi8(bars) != 0) hasBar = true;
-        if (_mm_movemask_epi8(marks) != 0) hasMark = true;
-#endif
+        if (byte_scan::Bits(bars) != 0) hasBar = true;
+        if (byte_scan::Bits(marks) != 0) hasMark = true;
         for (; p < length; ++p) {
             if (!IsBlankOrTab(text[p])) bits[p >> 6] |= uint64_t{1} << (p & 63);
             if (text[p] == '|') hasBar = true;

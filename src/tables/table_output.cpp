@@ -3,6 +3,7 @@
 // assembled row and OutputTableEnd once; the user-specified tables reuse
 // OutputHtmlCell.  Every output line is one WriteText call on the block's
 // writer (long HTML cell lines go through the wrapping WriteLine).
+#include "foundation/byte_scan.h"
 #include "foundation/line_types.h"
 #include "policies/alignments.h"
 #include "tables/preform.h"
@@ -17,10 +18,6 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "analysis/inline_tag_args.h"
 #include "context/context.h"
@@ -86,22 +83,11 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
     return true;
 }
 
-// Whether a cell's text, put between its start tag and "<BR>" and its end
-// tag, leaves the tidy passes nothing to do but take off that line break:
-// text without markup, entities, newlines or control bytes the passes look
-// for, which does not end in white space (a cell that looks empty is given
-// "&nbsp;" by the passes).  Cell text is escaped, so that most cells are
-// such a text.
+// The kinds of a cell's bytes: whether the tidy passes look for it (see
+// HTML_TidyLeavesCellText), whether it may start a tag.
 constexpr unsigned char kStopsPlain = 1;  // a byte the tidy passes look for
 constexpr unsigned char kMayStartTag = 2;  // the first character of the tag start delimiter
-
-// The bytes the tidy passes look for ('\x01' is their placeholder for text
-// set aside): their kinds are the same for every delimiter.
-constexpr std::array<unsigned char, 256> kPlainStops = [] {
-    std::array<unsigned char, 256> kinds{};
-    for (const unsigned char c : {'<', '>', '&', '\n', '\0', '\x01'}) kinds[c] = kStopsPlain;
-    return kinds;
-}();
+static_assert(kTidyCellStopTable['<'] == kStopsPlain);
 
 // The kinds of every byte value for cells scanned with the tag start
 // delimiter `start`: the engine's table (PreForm::ScratchBuffers), built
@@ -110,7 +96,7 @@ const unsigned char* CellByteKinds(const PreForm& table, const TextString& start
     PreForm::ScratchBuffers::CellByteKinds& kinds = table.scratchBuffers.cellByteKinds;
     const int first = start.IsEmpty() ? 256 : static_cast<unsigned char>(start.buffer[0]);
     if (first != kinds.builtFor) {
-        kinds.of = kPlainStops;
+        kinds.of = kTidyCellStopTable;
         if (first < 256) {
             kinds.of[static_cast<unsigned char>(ToLowerAscii(static_cast<char>(first)))] |= kMayStartTag;
             kinds.of[static_cast<unsigned char>(ToUpperAscii(static_cast<char>(first)))] |= kMayStartTag;
@@ -120,14 +106,7 @@ const unsigned char* CellByteKinds(const PreForm& table, const TextString& start
     return kinds.of.data();
 }
 
-bool IsPlainCellText(std::string_view text) {
-    if (text.empty()) return false;
-    for (const char c : text)
-        if (kPlainStops[static_cast<unsigned char>(c)]) return false;
-    return !IsBlankOrTab(text.back());
-}
-
-// IsPlainCellText, for a text that also neither starts with a blank nor may
+// HTML_TidyLeavesCellText, for a text that also neither starts with a blank nor may
 // hold a tag (the first character of the tag start delimiter `start` is not
 // in it, in either letter case, as the cell tag scan looks for it).  `kinds`:
 // CellByteKinds for `start`.
@@ -146,44 +125,33 @@ class PlainCellText {
 public:
     // `kinds`: CellByteKinds for `start`.
     PlainCellText(const TextString& start, const unsigned char* kinds) : start(start), kinds(kinds) {
-#if defined(__SSE2__)
         if (!start.IsEmpty()) {
             vectors = true;
-            lower = _mm_set1_epi8(ToLowerAscii(start.buffer[0]));
-            upper = _mm_set1_epi8(ToUpperAscii(start.buffer[0]));
+            lower = byte_scan::Needle(ToLowerAscii(start.buffer[0]));
+            upper = byte_scan::Needle(ToUpperAscii(start.buffer[0]));
         }
-#endif
     }
 
     [[gnu::always_inline]] bool Holds(const TextString& text) const {
-#if defined(__SSE2__)
-        if (vectors && text.length > 0 && text.length <= 16 && text.capacity >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.buffer));
-            auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-            const __m128i stops =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(is('<'), is('>')), _mm_or_si128(is('&'), is('\n'))),
-                             _mm_or_si128(_mm_or_si128(is('\0'), is('\x01')),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper))));
-            const __m128i blanks = _mm_or_si128(is(' '), is('\t'));
+        if (vectors && text.length > 0 && text.length <= byte_scan::kBlock && text.capacity >= byte_scan::kBlock) {
+            const byte_scan::Mask stops =
+                byte_scan::SetMask(text.buffer, kTidyCellStops) | byte_scan::MatchMask(text.buffer, lower, upper);
+            const byte_scan::Mask blanks = byte_scan::MatchMask(text.buffer, ' ', '\t');
             // Only the text's own bytes count, not what its buffer holds
             // after it; blanks only at its ends.
             const unsigned own = (1u << text.length) - 1;
             const unsigned ends = 1u | (1u << (text.length - 1));
-            return ((static_cast<unsigned>(_mm_movemask_epi8(stops)) & own) |
-                    (static_cast<unsigned>(_mm_movemask_epi8(blanks)) & ends)) == 0;
+            return ((stops & own) | (blanks & ends)) == 0;
         }
-#endif
         return IsPlainUntaggedCellText(text.view(), start, kinds);
     }
 
 private:
     const TextString& start;
     const unsigned char* kinds;
-#if defined(__SSE2__)
     bool vectors = false;  // there is a delimiter
-    __m128i lower = _mm_setzero_si128();
-    __m128i upper = _mm_setzero_si128();
-#endif
+    byte_scan::Needle lower;
+    byte_scan::Needle upper;
 };
 
 // Whether the table's cells can be plain cells at all: not under the rule
@@ -417,11 +385,8 @@ size_t FindTag(std::string_view text, std::string_view pattern, size_t from) {
     std::memcpy(&breakWord, kBreakBytes, sizeof breakWord);
     std::memcpy(&caseMask, kBreakMask, sizeof caseMask);
     for (const char* at = begin + from; at < end; ++at) {
-#if defined(__SSE2__)
-        if (end - at >= 16) {
-            const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8('<'))));
-            if (found) {
+        if (end - at >= byte_scan::kBlock) {
+            if (const byte_scan::Mask found = byte_scan::MatchMask(at, '<')) {
                 at += __builtin_ctz(found);
             } else {
                 // Beyond those sixteen bytes the next "<" may be far off
@@ -430,7 +395,6 @@ size_t FindTag(std::string_view text, std::string_view pattern, size_t from) {
                 if (!at) break;
             }
         }
-#endif
         while (at < end && *at != '<') ++at;
         if (at == end) break;
         if (lineBreak && end - at >= 4) {
@@ -1695,7 +1659,7 @@ void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, Tabl
         Add(markup, "&nbsp;");
     }
 
-    if (!strong && !(hasGutter && laidOut) && (plainCell || IsPlainCellText(text->view()))) {
+    if (!strong && !(hasGutter && laidOut) && (plainCell || HTML_TidyLeavesCellText(text->view()))) {
         // The tidy passes would only take off the line break in front of
         // the end tag: the cell is written as one line as it stands.
         if (row_writing::WriteLongCellLineInBuffer(policies, htmlWriter, markup.view(), text->view(), endTag))

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -216,6 +218,38 @@ TEST_F(AnalysisRoutinesTest, TheCandidateTextIsWhatTheTwoStepsGive) {
     }
     set.SetText(Pol::StartTagDelimiter, tagStart.buffer);
     context.trackers.codeLocation = 2;
+    set.ruleSetCode = 0;
+}
+
+// Random lines of up to sixteen bytes, of the marks, blanks, tag starts and
+// letters the test looks at, answer alike through the one look at sixteen
+// bytes (the line in a buffer that may be read beyond it) and through the
+// byte-by-byte road.
+TEST_F(AnalysisRoutinesTest, RandomLinesTakeEitherRoadAlike) {
+    constexpr std::string_view kBytes = "ab1 \t&.)]}/<[(*x-";
+    std::mt19937 random(57);
+    const TextString tagStart(set.GetText(Pol::StartTagDelimiter));
+    for (const char* delimiter : {"[[", "<", ""}) {
+        set.SetText(Pol::StartTagDelimiter, delimiter);
+        for (const int rules : {0, 1}) {
+            set.ruleSetCode = rules;
+            for (int round = 0; round < 2000; ++round) {
+                std::string line(random() % 17, ' ');
+                for (char& c : line) c = kBytes[random() % kBytes.size()];
+                if (round % 7 == 0 && !line.empty()) line.replace(0, std::min<size_t>(6, line.size()), "&nbsp;");
+                std::string padded = line + std::string(16, ' ');
+                for (size_t k = line.size(); k < padded.size(); ++k) padded[k] = kBytes[random() % kBytes.size()];
+                const std::string_view inPlace(padded.data(), line.size());
+                const std::optional<std::string_view> full = BulletCandidateText(&set, line);
+                const std::optional<std::string_view> fast =
+                    BulletCandidateText(&set, inPlace, static_cast<int>(padded.size()));
+                ASSERT_EQ(fast.has_value(), full.has_value()) << "'" << line << "' delimiter '" << delimiter << "'";
+                EXPECT_EQ(fast.value_or(""), full.value_or(""))
+                    << "'" << line << "' delimiter '" << delimiter << "'";
+            }
+        }
+    }
+    set.SetText(Pol::StartTagDelimiter, tagStart.buffer);
     set.ruleSetCode = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -186,6 +187,41 @@ TEST(HasNonAsciiOrControlTest, FindsEveryByteThatCounts) {
             EXPECT_TRUE(unicode::HasNonAsciiOrControl(text.data(), text.size())) << int(c) << " at " << at;
             EXPECT_FALSE(unicode::HasNonAsciiOrControl(text.data(), at)) << int(c) << " before " << at;
         }
+    }
+}
+
+// The control scans look at sixteen bytes at a time; random texts of the
+// bytes that matter give what a walk through them character by character
+// gives: a disallowed control, or (for the C1 scan) a character U+0080 to
+// U+009F, written in UTF-8 or as a byte of no valid sequence.
+TEST(HasControlTest, RandomTextsAnswerAsTheWalkDoes) {
+    const std::string kBytes =
+        std::string("ab \t\r\n\x01\x1F\x7F\x80\x9F\xA0\xBF\xC2\xC3\xE2\x82\xAC\xF0\x9F\x98", 21);
+    auto walk = [](const std::string& text, bool c1) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        for (size_t i = 0; i < text.size();) {
+            if (bytes[i] < 0x80) {
+                if (unicode::IsDisallowedControl(bytes[i])) return true;
+                ++i;
+                continue;
+            }
+            const int length = unicode::SequenceLength(bytes + i, text.size() - i);
+            if (length <= 0) {
+                if (c1 && bytes[i] <= 0x9F) return true;
+                ++i;
+                continue;
+            }
+            if (c1 && bytes[i] == 0xC2 && bytes[i + 1] <= 0x9F) return true;
+            i += static_cast<size_t>(length);
+        }
+        return false;
+    };
+    std::mt19937 random(57);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 50, ' ');
+        for (char& c : text) c = random() % 8 ? kBytes[random() % 5] : kBytes[random() % kBytes.size()];
+        ASSERT_EQ(unicode::HasDisallowedControl(text.data(), text.size()), walk(text, false)) << round;
+        ASSERT_EQ(unicode::HasControlOrC1(text.data(), text.size()), walk(text, true)) << round;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "context/context.h"
@@ -421,6 +422,65 @@ TEST_F(HtmlTidyTest, PlainTableTextsTakeTheShortWayAlike) {
         EXPECT_EQ(TidyEmphasis(text) + "&", TidyEmphasis(text + "&"));
         set.SetInt(Pol::RemoveRedundantTags, 0);
     }
+}
+
+// Random table texts of the pieces the short way looks at: each that it
+// takes gives the flags and the text that the full way gives.
+TEST_F(HtmlTidyTest, RandomPlainTableTextsTakeTheShortWayAlike) {
+    const std::string_view pieces[] = {"<TD>", "</TD>", "<TH>", "</TH>", "<TR>",   "</TR>", "<BR>", "&nbsp;",
+                                       " ",    "a",     "1",    "-",     "--",     "\n",    "<TD ", ">",
+                                       "<B>",  "&",     "x y",  "\n\n",  "</TD >", "<br>"};
+    std::mt19937 random(57);
+    int shortWays = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (size_t k = random() % 12; k > 0; --k) text += pieces[random() % std::size(pieces)];
+        TidyBuffer plain;
+        HTML_ScanTidyBuffer(&set, &plain, TextString(text));
+        if (!plain.plainTableText) continue;
+        ++shortWays;
+        SCOPED_TRACE(text);
+        TidyBuffer full;
+        HTML_ScanTidyBuffer(&set, &full, TextString(text + "&"));
+        ASSERT_EQ(full.plainTableText, 0);
+        for (const auto field :
+             {&TidyBuffer::dataCellStart, &TidyBuffer::dataCellEnd, &TidyBuffer::headerCellStart,
+              &TidyBuffer::headerCellEnd, &TidyBuffer::rowStart, &TidyBuffer::rowEnd, &TidyBuffer::lineBreak,
+              &TidyBuffer::newline, &TidyBuffer::tableMarkup, &TidyBuffer::nonBreakingSpace})
+            EXPECT_EQ(plain.*field, full.*field);
+        EXPECT_EQ(plain.tagKinds, full.tagKinds);
+        EXPECT_EQ(Tidy(text) + "&", Tidy(text + "&"));
+    }
+    EXPECT_GT(shortWays, 300);
+}
+
+// A cell text the table writer takes for one the passes leave alone is
+// written as it stands, without its line break; random cells of the bytes
+// the passes look for, blanks and letters, written so and through the
+// passes, give the same bytes.
+TEST_F(HtmlTidyTest, RandomCellsTheWriterTakesForPlainTidyToThemselves) {
+    constexpr std::string_view kBytes = "ab1 \t;-/#<>&\n\x01";
+    std::mt19937 random(570);
+    int plainCells = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string cell(random() % 12, ' ');
+        // Most bytes are of those the passes pass over, the first nine.
+        for (char& c : cell) c = kBytes[random() % (random() % 4 ? 9 : kBytes.size())];
+        if (round % 5 == 0) cell += "&nbsp;";
+        const bool plain = HTML_TidyLeavesCellText(cell);
+        if (!plain) {
+            EXPECT_TRUE(cell.empty() || cell.back() == ' ' || cell.back() == '\t' ||
+                        cell.find_first_of(kTidyCellStops) != std::string::npos)
+                << cell;
+            continue;
+        }
+        ++plainCells;
+        for (const std::string_view start : {"<TD>", "<TH ALIGN=\"RIGHT\">"}) {
+            const std::string end = start[2] == 'D' ? "</TD>" : "</TH>";
+            EXPECT_EQ(Tidy(std::string(start) + cell + "<BR>" + end), std::string(start) + cell + end) << cell;
+        }
+    }
+    EXPECT_GT(plainCells, 500);
 }
 
 // The passes tell when the plain text they tidied is one they leave as it

@@ -1,0 +1,437 @@
+// The scans of bytes that the readers, the line analysis and the writers
+// run over every line: named kernels that look at sixteen bytes at a time
+// where the processor compares vectors of bytes (SSE2), each with a scalar
+// twin in `byte_scan::scalar` that gives the same result one byte at a time.
+// Where there are no vectors the kernels are their twins; tests compare
+// every kernel with its twin on random bytes.
+//
+// The block kernels read the kBlock bytes at `p` and give a mask with bit i
+// set for p[i]; the span kernels look at the `n` bytes at `p`.  All are
+// inline: they are called for every sixteen bytes of the input.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace byte_scan {
+
+// The bytes a block kernel looks at together.
+constexpr int kBlock = 16;
+
+// Whether the block kernels compare vectors of bytes: a scan may take
+// another road where they do not.
+#if defined(__SSE2__)
+constexpr bool kVectorBlocks = true;
+#else
+constexpr bool kVectorBlocks = false;
+#endif
+
+// One bit a byte of a block (bit i for p[i]).
+using Mask = unsigned;
+
+// The first `n` bits of a block (n at most kBlock).
+inline Mask FirstBits(size_t n) { return (1u << n) - 1; }
+
+// A byte looked for in many blocks, made ready for them once (where the
+// kernels compare vectors: spread over a vector's lanes).  The kernels take
+// it where they take a byte.
+class Needle {
+public:
+    explicit Needle(char c = '\0')
+        : byte(c)
+#if defined(__SSE2__)
+          ,
+          lanes(_mm_set1_epi8(c))
+#endif
+    {
+    }
+    operator char() const { return byte; }
+#if defined(__SSE2__)
+    __m128i Lanes() const { return lanes; }
+#endif
+
+private:
+    char byte;
+#if defined(__SSE2__)
+    __m128i lanes;
+#endif
+};
+
+template <typename... C>
+concept Bytes = ((std::is_same_v<C, char> || std::is_same_v<C, Needle>)&&...);
+
+namespace scalar {
+
+// The bytes equal to one of `c`.
+template <typename... C>
+requires Bytes<C...>
+inline Mask MatchMask(const char* p, C... c) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (((p[i] == c) || ...)) m |= 1u << i;
+    return m;
+}
+
+// The bytes equal to one of those of `set`.
+inline Mask SetMask(const char* p, std::string_view set) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (set.find(p[i]) != std::string_view::npos) m |= 1u << i;
+    return m;
+}
+
+// Copies the block at `from` to `to` (which may overlap it) and gives the
+// bytes of it equal to `c`.
+inline Mask CopyMatchMask(char* to, const char* from, char c) {
+    char block[kBlock];
+    std::memcpy(block, from, kBlock);
+    std::memcpy(to, block, kBlock);
+    return MatchMask(block, c);
+}
+
+// The bytes of `p` equal to those of `q` in the same place.
+inline Mask SameMask(const char* p, const char* q) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (p[i] == q[i]) m |= 1u << i;
+    return m;
+}
+
+// Counts in counters[i] (one of kBlock byte counters, which wrap at 256)
+// each of the first `count` bytes (at most kBlock) that equals one of `c`.
+template <typename... C>
+requires Bytes<C...>
+inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
+    for (int i = 0; i < count; ++i)
+        if (((p[i] == c) || ...)) ++counters[i];
+}
+
+// The bytes that equal one of the lower-case ASCII letters `lower` once bit
+// 0x20 is set (for a letter: the byte is that letter in either case).
+template <typename... C>
+requires Bytes<C...>
+inline Mask FoldedMask(const char* p, C... lower) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (((static_cast<char>(p[i] | 0x20) == lower) || ...)) m |= 1u << i;
+    return m;
+}
+
+// The bytes above 0x7F.
+inline Mask HighMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) m |= 1u << i;
+    return m;
+}
+
+// The ASCII digits.
+inline Mask DigitMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (p[i] >= '0' && p[i] <= '9') m |= 1u << i;
+    return m;
+}
+
+// The bytes other than the printable ASCII ones (0x20 to 0x7E), the tab and
+// the two line ends: the controls that text may not hold, and every byte
+// above 0x7E.
+inline Mask OtherMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n' && c != '\r') m |= 1u << i;
+    }
+    return m;
+}
+
+// The bytes a C1 control (U+0080 to U+009F) may stand in: 0x80 to 0x9F
+// themselves, and 0xC2, the lead byte of their UTF-8 form.
+inline Mask C1Mask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c >= 0x80 && c <= 0x9F) || c == 0xC2) m |= 1u << i;
+    }
+    return m;
+}
+
+// The bytes a block kernel found, gathered over several blocks before
+// their mask is taken.
+struct Lanes {
+    Mask bits = 0;
+};
+inline Lanes operator|(Lanes a, Lanes b) { return {a.bits | b.bits}; }
+inline Mask Bits(Lanes lanes) { return lanes.bits; }
+// MatchMask and HighMask as lanes.
+template <typename... C>
+requires Bytes<C...>
+inline Lanes MatchLanes(const char* p, C... c) { return {MatchMask(p, c...)}; }
+inline Lanes HighLanes(const char* p) { return {HighMask(p)}; }
+
+// The offset of the first byte equal to one of `c`, or `n`.
+template <typename... C>
+requires Bytes<C...>
+inline size_t FindFirstOf(const char* p, size_t n, C... c) {
+    for (size_t i = 0; i < n; ++i)
+        if (((p[i] == c) || ...)) return i;
+    return n;
+}
+
+// The offset of the first byte that is the lower-case letter `lower` once
+// bit 0x20 is set, or `n`.
+inline size_t FindFolded(const char* p, size_t n, char lower) {
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<char>(p[i] | 0x20) == lower) return i;
+    return n;
+}
+
+// How many bytes are ASCII before the first that is not.
+inline size_t AsciiPrefix(const char* p, size_t n) {
+    size_t i = 0;
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+// Whether a byte is above 0x7F.
+inline bool HasHighByte(const char* p, size_t n) { return AsciiPrefix(p, n) < n; }
+
+// The runs of blanks and tabs among the first `n` bytes of `a` (`runs`), and
+// the blanks and tabs of `a` after the first of a run that `b` holds too in
+// the same place (`shared`).
+inline void CountBlankRuns(const char* a, const char* b, int n, int& runs, int& shared) {
+    runs = 0;
+    shared = 0;
+    bool blankBefore = false;
+    for (int i = 0; i < n; ++i) {
+        const bool isBlank = a[i] == ' ' || a[i] == '\t';
+        if (isBlank) {
+            if (!blankBefore)
+                ++runs;
+            else if (b[i] == ' ' || b[i] == '\t')
+                ++shared;
+        }
+        blankBefore = isBlank;
+    }
+}
+
+}  // namespace scalar
+
+#if defined(__SSE2__)
+
+namespace vector {
+
+inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline Mask Bits(__m128i v) { return static_cast<Mask>(_mm_movemask_epi8(v)); }
+inline __m128i Spread(char c) { return _mm_set1_epi8(c); }
+inline __m128i Spread(const Needle& c) { return c.Lanes(); }
+// The lanes of `v` equal to one of `c`.
+template <typename... C>
+inline __m128i Equal(__m128i v, C... c) {
+    return (_mm_cmpeq_epi8(v, Spread(c)) | ...);
+}
+
+}  // namespace vector
+
+// A lane's top bit marks a byte found.
+struct Lanes {
+    __m128i v = _mm_setzero_si128();
+};
+inline Lanes operator|(Lanes a, Lanes b) { return {_mm_or_si128(a.v, b.v)}; }
+inline Mask Bits(Lanes lanes) { return vector::Bits(lanes.v); }
+
+template <typename... C>
+requires Bytes<C...>
+inline Lanes MatchLanes(const char* p, C... c) { return {vector::Equal(vector::Load(p), c...)}; }
+inline Lanes HighLanes(const char* p) { return {vector::Load(p)}; }
+
+template <typename... C>
+requires Bytes<C...>
+inline Mask MatchMask(const char* p, C... c) { return Bits(MatchLanes(p, c...)); }
+
+inline Mask SetMask(const char* p, std::string_view set) {
+    const __m128i v = vector::Load(p);
+    __m128i equal = _mm_setzero_si128();
+    for (const char c : set) equal = _mm_or_si128(equal, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+    return vector::Bits(equal);
+}
+
+inline Mask CopyMatchMask(char* to, const char* from, char c) {
+    const __m128i v = vector::Load(from);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+    return vector::Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+}
+
+inline Mask SameMask(const char* p, const char* q) {
+    return vector::Bits(_mm_cmpeq_epi8(vector::Load(p), vector::Load(q)));
+}
+
+template <typename... C>
+requires Bytes<C...>
+inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
+    __m128i found = vector::Equal(vector::Load(p), c...);
+    if (count < kBlock) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        found = _mm_and_si128(found, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), lanes));
+    }
+    // A match is -1 in its byte: subtracting it counts it.
+    auto* at = reinterpret_cast<__m128i*>(counters);
+    _mm_storeu_si128(at, _mm_sub_epi8(_mm_loadu_si128(at), found));
+}
+
+template <typename... C>
+requires Bytes<C...>
+inline Mask FoldedMask(const char* p, C... lower) {
+    return vector::Bits(vector::Equal(_mm_or_si128(vector::Load(p), _mm_set1_epi8(0x20)), lower...));
+}
+
+inline Mask HighMask(const char* p) { return Bits(HighLanes(p)); }
+
+inline Mask DigitMask(const char* p) {
+    // Signed compares: bytes from 0x80 up are negative, below '0'.
+    const __m128i v = vector::Load(p);
+    return vector::Bits(
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+}
+
+inline Mask OtherMask(const char* p) {
+    // Shifted by 0x60, the printable bytes 0x20 to 0x7E become the signed
+    // values -128 to -34, and every other byte one above them; of those, the
+    // tab and the line ends are allowed.
+    const __m128i v = vector::Load(p);
+    const __m128i other = _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x60)), _mm_set1_epi8(-34));
+    return vector::Bits(_mm_andnot_si128(vector::Equal(v, '\t', '\n', '\r'), other));
+}
+
+inline Mask C1Mask(const char* p) {
+    // 0x80 to 0x9F: below 0x20 once 0x80 is taken off, as signed bytes at or
+    // above zero.
+    const __m128i v = vector::Load(p);
+    const __m128i low = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i inSpan =
+        _mm_and_si128(_mm_cmplt_epi8(low, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(low, _mm_set1_epi8(-1)));
+    return vector::Bits(_mm_or_si128(inSpan, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)))));
+}
+
+#else
+
+using scalar::Bits;
+using scalar::C1Mask;
+using scalar::CopyMatchMask;
+using scalar::CountMatches;
+using scalar::DigitMask;
+using scalar::FoldedMask;
+using scalar::HighLanes;
+using scalar::HighMask;
+using scalar::Lanes;
+using scalar::MatchLanes;
+using scalar::MatchMask;
+using scalar::OtherMask;
+using scalar::SameMask;
+using scalar::SetMask;
+
+#endif
+
+template <typename... C>
+requires Bytes<C...>
+inline size_t FindFirstOf(const char* p, size_t n, C... c) {
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (const Mask found = MatchMask(p + i, c...)) return i + static_cast<size_t>(__builtin_ctz(found));
+    for (; i < n; ++i)
+        if (((p[i] == c) || ...)) return i;
+    return n;
+}
+
+inline size_t FindFolded(const char* p, size_t n, char lower) {
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (const Mask found = FoldedMask(p + i, lower)) return i + static_cast<size_t>(__builtin_ctz(found));
+    for (; i < n; ++i)
+        if (static_cast<char>(p[i] | 0x20) == lower) return i;
+    return n;
+}
+
+inline size_t AsciiPrefix(const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (const Mask high = HighMask(p + i)) return i + static_cast<size_t>(__builtin_ctz(high));
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+inline bool HasHighByte(const char* p, size_t n) {
+    size_t i = 0;
+    // The blocks are gathered into one, whose mask is taken once.
+    Lanes any;
+    for (; i + kBlock <= n; i += kBlock) any = any | HighLanes(p + i);
+    if (Bits(any)) return true;
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
+    return false;
+}
+
+#if defined(__SSE2__)
+inline void CountBlankRuns(const char* a, const char* b, int n, int& runs, int& shared) {
+    if (n < kBlock) {
+        scalar::CountBlankRuns(a, b, n, runs, shared);
+        return;
+    }
+    runs = 0;
+    shared = 0;
+    // Sixteen columns at a time, as byte masks (0xFF for a blank or tab):
+    // each lane counts the runs that start in it and the shared blanks, and
+    // the lane counts are added up every 255 blocks and at the end.
+    const __m128i zero = _mm_setzero_si128();
+    auto blanksOf = [](const char* text) { return vector::Equal(vector::Load(text), ' ', '\t'); };
+    __m128i runCounts = zero, sharedCounts = zero;
+    auto addUp = [&] {
+        const __m128i r = _mm_sad_epu8(runCounts, zero), s = _mm_sad_epu8(sharedCounts, zero);
+        runs += _mm_cvtsi128_si32(r) + _mm_extract_epi16(r, 4);
+        shared += _mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4);
+        runCounts = zero;
+        sharedCounts = zero;
+    };
+    // A run starts at a blank whose column before holds none; the blanks
+    // after the first of a run count where the second text has one too.
+    auto count = [&](__m128i inFirst, __m128i before, __m128i inSecond, __m128i keep) {
+        runCounts = _mm_sub_epi8(runCounts, _mm_and_si128(_mm_andnot_si128(before, inFirst), keep));
+        sharedCounts =
+            _mm_sub_epi8(sharedCounts, _mm_and_si128(_mm_and_si128(_mm_and_si128(inFirst, before), inSecond), keep));
+    };
+    const __m128i all = _mm_cmpeq_epi8(zero, zero);
+    __m128i previous = zero;  // the blanks of the block before
+    int blocks = 0;
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        const __m128i inFirst = blanksOf(a + i);
+        count(inFirst, _mm_or_si128(_mm_slli_si128(inFirst, 1), _mm_srli_si128(previous, 15)), blanksOf(b + i), all);
+        previous = inFirst;
+        if (++blocks == 255) {
+            addUp();
+            blocks = 0;
+        }
+    }
+    if (i < n) {
+        // The last columns, from the sixteen that end with the last one:
+        // the column before i is among them, and the columns before i are
+        // dropped.
+        const int skip = kBlock - (n - i);
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i keep = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(skip - 1)));
+        const __m128i inFirst = blanksOf(a + n - kBlock);
+        count(inFirst, _mm_slli_si128(inFirst, 1), blanksOf(b + n - kBlock), keep);
+    }
+    addUp();
+}
+#else
+using scalar::CountBlankRuns;
+#endif
+
+}  // namespace byte_scan
