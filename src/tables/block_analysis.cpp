@@ -924,13 +924,8 @@ public:
           blanks(static_cast<size_t>(positionCount), 0),
           separators(static_cast<size_t>(positionCount), 0),
           ends(static_cast<size_t>(positionCount) + 1, 0),
-          ruleMarks(static_cast<size_t>(positionCount), 0)
-#if defined(__SSE2__)
-          ,
-          recentBlanks(static_cast<size_t>(positionCount), 0)
-#endif
-    {
-    }
+          ruleMarks(static_cast<size_t>(positionCount), 0),
+          recentBlanks(byte_scan::kVectorBlocks ? static_cast<size_t>(positionCount) : 0, 0) {}
 
     // Counts the layout text of one line.
     void CountLine(const PreFormLine& line) {
@@ -938,17 +933,16 @@ public:
         if (line.wide) {
             CountWideLine(text);
             ++ends[static_cast<size_t>(std::min(line.length, positions))];
-#if defined(__SSE2__)
-            if (++linesSinceFlush == 255) FlushBlanks();
-#endif
+            if constexpr (byte_scan::kVectorBlocks)
+                if (++linesSinceFlush == kFlushLines) FlushBlanks();
             return;
         }
         const int n = std::min(text.length, positions);
         int p = 0;
-#if defined(__SSE2__)
-        for (; p + 16 <= n; p += 16) CountSixteen(text, p, p, 16);
-        if (++linesSinceFlush == 255) FlushBlanks();
-#endif
+        if constexpr (byte_scan::kVectorBlocks) {
+            for (; p + byte_scan::kBlock <= n; p += byte_scan::kBlock) CountSixteen(text, p, p, byte_scan::kBlock);
+            if (++linesSinceFlush == kFlushLines) FlushBlanks();
+        }
         for (; p < n; ++p) {
             const unsigned char kind = kinds.of[static_cast<unsigned char>(text.buffer[p])];
             if (kind == 0) continue;
@@ -972,9 +966,7 @@ public:
     // The records of the positions, after the last line: `counted` lines
     // were counted.
     void Fill(std::vector<std::unique_ptr<PositionStatistics>>& records, int counted) {
-#if defined(__SSE2__)
-        FlushBlanks();
-#endif
+        if constexpr (byte_scan::kVectorBlocks) FlushBlanks();
         records.reserve(static_cast<size_t>(positions));
         int ended = 0;
         for (int p = 0; p < positions; ++p) {
@@ -1010,7 +1002,10 @@ private:
             ++separators[static_cast<size_t>(p)];
     }
 
-#if defined(__SSE2__)
+    // The byte counters of the blanks are added to the totals after this
+    // many lines, before they can overflow.
+    static constexpr int kFlushLines = 255;
+
     void FlushBlanks() {
         for (int p = 0; p < positions; ++p) blanks[static_cast<size_t>(p)] += recentBlanks[static_cast<size_t>(p)];
         std::fill(recentBlanks.begin(), recentBlanks.end(), 0);
@@ -1028,7 +1023,6 @@ private:
             CountSeparator(text, at + lane, p + lane);
         }
     }
-#endif
 
     // A wide line is read character by character, each at the display
     // position it starts at; its runs of ASCII (a byte a position) sixteen
@@ -1038,10 +1032,9 @@ private:
         const int length = text.length;
         int p = 0;
         for (int i = 0; i < length && p < positions;) {
-#if defined(__SSE2__)
-            if (i + 16 <= length && p + 16 <= positions) {
+            if (byte_scan::kVectorBlocks && i + byte_scan::kBlock <= length && p + byte_scan::kBlock <= positions) {
                 const byte_scan::Mask high = byte_scan::HighMask(bytes + i);
-                const int ascii = high ? __builtin_ctz(high) : 16;
+                const int ascii = high ? __builtin_ctz(high) : byte_scan::kBlock;
                 if (ascii > 0) {
                     CountSixteen(text, i, p, ascii);
                     i += ascii;
@@ -1049,7 +1042,6 @@ private:
                     continue;
                 }
             }
-#endif
             if (static_cast<unsigned char>(bytes[i]) < 0x80) {
                 const unsigned char kind = kinds.of[static_cast<unsigned char>(bytes[i])];
                 if (kind == 1)
@@ -1069,10 +1061,8 @@ private:
     std::vector<int> separators;
     std::vector<int> ends;
     std::vector<int> ruleMarks;
-#if defined(__SSE2__)
-    std::vector<uint8_t> recentBlanks;
+    std::vector<uint8_t> recentBlanks;  // byte counters, where blocks are compared as vectors
     int linesSinceFlush = 0;
-#endif
 };
 
 }  // namespace
