@@ -114,4 +114,28 @@ inline void AppendTableOpening(TextString& tag, int alignment, Context* context)
     tag.Append("\"");
 }
 
+// The width of the table that percentage widths refer to: the laid-out
+// columns' HTML widths and spacings with their stub cells, plus the extra
+// width of a user table (0 when there is no layout; the percentage routine
+// then takes 800).  The reserved indent positions lie inside the width of
+// their column.
+inline int LaidOutTableWidth(const TabConfig* config) {
+    if (!config || config->columnCount <= 0) return 0;
+    long total = config->extraWidth;
+    for (int i = 0; i < config->columnCount; ++i) {
+        const ColConfig* column = config->Column(i);
+        if (!column || column->hidden) continue;
+        total += static_cast<long>(column->GetWidth(0)) + column->GetSpacing(0);
+        if (column->stubWidth > 0) total += column->stubWidth;
+    }
+    return static_cast<int>(std::clamp<long>(total, 0L, 1L << 30));
+}
+
+// Percentages are taken against the width filled in when the table started;
+// a table written without that start (user tables) measures its layout.
+inline int PercentBase(const TabConfig* config) {
+    if (!config || config->columnCount <= 0) return 0;
+    return config->totalWidth > 0 ? config->totalWidth : LaidOutTableWidth(config);
+}
+
 }  // namespace engine_support
