@@ -80,18 +80,6 @@ inline void AppendTableColours(TextString& tag, const TabConfig& config, const F
         AppendHTMLColourAttribute(tag, "BORDERCOLOR", config.GetText(TabPol::BorderColour));
 }
 
-// The table's caption line, "<CAPTION>" and its text in the page's encoding,
-// none of it markup; empty when the table has no caption.
-inline TextString HtmlCaptionLine(const TabConfig& config, const FC* set) {
-    if (!config.IsSet(TabPol::Caption) || config.GetText(TabPol::Caption).IsEmpty()) return TextString();
-    TextString text(config.GetText(TabPol::Caption));
-    HTML_WriteValueForPage(set, text);
-    TextString line("<CAPTION>");
-    line.Append(HTML_EscapeMarkupOnce(text));
-    line.Append("</CAPTION>");
-    return line;
-}
-
 // The table's width as a TABLE attribute, when one is set; a width that is
 // not a number of pixels or a percentage is left out.
 inline void AppendTableWidth(TextString& tag, const TabConfig& config) {
@@ -99,18 +87,6 @@ inline void AppendTableWidth(TextString& tag, const TabConfig& config) {
     if (!config.IsSet(TabPol::Width) || !IsTableWidth(width)) return;
     tag.Append(" WIDTH=\"");
     tag.Append(width);
-    tag.Append("\"");
-}
-
-// The opening of an HTML table: a DIV for a table not aligned left, then "<TABLE ID=" with the run's next table number.
-inline void AppendTableOpening(TextString& tag, int alignment, Context* context) {
-    if (alignment != kAlignmentLeft) {
-        tag.Append("<DIV ALIGN=\"");
-        tag.Append(alignment == kAlignmentCentre ? "CENTER" : (alignment == kAlignmentRight ? "RIGHT" : "LEFT"));
-        tag.Append("\">");
-    }
-    tag.Append("<TABLE ID=\"table_");
-    tag.AppendNumber('1', context ? context->tableCounter++ : 0, 0);
     tag.Append("\"");
 }
 
