@@ -70,9 +70,27 @@ constexpr ShortPiece kShortPieces[] = {
 // clang-format on
 static_assert(sizeof(" VALIGN=\"BOTTOM\"") - 1 <= 16, "short pieces fit sixteen bytes");
 
-// Writes the row's start tag, with the colour of a data row and the row's
-// vertical alignment.  A user table's row has its forms: a class in place
-// of a colour, and a long tag's ">" on a line of its own.
+// Writes a user table's row tag: its colour or class and its vertical
+// alignment, a long tag's ">" on a line of its own.
+[[gnu::noinline]] void WriteUserTableRowStart(const RowRecord& row, RowWriterContext& out, bool minimise) {
+    TextString& tag = out.scratch.rowTag;
+    tag = minimise ? "<TR" : "  <TR";
+    if (row.colour)
+        AppendHTMLColourAttribute(tag, "BGCOLOR", *row.colour);
+    else if (row.rowClass != RowRecord::RowClass::kNone)
+        tag.Append(row.rowClass == RowRecord::RowClass::kOdd ? " CLASS=\"OddRow\"" : " CLASS=\"EvenRow\"");
+    AppendVerticalAlignment(tag, row.vAlignment);
+    if (tag.length + 1 > kLongRowTag) {
+        out.writer->WriteText(out.policies, out.writer, tag.buffer);
+        out.writer->WriteText(out.policies, out.writer, ">");
+    } else {
+        Add(tag, ">");
+        out.writer->WriteText(out.policies, out.writer, tag.buffer);
+    }
+}
+
+// Writes the row's start tag, with the colour of a data row and a top
+// vertical alignment when its cells differ in height.
 void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* plainWriter) {
     TextString& tag = out.scratch.rowTag;
     tag.MakeEmpty();
@@ -82,21 +100,11 @@ void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimis
         const int before = tag.length;
         AppendHTMLColourAttribute(tag, "BGCOLOR", *row.colour);
         coloured = tag.length != before;
-    } else if (row.rowClass != RowRecord::RowClass::kNone) {
-        tag.Append(row.rowClass == RowRecord::RowClass::kOdd ? " CLASS=\"OddRow\"" : " CLASS=\"EvenRow\"");
     }
-    AppendVerticalAlignment(tag, row.vAlignment);
-    if (row.userTable) {
-        if (tag.length + 1 > kLongRowTag) {
-            out.writer->WriteText(out.policies, out.writer, tag.buffer);
-            out.writer->WriteText(out.policies, out.writer, ">");
-        } else {
-            Add(tag, ">");
-            out.writer->WriteText(out.policies, out.writer, tag.buffer);
-        }
-        return;
-    }
-    Add(tag, ">");
+    if (row.vAlignment == 0)
+        Add(tag, ">");
+    else
+        tag.Append(" VALIGN=\"TOP\">");
     // Only a colour can make the tag anything but plain.
     if (plainWriter &&
         (!coloured || (HTML_TidyLeavesUnchanged(tag.view()) && !std::memchr(tag.buffer, '\n', tag.view().size()))))
@@ -606,7 +614,7 @@ const char* EndComment(TableSource source) {
 void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
     const bool minimise = out.policies && out.policies->IsOn(Pol::MinimiseHTMLFileSize);
     if (row.userTable) {
-        WriteHtmlRowStart(row, out, minimise, nullptr);
+        WriteUserTableRowStart(row, out, minimise);
         WriteUserTableCells(row, out, minimise);
         out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");
         return;

@@ -59,7 +59,7 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
         line = borders;
         if (cell.merge == CellRecord::Merge::kFirst) Add(line, "\\clvmgf");
         if (cell.merge == CellRecord::Merge::kContinued) Add(line, "\\clvmrg");
-        line.Append(vAlignment);
+        if (*vAlignment) Add(line, vAlignment);
         Add(line, "\\cellx");
         line.AppendNumber('1', static_cast<int>(cell.rightEdge), 0);
         Write(out, line);

@@ -124,8 +124,9 @@ struct RowRecord {
     bool winHelp = false;
     bool ruleAbove = false;  // a rule line stands above the row (RTF cell borders)
     bool ruleBelow = false;  // a rule line stands below it
-    // HTML: the row's vertical alignment (kVerticalTop ...), 0 for none; a
-    // table found by its columns gives top when its cells differ in height.
+    // HTML: the row's vertical alignment, 0 for none: in a table found by
+    // its columns kVerticalTop when its cells differ in height, in a user
+    // table its own (kVerticalTop ...).
     int vAlignment = 0;
     long rtfOffset = 0;  // RTF: the left edge of the row, in twips from the margin
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null

@@ -28,6 +28,7 @@
 #include "foundation/message_levels.h"
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "output/table_writer.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
 #include "tables/output_switches.h"
@@ -298,8 +299,18 @@ public:
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut);
     // The table writer of each output, made for its document on first use.
-    TableWriter& HtmlTableWriterOf();
-    TableWriter& RtfTableWriterOf();
+    TableWriter& HtmlTableWriterOf() {
+        if (htmlTableWriter && htmlTableWriter->Document() == htmlWriter && htmlTableWriter->Policies() == policies)
+            return *htmlTableWriter;
+        return MakeHtmlTableWriter();
+    }
+    TableWriter& RtfTableWriterOf() {
+        if (rtfTableWriter && rtfTableWriter->Document() == rtfWriter && rtfTableWriter->Policies() == policies)
+            return *rtfTableWriter;
+        return MakeRtfTableWriter();
+    }
+    TableWriter& MakeHtmlTableWriter();
+    TableWriter& MakeRtfTableWriter();
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
     // Whether the block has header rows, from the header-rows policy and the

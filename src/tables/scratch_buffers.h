@@ -44,6 +44,7 @@ struct EngineScratch {
         // out; HTML: a user table's cell text, and the formatted gutter and
         // stub texts).
         std::vector<TextString> cellTexts;
+        std::vector<TableCell*> rowCells;  // OutputTableRow: the engine's cell of each record of an RTF row
         std::vector<TextString> cellGutters;
         std::vector<TextString> cellStubs;
         TextString mergedCellText;  // OutputTableRow (HTML: the merged end of a row)

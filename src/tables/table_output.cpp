@@ -1000,9 +1000,11 @@ void FillRtfRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     }
 
     row.cells.clear();
+    table.scratchBuffers.rowCells.clear();
     for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
+        table.scratchBuffers.rowCells.push_back(cell);
         record.column = c;
         record.text = &cell->text;
         record.font = cell->font;
@@ -1123,7 +1125,7 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
         if (record.merged) continue;
-        TableCell* cell = table.cellRow.CellAt(record.column);
+        TableCell* cell = table.scratchBuffers.rowCells[i];
         TextString& text = texts[i];
         // Room for what the writer adds to the line, so that a large text is
         // not moved again to take it.
@@ -1224,15 +1226,13 @@ void PreForm::OutputTableRow(int lineIndex) {
     }
 }
 
-TableWriter& PreForm::HtmlTableWriterOf() {
-    if (!htmlTableWriter || htmlTableWriter->Document() != htmlWriter || htmlTableWriter->Policies() != policies)
-        htmlTableWriter = std::make_shared<HtmlTableWriter>(policies, htmlWriter);
+TableWriter& PreForm::MakeHtmlTableWriter() {
+    htmlTableWriter = std::make_shared<HtmlTableWriter>(policies, htmlWriter);
     return *htmlTableWriter;
 }
 
-TableWriter& PreForm::RtfTableWriterOf() {
-    if (!rtfTableWriter || rtfTableWriter->Document() != rtfWriter || rtfTableWriter->Policies() != policies)
-        rtfTableWriter = std::make_shared<RtfTableWriter>(policies, rtfWriter);
+TableWriter& PreForm::MakeRtfTableWriter() {
+    rtfTableWriter = std::make_shared<RtfTableWriter>(policies, rtfWriter);
     return *rtfTableWriter;
 }
 
