@@ -117,7 +117,7 @@ TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
     InstallTagExecutors(context);
     FC set;
     set.SetContext(&context);
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     TableWriterScratch scratch;
     struct Case {
         size_t length;
