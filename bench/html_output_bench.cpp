@@ -33,7 +33,7 @@ struct Setup {
     FC set;
     Setup() {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
     }
 };
 

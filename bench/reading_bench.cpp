@@ -80,7 +80,7 @@ void BM_ReadPreprocessed(benchmark::State& state) {
             state.SkipWithError("cannot open the input");
             return;
         }
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         AnalysedLine line;
         while (ReadPreprocessedLine(reader, line, policies)) ++lines;
         context.ForgetLine(&line);

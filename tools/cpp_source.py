@@ -8,7 +8,7 @@ TOKEN = re.compile(r"[A-Za-z_][A-Za-z_0-9]*|\d[\w.']*|::|->|&&|>>|\S")
 
 def strip(text):
     """The text with comments, string and character literals and
-    preprocessor lines blanked out; line ends stay where they were."""
+    preprocessor lines blanked out; every character stays where it was."""
     out = []
     i, n = 0, len(text)
     line_start = True
@@ -18,13 +18,15 @@ def strip(text):
             # A preprocessor line, with its continuations.
             while i < n and text[i] != "\n":
                 if text[i] == "\\" and i + 1 < n and text[i + 1] == "\n":
-                    out.append("\n")
+                    out.append(" \n")
                     i += 2
                     continue
+                out.append(" ")
                 i += 1
             continue
         if c == "/" and text.startswith("//", i):
             while i < n and text[i] != "\n":
+                out.append(" ")
                 i += 1
             continue
         if c == "/" and text.startswith("/*", i):
@@ -65,3 +67,32 @@ def tokens(text):
         line += text.count("\n", at, match.start())
         at = match.start()
         yield match.group(0), line
+
+
+def literals(text):
+    """The string literals of the text as they are written (with their
+    quotes and escapes), each with its line number; literals in comments and
+    preprocessor lines are none."""
+    code = strip(text)
+    line = 1
+    i, n = 0, len(code)
+    while i < n:
+        c = code[i]
+        if c == "\n":
+            line += 1
+        elif c == "'" and not (i > 0 and code[i - 1].isalnum()):
+            # A character literal: blanked alike, skipped whole.
+            close = code.find("'", i + 1)
+            if close > i:
+                line += text.count("\n", i, close)
+                i = close + 1
+                continue
+        elif c == '"':
+            close = code.find('"', i + 1)
+            if close < 0:
+                break
+            yield text[i:close + 1], line
+            line += text.count("\n", i, close)
+            i = close + 1
+            continue
+        i += 1

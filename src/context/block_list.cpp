@@ -160,7 +160,7 @@ void BlockList::Decrement(FC* set, OutputDocument* document, TextString& endTag)
         HTML_EndFont(set, document, this, policyBlock, &endFont, &endParagraph, &endListItem, &endDefinition);
 
     Context* context = set->context;
-    if (context && context->documentState.htmlOutput) {
+    if (context && context->documentState.outputPass) {
         const int level = context->documentState.currentIndentLevel;
         auto writeLine = [&](TextString text, int indent) {
             HTML_IndentSource(set, indent, &text);

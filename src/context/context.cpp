@@ -117,7 +117,7 @@ void Context::StartNewFile(const char* inputFileName) {
     state.annotationOutput = nullptr;
     state.analysisPass = 1;
     state.secondPass = 0;
-    state.htmlOutput = 0;
+    state.outputPass = 0;
     state.outputInt = 0;
     state.rtfOutput = 0;
     state.statistics.Reset();

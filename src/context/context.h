@@ -86,7 +86,9 @@ class DocumentState {
 public:
     int analysisPass = 1;  // definitions and tags may be recorded
     int secondPass = 0;
-    int htmlOutput = 0;  // HTML output is being written (on for every format during a conversion)
+    // The conversion's output pass is running: the document is being
+    // written, whatever its format (RTF runs too; rtfOutput says RTF).
+    int outputPass = 0;
     int outputInt = 0;
     int rtfOutput = 0;  // RTF output is being written
     int utf8Text = 0;  // the input is read as UTF-8 text (8-bit text otherwise)
@@ -298,7 +300,7 @@ public:
     void AddMetaTag(const char* name, const char* content) { documentState.AddMetaTag(this, name, content); }
 
     // Convenience views of the pass flags.
-    int IsOutputPass() const { return documentState.htmlOutput || documentState.rtfOutput; }
+    int IsOutputPass() const { return documentState.outputPass || documentState.rtfOutput; }
 
     // Forgets a line that is about to be reset or deleted, so that no tracker
     // keeps a pointer to it.

@@ -282,7 +282,7 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
             const bool opened = !name.IsEmpty() && OpenBesideInput(policies, reader, name);
             if (!opened && policies->ReportRefusedFile(reader)) {
                 // reported as refused
-            } else if (context && (context->documentState.htmlOutput || context->documentState.rtfOutput)) {
+            } else if (context && (context->documentState.outputPass || context->documentState.rtfOutput)) {
                 TextString message(opened ? "INFO: Opened include file \""
                                           : "ERROR: Failed to open include file \"");
                 message.Append(name);
@@ -370,7 +370,7 @@ void AddAnchorsToLinkDictionary(FC* policies, const TextLine* line, TextString* 
     if (!line) return;
     TextString text(*line);
     Context* context = policies ? policies->context : nullptr;
-    const bool recording = context && (context->documentState.htmlOutput || context->documentState.rtfOutput);
+    const bool recording = context && (context->documentState.outputPass || context->documentState.rtfOutput);
 
     int from = 0;
     int start = -1;

@@ -121,7 +121,7 @@ void GetChangeFontMarkup(int kind, FC* policies, const FontSpec* from, const Fon
         if (same) return;
     }
     const DocumentState& state = policies->context->documentState;
-    if (!state.htmlOutput && !state.rtfOutput) {
+    if (!state.outputPass && !state.rtfOutput) {
         policies->ReportMessage("UNSUPPORTED CASE: output format in GetChangeFontMarkup", kLevelAlways);
         return;
     }

@@ -252,7 +252,7 @@ int HTMLFile::CloseAll() {
 
 bool HTMLFile::IsBuffered(FC* set, OutputDocument* document) const {
     return document && document->fileStarted && !document->writingHead && set && set->context &&
-           set->context->documentState.htmlOutput;
+           set->context->documentState.outputPass;
 }
 
 int HTMLFile::GetOutputFileName(const char* inputName, FC* set, TextString* out) {
@@ -578,7 +578,7 @@ int HTMLFile::FlushBuffer(FC* set, OutputDocument* document, int all) {
     // A buffer the passes cannot change (table rows whose cells were tidied
     // one by one, as a rule) is written as it stands; it holds no PRE tag,
     // so the lines written from it leave the writer outside a section.
-    const bool tidied = context && context->documentState.htmlOutput;
+    const bool tidied = context && context->documentState.outputPass;
     const bool plain = tidied && !insidePre &&
                        (plainLength == pending.length ||
                         HTML_TidyLeavesUnchanged(std::string_view(

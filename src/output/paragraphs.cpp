@@ -117,7 +117,7 @@ TextString ParagraphStyle(FC* set, int alignment) {
 
 void HTML_IndentSource(FC* set, int levels, TextString* text) {
     if (!set || !set->context || !text) return;
-    if (!set->context->documentState.htmlOutput) return;
+    if (!set->context->documentState.outputPass) return;
     if (!IsRuleSet(set->ruleSetCode)) text->Trim(0, " \t");
     if (set->IsOn(Pol::MinimiseHTMLFileSize)) return;
     for (int level = 0; level < levels; ++level) text->Insert(0, "  ");
@@ -194,7 +194,7 @@ int HTML_ExtraLeading(FC* set, int points, OutputDocument* document) {
         set->ReportMessage("PROGRAM ERROR: Call to HTML_ExtraLeading from inside heading", kLevelAlways);
         return 1;
     }
-    if (!state.htmlOutput || points <= 5) return 1;
+    if (!state.outputPass || points <= 5) return 1;
 
     TextString text;
     const BlockEntry* current = state.blocks.GetCurrent();

@@ -56,7 +56,7 @@ bool InTableCell(Context* context) {
 Output OutputOf(const FC* policies) {
     const Context* context = policies ? policies->context : nullptr;
     if (!context) return Output::Plain;
-    if (context->outputFormat == kOutputHTML && context->documentState.htmlOutput) return Output::Html;
+    if (context->outputFormat == kOutputHTML && context->documentState.outputPass) return Output::Html;
     if (context->outputFormat == kOutputRTF && context->documentState.rtfOutput) return Output::Rtf;
     return Output::Plain;
 }
@@ -629,7 +629,7 @@ bool ExecuteStyle(TagCall& call) {
     }
     const int format = call.context ? call.context->outputFormat : kOutputHTML;
     if (format == kOutputHTML || format == kOutputText) {
-        if (!call.context || !call.context->documentState.htmlOutput) return false;
+        if (!call.context || !call.context->documentState.outputPass) return false;
         call.Remove();
         return true;
     }

@@ -807,7 +807,7 @@ void FC::ChooseFontMarkup(bool rtf, int version) {
 
     // 14: FONT markup.
     int htmlSize = PointSizeToHTMLSize(ClampedSum(GetInt(Pol::BaseFontSize), GetInt(Pol::DeltaFontSize)));
-    if (htmlSize != 3 && context && (context->documentState.htmlOutput || context->outputFormat == kOutputHTML)) {
+    if (htmlSize != 3 && context && (context->documentState.outputPass || context->outputFormat == kOutputHTML)) {
         SetInt(Pol::AddFontMarkup, 1, false);
         SetInt(Pol::AddFontSizeMarkup, 1, false);
     }
@@ -1031,7 +1031,7 @@ TabConfig* FC::GetOldestTabConfig() const {
 }
 
 void FC::CreateNewTabConfig() {
-    if (context && (context->documentState.htmlOutput || context->documentState.rtfOutput)) return;
+    if (context && (context->documentState.outputPass || context->documentState.rtfOutput)) return;
     tabConfigQueue.push_back(std::make_unique<TabConfig>(*defaultTabConfig));
 }
 

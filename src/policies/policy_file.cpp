@@ -139,7 +139,7 @@ void TakeLinkDefinition(FC& set, PolicyLine& line, const TextString& original, S
     set.listSet.linkDictionary = 1;
     Context* context = set.context;
     if (context &&
-        (context->documentState.htmlOutput || context->documentState.outputInt ||
+        (context->documentState.outputPass || context->documentState.outputInt ||
          context->documentState.rtfOutput) &&
         set.GetLinkDictionary()->rulesBuilt)
         set.GetLinkDictionary()->BuildRules(&set);

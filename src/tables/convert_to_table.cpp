@@ -489,13 +489,13 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     switch (context.outputFormat) {
         case kOutputHTML:
             writer = std::make_unique<HTMLFile>();
-            state.htmlOutput = 1;
+            state.outputPass = 1;
             state.outputInt = 0;
             state.rtfOutput = 0;
             break;
         case kOutputRTF:
             writer = std::make_unique<RTFFile>(file);
-            state.htmlOutput = 1;
+            state.outputPass = 1;
             state.outputInt = 0;
             state.rtfOutput = 1;
             break;
@@ -521,7 +521,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     // AbandonTooLarge).
     try {
         FileBlocks blocks(writer.get(), file, specialFormatCode);
-        state.htmlOutput = 1;
+        state.outputPass = 1;
         DefineDefaultFolioBlocks(&file, &reader);
         // What the program queued so far is no text of the user's.
         reader.MarkPendingAsOwn();

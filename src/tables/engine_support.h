@@ -80,18 +80,6 @@ inline void AppendTableColours(TextString& tag, const TabConfig& config, const F
         AppendHTMLColourAttribute(tag, "BORDERCOLOR", config.GetText(TabPol::BorderColour));
 }
 
-// The table's caption line, "<CAPTION>" and its text in the page's encoding,
-// none of it markup; empty when the table has no caption.
-inline TextString HtmlCaptionLine(const TabConfig& config, const FC* set) {
-    if (!config.IsSet(TabPol::Caption) || config.GetText(TabPol::Caption).IsEmpty()) return TextString();
-    TextString text(config.GetText(TabPol::Caption));
-    HTML_WriteValueForPage(set, text);
-    TextString line("<CAPTION>");
-    line.Append(HTML_EscapeMarkupOnce(text));
-    line.Append("</CAPTION>");
-    return line;
-}
-
 // The table's width as a TABLE attribute, when one is set; a width that is
 // not a number of pixels or a percentage is left out.
 inline void AppendTableWidth(TextString& tag, const TabConfig& config) {
@@ -102,16 +90,28 @@ inline void AppendTableWidth(TextString& tag, const TabConfig& config) {
     tag.Append("\"");
 }
 
-// The opening of an HTML table: a DIV for a table not aligned left, then "<TABLE ID=" with the run's next table number.
-inline void AppendTableOpening(TextString& tag, int alignment, Context* context) {
-    if (alignment != kAlignmentLeft) {
-        tag.Append("<DIV ALIGN=\"");
-        tag.Append(alignment == kAlignmentCentre ? "CENTER" : (alignment == kAlignmentRight ? "RIGHT" : "LEFT"));
-        tag.Append("\">");
+// The width of the table that percentage widths refer to: the laid-out
+// columns' HTML widths and spacings with their stub cells, plus the extra
+// width of a user table (0 when there is no layout; the percentage routine
+// then takes 800).  The reserved indent positions lie inside the width of
+// their column.
+inline int LaidOutTableWidth(const TabConfig* config) {
+    if (!config || config->columnCount <= 0) return 0;
+    long total = config->extraWidth;
+    for (int i = 0; i < config->columnCount; ++i) {
+        const ColConfig* column = config->Column(i);
+        if (!column || column->hidden) continue;
+        total += static_cast<long>(column->GetWidth(0)) + column->GetSpacing(0);
+        if (column->stubWidth > 0) total += column->stubWidth;
     }
-    tag.Append("<TABLE ID=\"table_");
-    tag.AppendNumber('1', context ? context->tableCounter++ : 0, 0);
-    tag.Append("\"");
+    return static_cast<int>(std::clamp<long>(total, 0L, 1L << 30));
+}
+
+// Percentages are taken against the width filled in when the table started;
+// a table written without that start (user tables) measures its layout.
+inline int PercentBase(const TabConfig* config) {
+    if (!config || config->columnCount <= 0) return 0;
+    return config->totalWidth > 0 ? config->totalWidth : LaidOutTableWidth(config);
 }
 
 }  // namespace engine_support

@@ -19,15 +19,13 @@
 #include "policies/fc.h"
 #include "policies/output_formats.h"
 #include "policies/tab_config.h"
-#include "tables/row_writers.h"
+#include "output/table_writer.h"
 
 // ---------------------------------------------------------------------------
 // The engine
 
 PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
     policies = set;
-    htmlRowWriter = WriteHtmlRow;
-    rtfRowWriter = WriteRtfRow;
     ResetCellFormat(defaultCellFormats[0]);
     ResetCellFormat(defaultCellFormats[1]);
     Context* context = set ? set->context : nullptr;

@@ -29,6 +29,7 @@
 #include "foundation/message_levels.h"
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "output/table_writer.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
 #include "tables/output_switches.h"
@@ -300,9 +301,27 @@ public:
     // Writes the row once: the HTML cells take their texts over from the
     // row's cells (a cell may hold a whole block) and leave them empty.
     void OutputTableRow(int lineIndex);
-    void OutputHtmlCell(int rowVAlign, int vAlign, int column, const TableCell* previousCell, TableCell* cell,
-                        TextString* gutterText, TextString* stubText, TextString* text, int isRule, int isHeaderRow,
-                        int isHeaderColumn, int extraLeading);
+    // Fills the record of one HTML cell standing at `place`, holding `text`
+    // (converted for the cell in place: its extra leading, tags, font and
+    // link markup, line breaks): how it is written, its spans, width,
+    // alignments, spacer cells and laid-out extras (the gutter and stub
+    // texts formatted into `gutterOut` and `stubOut`).
+    void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
+                        const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
+                        TextString& stubOut);
+    // The table writer of each output, made for its document on first use.
+    TableWriter& HtmlTableWriterOf() {
+        if (htmlTableWriter && htmlTableWriter->Document() == htmlWriter && htmlTableWriter->Policies() == policies)
+            return *htmlTableWriter;
+        return MakeHtmlTableWriter();
+    }
+    TableWriter& RtfTableWriterOf() {
+        if (rtfTableWriter && rtfTableWriter->Document() == rtfWriter && rtfTableWriter->Policies() == policies)
+            return *rtfTableWriter;
+        return MakeRtfTableWriter();
+    }
+    TableWriter& MakeHtmlTableWriter();
+    TableWriter& MakeRtfTableWriter();
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
     // Whether the block has header rows, from the header-rows policy and the
@@ -366,6 +385,9 @@ public:
     // The rows of a placed grid, in HTML or in RTF.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
     void OutputUserTableRtfRows(UserTableGrid* grid, int isHeader);
-    // One RTF cell: font size, bold and italic, alignment or gutter tabs.
-    void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn);
+    // Fills the record of one RTF cell of a user table: its text (into
+    // `text`), font size, bold and italic, alignment or gutter text (into
+    // `gutter`) at its tab.
+    void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
+                       TextString& gutter);
 };

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "foundation/text_string.h"
-#include "tables/row_record.h"
+#include "output/table_records.h"
 #include "tables/table_cells.h"
 
 class AnalysedLine;
-struct TidyBuffer;  // output/html_tidy.h
 
 // The engine's scratch buffers (a part of PreForm's state).
 struct EngineScratch {
@@ -38,30 +37,20 @@ struct EngineScratch {
         TextString recordText;  // SplitLineIntoCellsByDelimiter (RecordRaw)
         TextString recordPiece;  // ConvertRowForOutput (a line of a record's field)
         TextString recordField;  // ConvertRowForOutput (a record's field as written)
-        TextString plainCellMarkup;  // WritePlainCell
-        TextString rtfBorders;  // WriteRtfRowDefinition (rtf_row_writer.cpp)
-        TextString rtfDefinitionLine;  // WriteRtfRowDefinition
-        TextString rtfParagraphLine;  // WriteRtfRowParagraph
-        TextString rtfCellLine;  // WriteRtfCells
-        TextString rtfCellText;  // WriteRtfCells
-        TextString rtfOpening;  // WriteRtfCells
-        TextString rtfClosing;  // WriteRtfCells
-        TextString rowTag;  // WriteHtmlRowStart (html_row_writer.cpp)
-        TextString cellText;  // WriteHtmlRow (html_row_writer.cpp)
-        TextString cellGutter;  // OutputTableRow (a merged filler cell)
-        TextString cellStub;  // OutputTableRow (a merged filler cell)
         std::vector<unsigned char> plainCells;  // OutputTableRow
-        RowRecord rowRecord;  // OutputTableRow, for the row writers
-        TextString cellMarkup;  // OutputHtmlCell
-        TextString stubCell;  // OutputHtmlCell
-        TextString indentCell;  // OutputHtmlCell
+        RowRecord rowRecord;  // OutputTableRow and the user tables' rows, for the table writers
+        // OutputTableRow and the user tables' rows: per written cell, the
+        // texts its record points at (RTF: the text with its tags carried
+        // out; HTML: a user table's cell text, and the formatted gutter and
+        // stub texts).
+        std::vector<TextString> cellTexts;
+        std::vector<TableCell*> rowCells;  // OutputTableRow: the engine's cell of each record of an RTF row
+        std::vector<TextString> cellGutters;
+        std::vector<TextString> cellStubs;
+        TextString mergedCellText;  // OutputTableRow (HTML: the merged end of a row)
         TextString cleanedText;  // OutputHtmlCell
         TextString passThroughLine;  // WritePassThroughLine
-        // OutputHtmlCell (made on first use): the cell's text as the tidy
-        // passes take it, with their rule lists and scratch texts.
-        std::unique_ptr<TidyBuffer> tidy;
-        TextString lineBreakCopy;  // HTML_FormatCellLines, for the cell writers
-        TextString cellLinePiece;  // WriteCellLines (a line of a cell of several)
+        TextString lineBreakCopy;  // HTML_FormatCellLines, for OutputHtmlCell
         // The kinds of every byte value for the cell scans of the table
         // writers (CellByteKinds, table_output.cpp): built for the first
         // character of the tag start delimiter, and again when it changes.

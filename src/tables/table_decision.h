@@ -10,6 +10,7 @@
 #include <array>
 
 #include "foundation/text_string.h"
+#include "output/table_records.h"
 
 // What the header-row rule reads.
 struct HeaderRuleInput {
@@ -44,19 +45,7 @@ struct HeaderRows {
 HeaderRows DecideHeaderRows(const HeaderRuleInput& input);
 
 // The table start's decision, kept while the table is written.
-struct TableDecision {
-    // No BORDER attribute at all (a names-and-values list).
-    static constexpr int kNoBorderAttribute = -1;
-
+struct TableDecision : TableStart {
     HeaderRows header;
     int indentLevel = 0;  // HTML list level of the table
-    // 1 left, 2 centre, 3 right: the start's (the end asks again, as a
-    // policy line inside the table may change the configuration's).
-    int alignment = 1;
-    int borderSize = 0;  // written as BORDER=; kNoBorderAttribute: not written
-    bool bordered = false;  // a border is drawn
-    int cellSpacing = 0;
-    int cellPadding = 4;
-    TextString width;  // the WIDTH attribute, or empty
-    TextString colours;  // the BGCOLOR and BORDERCOLOR attributes, or empty
 };

@@ -1,14 +1,15 @@
-// Table output: the markup of a table found by the table engine, in HTML and
-// in RTF.  ParseTable calls OutputTableStart once, OutputTableRow once per
-// assembled row and OutputTableEnd once; the user-specified tables reuse
-// OutputHtmlCell.  Every output line is one WriteText call on the block's
-// writer (long HTML cell lines go through the wrapping WriteLine).
+// Table output: the engine's side of a table found by the table engine.
+// ParseTable calls OutputTableStart once, OutputTableRow once per assembled
+// row and OutputTableEnd once; each fills the records of its step
+// (output/table_records.h) and hands them to the table writer of each output
+// that is on (output/table_writer.h), which writes the markup.  The
+// user-specified tables fill their cells' records with OutputHtmlCell too.
 #include "foundation/byte_scan.h"
 #include "foundation/line_types.h"
+#include "output/table_writer.h"
 #include "policies/alignments.h"
 #include "tables/preform.h"
 #include "tables/engine_support.h"
-#include "tables/row_writers.h"
 #include "tables/rule_lines.h"
 
 #include <algorithm>
@@ -37,12 +38,9 @@
 #include "policies/tab_config.h"
 
 using row_writing::Add;
-using row_writing::CellAttributes;
 using row_writing::FindTag;
-using row_writing::kLongCellLine;
+using row_writing::kIndentPositionWidth;
 using row_writing::kLooseBlockLines;
-using row_writing::WriteCellLines;
-using row_writing::WritePlainCellLine;
 
 namespace {
 
@@ -66,7 +64,9 @@ constexpr int kDefaultPageWidth = 80;  // stands in for a "Page Width" of 0 or l
 // cell spanning them.
 constexpr long kPaddingCellLimit = 200000;  // counted in PreForm::rowPadding
 
-constexpr std::string_view kEmptyCellText = "&nbsp;";  // what the cell splitter gives an empty HTML cell
+constexpr std::string_view kEmptyCellText = "&nbsp;";
+constexpr int kRtfCellLineExtra =
+    32;  // more than the RTF writer adds to a cell's text on its line  // what the cell splitter gives an empty HTML cell
 
 std::string_view TrimBlanks(std::string_view text) {
     size_t first = 0;
@@ -306,35 +306,9 @@ void FormatLineBreakPieces(TextString& text, TextString& copy) {
     }
 }
 
-// The width of the table that percentage widths refer to: the laid-out
-// columns' HTML widths and spacings with their stub cells, plus the extra
-// width of a user table (0 when there is no layout; the percentage routine
-// then takes 800).  The reserved indent positions lie inside the width of
-// their column.
-int LaidOutTableWidth(const TabConfig* config) {
-    if (!config || config->columnCount <= 0) return 0;
-    long total = config->extraWidth;
-    for (int i = 0; i < config->columnCount; ++i) {
-        const ColConfig* column = config->Column(i);
-        if (!column || column->hidden) continue;
-        total += static_cast<long>(column->GetWidth(0)) + column->GetSpacing(0);
-        if (column->stubWidth > 0) total += column->stubWidth;
-    }
-    return static_cast<int>(std::clamp<long>(total, 0L, 1L << 30));
-}
-
-// Percentages are taken against the width filled in when the table started;
-// a table written without that start (user tables) measures its layout.
-int PercentBase(const TabConfig* config) {
-    if (!config || config->columnCount <= 0) return 0;
-    return config->totalWidth > 0 ? config->totalWidth : LaidOutTableWidth(config);
-}
-
 // A stub-indented column reserves room at its left for the deepest indent
-// of its cells: one position of 15 points per indent level, each written as
-// a spacer cell in front of a cell indented that far and covered by the
-// COLSPAN of a cell indented less.
-constexpr int kIndentPositionWidth = 15;
+// of its cells (kIndentPositionWidth a level): the positions a cell indented
+// less leaves free are covered by its COLSPAN.
 // STUB_INDENT levels are small; a level far beyond this would write
 // thousands of spacer cells in every row.
 constexpr int kMaxIndentPositions = 20;
@@ -346,182 +320,7 @@ int ReservedIndentPositions(const TabConfig* config, int column) {
     return std::min(config->largestStubIndent, kMaxIndentPositions);
 }
 
-void AppendVerticalAlignment(TextString& tag, int vAlign) {
-    if (vAlign == kVerticalTop)
-        tag.Append(" VALIGN=\"TOP\"");
-    else if (vAlign == kVerticalBottom)
-        tag.Append(" VALIGN=\"BOTTOM\"");
-    else if (vAlign == kVerticalCentre)
-        tag.Append(" VALIGN=\"CENTER\"");
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// What the row writers share with the cell routines (row_writers.h)
-
-namespace row_writing {
-
-[[gnu::noinline]] void AddGrowing(TextString& text, const char* from, int n) { text.AppendBytes(from, n); }
-
-// Position of the first `pattern` (an upper-case tag such as "<BR>") at or
-// after `from`, in any letter case; npos when there is none.
-size_t FindTag(std::string_view text, std::string_view pattern, size_t from) {
-    if (from >= text.size() || pattern.size() < 2) return std::string_view::npos;
-    // Every cell line is searched (a cell of many short lines has a "<"
-    // every few bytes): the next "<" is looked for in the next sixteen bytes
-    // in one compare, beyond them by memchr, and the letter after it rules
-    // out most places before the full compare.
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char second = ToUpperAscii(pattern[1]);
-    // The line break, looked for after every cell line, is compared in one
-    // word: its letters' case bits masked off, its "<" and ">" as they are.
-    const bool lineBreak = pattern.size() == 4 && std::memcmp(pattern.data(), "<BR>", 4) == 0;
-    constexpr unsigned char kBreakBytes[4] = {'<', 'B', 'R', '>'};
-    constexpr unsigned char kBreakMask[4] = {0xFF, 0xDF, 0xDF, 0xFF};
-    uint32_t breakWord;
-    uint32_t caseMask;
-    std::memcpy(&breakWord, kBreakBytes, sizeof breakWord);
-    std::memcpy(&caseMask, kBreakMask, sizeof caseMask);
-    for (const char* at = begin + from; at < end; ++at) {
-        if (end - at >= byte_scan::kBlock) {
-            if (const byte_scan::Mask found = byte_scan::MatchMask(at, '<')) {
-                at += __builtin_ctz(found);
-            } else {
-                // Beyond those sixteen bytes the next "<" may be far off
-                // (a long text of words): memchr takes larger steps.
-                at = static_cast<const char*>(std::memchr(at + 16, '<', static_cast<size_t>(end - at - 16)));
-                if (!at) break;
-            }
-        }
-        while (at < end && *at != '<') ++at;
-        if (at == end) break;
-        if (lineBreak && end - at >= 4) {
-            uint32_t word;
-            std::memcpy(&word, at, sizeof word);
-            if ((word & caseMask) == breakWord) return static_cast<size_t>(at - begin);
-            continue;
-        }
-        if (static_cast<size_t>(end - at) < pattern.size() || ToUpperAscii(at[1]) != second) continue;
-        size_t matched = 2;
-        while (matched < pattern.size() && ToUpperAscii(at[matched]) == ToUpperAscii(pattern[matched])) ++matched;
-        if (matched == pattern.size()) return static_cast<size_t>(at - begin);
-    }
-    return std::string_view::npos;
-}
-
-// Writes the text of one HTML cell as lines cut after each "<BR>"; a "<BR>"
-// followed by nothing but the end tag stays on its line, so that the last
-// line runs to the end tag.  Continuation lines are indented by 6 blanks
-// unless the HTML is minimised; lines longer than 131 characters go through
-// the wrapping writer.  `cell` is the caller's scratch text: a long cell
-// that is one line goes to the writer as it stands, not copied first.  A
-// line of several is put together in `line`, the caller's scratch text too.
-void WriteCellLines(FC* set, OutputDocument* document, TextString& cell, std::string_view endTag, bool minimise,
-                    TextString& line, bool knownPlain) {
-    const std::string_view text = cell.view();
-    // Where the HTML file writer buffers, a line of several goes straight
-    // into its buffer, added as WriteText adds a line; not from a text with
-    // a NUL byte, which ends the line WriteText is given.
-    HTMLFile* html = nullptr;
-    // Whether the lines cut from the cell are known to be left as they are
-    // by the tidy passes of the writer's flush (worked out below).
-    bool plainCell = false;
-    auto emit = [&](std::string_view piece, bool continuation, bool last) {
-        if (!continuation && piece.size() == text.size() && piece.size() > static_cast<size_t>(kLongCellLine)) {
-            document->WriteLine(set, document, &cell, 0);
-            return;
-        }
-        const std::string_view indent = continuation && !minimise ? "      " : "";
-        const int length = static_cast<int>(indent.size() + piece.size());
-        if (html && length <= kLongCellLine) {
-            char* const at = html->BufferedPlainLineSpace(set, length);
-            std::memcpy(at, indent.data(), indent.size());
-            std::memcpy(at + indent.size(), piece.data(), piece.size());
-            // A line of a plain cell is plain as the cell is, but for the
-            // last one (which may be blank) and one whose "&" the indent
-            // puts a blank in front of: those are looked at on their own.
-            if (plainCell && !last && !(indent.size() > 0 && piece.front() == '&'))
-                html->EndPlainLine(length);
-            else
-                html->EndLineWritten(length);
-            return;
-        }
-        line.MakeEmpty();
-        if (continuation && !minimise) Add(line, "      ");
-        line.AppendBytes(piece.data(), static_cast<int>(piece.size()));
-        if (line.length > kLongCellLine)
-            document->WriteLine(set, document, &line, 0);
-        else
-            document->WriteText(set, document, line.buffer);
-    };
-    size_t start = 0;
-    bool continuation = false;
-    const size_t firstBreak = FindTag(text, "<BR>", 0);
-    if ((firstBreak == std::string_view::npos || text.substr(firstBreak + 4) == endTag) &&
-        cell.length <= kLongCellLine) {
-        // The common case: the whole cell on one line.
-        document->WriteText(set, document, cell.buffer);
-        return;
-    }
-    if (!std::memchr(text.data(), '\0', text.size())) html = row_writing::BufferingHtmlFile(set, document);
-    // A cell the passes leave as it is, in one line, is cut after its line
-    // breaks into lines they leave as they are: no tag or "-->" spans a cut
-    // (each cut follows a "<BR>"), and the lines begin and end where the
-    // cell's "<BR>" tags end, which the check looks past.
-    plainCell =
-        html && !std::memchr(text.data(), '\n', text.size()) && (knownPlain || HTML_TidyLeavesUnchanged(text));
-    for (size_t at = firstBreak; at != std::string_view::npos; at = FindTag(text, "<BR>", at + 4)) {
-        const size_t cut = at + 4;
-        if (cut >= text.size() || text.substr(cut) == endTag) break;
-        emit(text.substr(start, cut - start), continuation, false);
-        continuation = true;
-        start = cut;
-    }
-    if (start < text.size() || !continuation) emit(text.substr(start), continuation, true);
-}
-
-void AppendCellAttributes(TextString& markup, const CellAttributes& cell, FC* set, bool percent, int percentBase) {
-    if (cell.width > 0 && cell.visibleColumns <= 1) {
-        Add(markup, " WIDTH=");
-        if (percent) {
-            TextString share;
-            FormatPercentWidth(set, cell.width, &share, percentBase);
-            markup.Append(share);
-        } else {
-            markup.AppendNumber('1', cell.width, 0);
-        }
-    }
-    if (cell.span > 1) {
-        Add(markup, " COLSPAN=");
-        markup.AppendNumber('1', cell.span, 0);
-    }
-    if (cell.rowSpan > 1) {
-        Add(markup, " ROWSPAN=");
-        markup.AppendNumber('1', cell.rowSpan, 0);
-    }
-    const char* alignAttribute =
-        cell.alignment == kAlignmentCentre
-            ? " ALIGN=\"CENTER\""
-            : (cell.alignment == kAlignmentRight ? " ALIGN=\"RIGHT\"" : (cell.header ? " ALIGN=\"LEFT\"" : nullptr));
-    if (alignAttribute && !cell.onlySpacing) Add(markup, alignAttribute);
-    if (!cell.header) AppendVerticalAlignment(markup, cell.vAlign);
-    Add(markup, ">");
-}
-
-// The table font (face, size and style) in place of a paragraph style's
-// font; its font is null without a Context.
-RTFFontOverride TableFontOverride(const FC* policies) {
-    RTFFontOverride font;
-    font.faceMode = 1;
-    font.sizeMode = 1;
-    font.styleMode = 1;
-    font.font = policies && policies->context ? &policies->context->styleSet.fonts[kStyleTable] : nullptr;
-    return font;
-}
-
-}  // namespace row_writing
 
 // ---------------------------------------------------------------------------
 // Table alignment
@@ -870,7 +669,6 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
     *bordered = 0;
     *hasHeader = 0;
     if (!policies) return;
-    Context* context = policies->context;
     TabConfig* config = ConfigOf(*this);
     rowPadding = PaddingState{};
     rtfCellEdges.clear();
@@ -884,7 +682,7 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
     if (config) {
         config->centreTable = centreTable;
         // Percentage widths of the cells refer to this width.
-        config->totalWidth = LaidOutTableWidth(config);
+        config->totalWidth = engine_support::LaidOutTableWidth(config);
     }
     decision.alignment = TableAlignment();
     DecideTableBorder(config, header);
@@ -903,94 +701,36 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
                 break;
             }
 
-    if (html) {
-        const char* comment = "<!-- Automatically detected TABLE structure -->";
-        if (isTable)
-            comment = "<!-- User-specified TABLE structure -->";
-        else if (isDelimited)
-            comment = "<!-- User-specified DELIMITED TABLE structure -->";
-        else if (isTextBlock)
-            comment = "<!-- Automatically detected Text Block structure -->";
-        htmlWriter->WriteText(policies, htmlWriter, comment);
-    }
-
-    // The start tag.
-    TextString tag;
-    engine_support::AppendTableOpening(tag, decision.alignment, context);
-    if (decision.borderSize != TableDecision::kNoBorderAttribute) {
-        tag.Append(" BORDER=");
-        tag.AppendNumber('1', decision.borderSize, 0);
-    }
-    tag.Append(decision.width);
-    tag.Append(" CELLSPACING=");
-    tag.AppendNumber('1', decision.cellSpacing, 0);
-    tag.Append(" CELLPADDING=");
-    tag.AppendNumber('1', decision.cellPadding, 0);
-    tag.Append(decision.colours);
-
-    if (html) {
-        tag.Append(">");
-        if (context)
-            context->documentState.blocks.Add(policies, htmlWriter, tag);
-        else
-            Write(htmlWriter, policies, tag);
-        if (const TextString caption = config ? engine_support::HtmlCaptionLine(*config, policies) : TextString();
-            !caption.IsEmpty())
-            Write(htmlWriter, policies, caption);
-    }
-    if (rtf) {
-        OutputRtfCaption();
-        rtfWriter->WriteText(policies, rtfWriter, "{");
-    }
+    decision.source = isTable       ? TableSource::kUser
+                      : isDelimited ? TableSource::kDelimited
+                      : isTextBlock ? TableSource::kTextBlock
+                                    : TableSource::kDetected;
+    decision.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
+    if (html) HtmlTableWriterOf().StartTable(decision);
+    if (rtf) RtfTableWriterOf().StartTable(decision);
     *bordered = decision.bordered ? 1 : 0;
     *hasHeader = header ? 1 : 0;
 }
 
-// The caption is a paragraph of its own, before the table's rows: "Body"
-// with the table font, centred and kept with the table.  Its text is
-// written as it is kept, as the HTML caption is: a TABLE_CAPTION line's
-// text is converted for the output format when it is read.
+// The caption of a block written as an RTF table, before its rows (see
+// RtfTableWriter::StartTable), without the rows' group.
 void PreForm::OutputRtfCaption() {
     if (!policies || !rtfOutput || !rtfWriter) return;
     const TabConfig* config = ConfigOf(*this);
     if (!config || !config->IsSet(TabPol::Caption) || config->GetText(TabPol::Caption).IsEmpty()) return;
-    const TextString& caption = config->GetText(TabPol::Caption);
-    const RTFFontOverride font = row_writing::TableFontOverride(policies);
-    const RTFParagraphParts parts{1, 1, 1, 1, 0, 0, 0};  // its own alignment and keep
-    TextString line;
-    RTF_StartPara(policies, dynamic_cast<RTFFile*>(rtfWriter), kStyleBody, nullptr, line, &parts,
-                  font.font ? &font : nullptr);
-    line.Insert(0, "{");
-    line.Append("\\keepn\\qc ");
-    // A caption from a policy file reaches here raw, one from the document
-    // escaped already: either way no brace of it may open or close a group.
-    TextString text = RTF_EscapeMarkupOnce(caption);
-    RTF_WriteValueForPage(policies, text);
-    line.Append(text);
-    line.Append("\\par}");
-    Write(rtfWriter, policies, line);
+    TableStart caption;
+    caption.caption = &config->GetText(TabPol::Caption);
+    caption.rtfGroup = false;
+    RtfTableWriterOf().StartTable(caption);
 }
 
 void PreForm::OutputTableEnd() {
     if (!policies) return;
-    Context* context = policies->context;
-    if (htmlOutput && htmlWriter) {
-        TextString end("</TABLE>");
-        if (TableAlignment() != 1) end.Append("</DIV>");
-        if (context)
-            context->documentState.blocks.Decrement(policies, htmlWriter, end);
-        else
-            Write(htmlWriter, policies, end);
-        const char* comment = "<!-- end of automatically detected TABLE structure -->";
-        if (isTable)
-            comment = "<!-- end of user-specified TABLE structure -->";
-        else if (isDelimited)
-            comment = "<!-- end of DELIMITED TABLE structure -->";
-        else if (isTextBlock)
-            comment = "<!-- end of automatically detected Text Block structure -->";
-        htmlWriter->WriteText(policies, htmlWriter, comment);
-    }
-    if (rtfOutput && rtfWriter) rtfWriter->WriteText(policies, rtfWriter, "}");
+    TableEnd end;
+    end.source = tableDecision.source;
+    end.alignment = TableAlignment();
+    if (htmlOutput && htmlWriter) HtmlTableWriterOf().EndTable(end);
+    if (rtfOutput && rtfWriter) RtfTableWriterOf().EndTable(end);
 }
 
 namespace {
@@ -1173,43 +913,6 @@ void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextSt
 // ---------------------------------------------------------------------------
 // The row record
 
-// The engine's side of the row writers: the cell routines that read the
-// whole table.
-class EngineRowServices final : public RowWriterServices {
-public:
-    explicit EngineRowServices(PreForm& engine) : table(engine) {}
-
-    void RunCellTags(const CellRecord& cell, TextString& text) override {
-        table.ProcessCellTags(cell.cell, &text, cell.cell->position);
-    }
-
-    void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, const CellRecord* previous,
-                       TextString& text) override {
-        const TableCell* before = previous ? previous->cell : nullptr;
-        const int headerRow = row.headerRow ? 1 : 0;
-        if (cell.merged) {
-            // The empty cells that end the row, as one spanning filler cell.
-            TableCell filler(table.policies, cell.cell->position, cell.cell->font);
-            filler.span = cell.span;
-            TextString& gutter = table.scratchBuffers.cellGutter;
-            TextString& stub = table.scratchBuffers.cellStub;
-            gutter.MakeEmpty();
-            stub.MakeEmpty();
-            table.OutputHtmlCell(row.vAlignment, 0, cell.column + 1, before, &filler, &gutter, &stub, &text, 0,
-                                 headerRow, 0, 0);
-            return;
-        }
-        // The cell writer changes the text it is given but only reads the
-        // gutter and stub texts: the cell's own are passed for those.
-        table.OutputHtmlCell(row.vAlignment, cell.vAlignment, cell.column + 1, before, cell.cell,
-                             &cell.cell->gutterText, &cell.cell->stubText, &text, cell.rule ? 1 : 0, headerRow,
-                             cell.headerColumn ? 1 : 0, 0);
-    }
-
-private:
-    PreForm& table;
-};
-
 // What both outputs read of the row.
 void FillRow(const PreForm& table, const RowShape& shape, RowRecord& row) {
     row.closingLine = shape.lineIndex;
@@ -1263,11 +966,12 @@ void FillRtfRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     }
 
     row.cells.clear();
+    table.scratchBuffers.rowCells.clear();
     for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
+        table.scratchBuffers.rowCells.push_back(cell);
         record.column = c;
-        record.cell = cell;
         record.text = &cell->text;
         record.font = cell->font;
         record.span = StepOf(*cell);
@@ -1295,7 +999,7 @@ void MarkEmptyPlainCells(PreForm& table, bool laidOutTable, bool headerRow, RowR
     const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
     if (laidOutTable || MayHoldTag(kEmptyCellText, tagStart, CellByteKinds(table, tagStart))) return;
     for (CellRecord& record : row.cells) {
-        const TableCell& cell = *record.cell;
+        const TableCell& cell = *table.cellRow.CellAt(record.column);
         if (record.merged || record.plainMarkup || record.rule || record.drawnRule ||
             cell.text.view() != kEmptyCellText || !cell.linkAnchor.IsEmpty() || !cell.gutterText.IsEmpty() ||
             !cell.stubText.IsEmpty() || (!headerRow && record.headerColumn))
@@ -1333,7 +1037,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     }
     row.vAlignment = shape.uniform && shape.highest <= 1 ? 0 : kVerticalTop;
     row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
-    row.percentBase = PercentBase(config);
+    row.percentBase = engine_support::PercentBase(config);
     const bool laidOutTable = config && config->columnCount > 0;
     const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
 
@@ -1342,7 +1046,6 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
         record.column = c;
-        record.cell = cell;
         record.text = &cell->text;
         record.font = cell->font;
         if (shape.IsMerged(c)) {
@@ -1354,8 +1057,6 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         record.rowSpan = cell->rowSpan;
         record.alignment = cell->alignment;
         record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
-        record.gutter = &cell->gutterText;
-        record.stub = &cell->stubText;
         record.headerColumn = c < table.headerColumnCount;
         // A plain cell is written from its own text, which the cell writer
         // then does not change; any other from a copy.
@@ -1380,6 +1081,64 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         if (record.plainMarkup) record.width = FirstColumnShare(table, c + 1);
     }
     if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape.headerRow, row);
+}
+
+// Runs the tags of each written cell of the RTF row over a copy of its text
+// (an empty text as a blank), which the cell's record then points at.
+void RunRtfCellTags(PreForm& table, RowRecord& row) {
+    std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
+    if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        CellRecord& record = row.cells[i];
+        if (record.merged) continue;
+        TableCell* cell = table.scratchBuffers.rowCells[i];
+        TextString& text = texts[i];
+        // Room for what the writer adds to the line, so that a large text is
+        // not moved again to take it.
+        text.ReserveAbout(int64_t{cell->text.length} + kRtfCellLineExtra);
+        text = cell->text;
+        if (text.IsEmpty()) text = " ";
+        table.ProcessCellTags(cell, &text, cell->position);
+        record.text = &text;
+    }
+}
+
+// Fills the record of every HTML cell that is not written as plain markup
+// (see PreForm::OutputHtmlCell): a rule line becomes "<HR>", and the empty
+// cells that end the row one spanning filler cell.
+void FillHtmlCells(PreForm& table, RowRecord& row) {
+    PreForm::ScratchBuffers& scratch = table.scratchBuffers;
+    if (scratch.cellGutters.size() < row.cells.size()) {
+        scratch.cellGutters.resize(row.cells.size());
+        scratch.cellStubs.resize(row.cells.size());
+    }
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        CellRecord& record = row.cells[i];
+        if (record.plainMarkup) continue;
+        TableCell* cell = table.cellRow.CellAt(record.column);
+        HtmlCellPlace place;
+        place.column = record.column + 1;
+        place.headerRow = row.headerRow;
+        if (record.merged) {
+            TableCell filler(table.policies, cell->position, cell->font);
+            filler.span = record.span;
+            TextString& text = scratch.mergedCellText;
+            text.MakeEmpty();
+            const TextString none;
+            table.OutputHtmlCell(place, &filler, &none, &none, &text, record, scratch.cellGutters[i],
+                                 scratch.cellStubs[i]);
+            record.ownText = false;
+            break;
+        }
+        if (record.drawnRule) cell->text = "<HR>";
+        place.vAlign = record.vAlignment;
+        place.rule = record.rule;
+        place.headerColumn = record.headerColumn;
+        const bool ownText = record.ownText;
+        table.OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &cell->text, record,
+                             scratch.cellGutters[i], scratch.cellStubs[i]);
+        record.ownText = ownText;
+    }
 }
 
 }  // namespace
@@ -1413,72 +1172,40 @@ void PreForm::OutputTableRow(int lineIndex) {
 
     RowRecord& row = scratchBuffers.rowRecord;
     FillRow(*this, shape, row);
-    EngineRowServices services(*this);
     if (rtfOutput && rtfWriter) {
         FillRtfRow(*this, shape, row);
-        RowWriterContext out{policies, rtfWriter, scratchBuffers, services};
-        rtfRowWriter(row, out);
+        RunRtfCellTags(*this, row);
+        TableWriter& writer = RtfTableWriterOf();
+        if (rtfRowWriter)
+            rtfRowWriter(row, writer.RowContext());
+        else
+            writer.WriteRow(row);
     }
     if (htmlOutput && htmlWriter) {
         FillHtmlRow(*this, shape, row);
-        RowWriterContext out{policies, htmlWriter, scratchBuffers, services};
-        htmlRowWriter(row, out);
+        FillHtmlCells(*this, row);
+        TableWriter& writer = HtmlTableWriterOf();
+        if (htmlRowWriter)
+            htmlRowWriter(row, writer.RowContext());
+        else
+            writer.WriteRow(row);
     }
+}
+
+TableWriter& PreForm::MakeHtmlTableWriter() {
+    htmlTableWriter = std::make_shared<HtmlTableWriter>(policies, htmlWriter);
+    return *htmlTableWriter;
+}
+
+TableWriter& PreForm::MakeRtfTableWriter() {
+    rtfTableWriter = std::make_shared<RtfTableWriter>(policies, rtfWriter);
+    return *rtfTableWriter;
 }
 
 // ---------------------------------------------------------------------------
 // One HTML cell
 
 namespace {
-
-// What the cells written in front of an HTML cell share with it.
-struct CellFrame {
-    FC* policies;
-    OutputDocument* writer;
-    const TabConfig* config;
-    const char* cellTag;  // "<TD" or "<TH"
-    const char* endTag;  // "</TD>" or "</TH>"
-    bool minimise;
-    bool headerRow;
-    PreForm::ScratchBuffers& scratch;  // the engine's
-};
-
-// A laid-out column with a stub writes the stub text (none: an empty one)
-// in a cell of its own in front of the cell.  Header rows get one too
-// (without vertical alignment, as header cells never carry it), so that
-// every row has the same columns.
-void WriteStubCell(const CellFrame& frame, int stubWidth, int vAlign, const TextString* stubText,
-                   TextString& extra) {
-    extra = frame.minimise ? "" : "    ";
-    Add(extra, frame.cellTag);
-    Add(extra, " WIDTH=");
-    extra.AppendNumber('1', stubWidth, 0);
-    if (!frame.headerRow) AppendVerticalAlignment(extra, vAlign);
-    Add(extra, ">");
-    TextString stub;
-    if (stubText) stub = *stubText;
-    HTML_FormatCellLines(&stub, &stub, frame.scratch.lineBreakCopy);
-    extra.Append(stub);
-    Add(extra, frame.endTag);
-    WriteCellLines(frame.policies, frame.writer, extra, frame.endTag, frame.minimise, frame.scratch.cellLinePiece);
-}
-
-// One spacer cell for each of `steps` indent positions.
-void WriteIndentCells(const CellFrame& frame, int steps, bool percent, TextString& extra) {
-    extra = frame.minimise ? "" : "    ";
-    Add(extra, frame.cellTag);
-    Add(extra, " WIDTH=");
-    if (percent) {
-        TextString share;
-        FormatPercentWidth(frame.policies, kIndentPositionWidth, &share, PercentBase(frame.config));
-        extra.Append(share);
-    } else {
-        extra.AppendNumber('1', kIndentPositionWidth, 0);
-    }
-    Add(extra, ">&nbsp;");
-    Add(extra, frame.endTag);
-    for (int step = 0; step < steps; ++step) frame.writer->WriteText(frame.policies, frame.writer, extra.buffer);
-}
 
 // What is left of a cell's text without its layout tags (trimmed, unless
 // the cell is plain), which decides whether the cell is blank or holds
@@ -1530,63 +1257,70 @@ void CountLaidOutSpan(const TabConfig& config, int column, int cellSpan, int fre
 
 }  // namespace
 
-void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, TableCell* cell, TextString* gutterText,
-                             TextString* stubText, TextString* text, int isRule, int isHeaderRow, int isHeaderColumn,
-                             int extraLeading) {
+void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
+                             const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
+                             TextString& stubOut) {
+    record.text = text;
+    record.hidden = true;  // until it is known to be written
     if (!policies || !htmlWriter || !cell || !text) return;
+    const int column = place.column;
+    const int vAlign = place.vAlign;
     const TabConfig* config = ConfigOf(*this);
     const bool laidOut = config && config->columnCount > 0;
     const ColConfig* layout = laidOut ? config->Column(column - 1) : nullptr;
     if (layout && layout->hidden) return;
+    record.hidden = false;
     const bool hasGutter = gutterText && !gutterText->IsEmpty();
     const bool hasStub = stubText && !stubText->IsEmpty();
     if (hasGutter && !laidOut) Message("PROGRAM ERROR: Gutter text found where not expected", kLevelAlways);
-    const bool minimise = IsOn(policies, Pol::MinimiseHTMLFileSize);
-    const bool percent = config && config->GetInt(TabPol::UsePercentageWidths);
-    const char* cellTag = isHeaderRow ? "<TH" : "<TD";
-    const char* endTag = isHeaderRow ? "</TH>" : "</TD>";
     const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
-    TextString& markup = scratchBuffers.cellMarkup;
+    record.rowSpan = cell->rowSpan;
+    record.vAlignment = vAlign;
+    record.rule = place.rule;
+    record.gutter = nullptr;
+    record.stub = nullptr;
+    record.stubWidth = -1;
+    record.indentSteps = 0;
 
     // A plain cell that holds no tag, needs no font markup, link or emphasis,
     // and stands in a table without a layout: see WritePlainCell.
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
-    const bool strong = !isHeaderRow && isHeaderColumn;
-    const bool plainCell = extraLeading < 6 && PlainCellsPossible(*this) &&
+    const bool strong = !place.headerRow && place.headerColumn;
+    record.strong = strong;
+    const bool plainCell = place.extraLeading < 6 && PlainCellsPossible(*this) &&
                            IsPlainCell(*cell, *text, PlainCellText(tagStart, CellByteKinds(*this, tagStart)));
     if (plainCell && !laidOut && !hasGutter && !hasStub && !strong) {
-        CellRecord record;
+        record.plainMarkup = true;
+        record.onlySpacing = false;
         record.width = FirstColumnShare(*this, column);
         record.span = cell->span;
-        record.rowSpan = cell->rowSpan;
         record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
-        record.vAlignment = vAlign;
-        const row_writing::PlainCellOutput out{policies,
-                                               htmlWriter,
-                                               minimise,
-                                               percent,
-                                               PercentBase(config),
-                                               scratchBuffers.plainCellMarkup,
-                                               scratchBuffers.cellLinePiece,
-                                               row_writing::BufferingHtmlFile(policies, htmlWriter)};
-        row_writing::WritePlainCell(out, record, text->view(), isHeaderRow != 0);
         return;
     }
+    record.plainMarkup = false;
 
-    const CellFrame frame{policies, htmlWriter, config, cellTag, endTag, minimise, isHeaderRow != 0, scratchBuffers};
-    if (layout && layout->stubWidth >= 0)
-        WriteStubCell(frame, layout->stubWidth, vAlign, hasStub ? stubText : nullptr, scratchBuffers.stubCell);
+    // A laid-out column with a stub has a stub cell in front of the cell,
+    // its text (none: an empty one) formatted as the cell's is.
+    if (layout && layout->stubWidth >= 0) {
+        if (hasStub)
+            stubOut = *stubText;
+        else
+            stubOut.MakeEmpty();
+        HTML_FormatCellLines(&stubOut, &stubOut, scratchBuffers.lineBreakCopy);
+        record.stubWidth = layout->stubWidth;
+        record.stub = &stubOut;
+    }
 
     // Indent positions: one spacer cell per level of the cell's stub
     // indent; the positions it does not fill are covered by its COLSPAN.
     const int reserved = laidOut ? ReservedIndentPositions(config, column - 1) : 0;
     const int indentSteps = std::clamp(cell->stubIndent, 0, reserved);
-    if (indentSteps > 0) WriteIndentCells(frame, indentSteps, percent, scratchBuffers.indentCell);
+    record.indentSteps = indentSteps;
 
     // Extra leading: one line break for each 12 points from 6 up.
-    if (extraLeading >= 6) {
+    if (place.extraLeading >= 6) {
         TextString breaks;
-        for (int points = extraLeading; points >= 6; points -= 12) Add(breaks, "<BR>");
+        for (int points = place.extraLeading; points >= 6; points -= 12) Add(breaks, "<BR>");
         text->Insert(0, breaks.buffer);
     }
 
@@ -1595,7 +1329,7 @@ void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, Tabl
     const std::string_view remaining =
         TextLeftWithoutLayoutTags(*policies, *text, tagStart, plainCell, scratchBuffers.cleanedText);
     const bool blank = remaining.empty();
-    const bool onlySpacing = !plainCell && !hasStub && !hasGutter && IsOnlySpacing(remaining);
+    record.onlySpacing = !plainCell && !hasStub && !hasGutter && IsOnlySpacing(remaining);
 
     auto markEmpty = [&]() {
         text->Trim(0, " ");
@@ -1614,10 +1348,6 @@ void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, Tabl
         HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
     }
 
-    markup.MakeEmpty();
-    if (!minimise) Add(markup, "    ");
-    Add(markup, cellTag);
-
     // The columns the cell covers.  Without a layout that is its span; in a
     // laid-out table hidden columns inside the span drop out, and the stub
     // cells of the other spanned columns and the indent positions the cell
@@ -1625,6 +1355,8 @@ void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, Tabl
     int span = cell->span;
     int visibleColumns = span;
     if (laidOut) CountLaidOutSpan(*config, column, cell->span, reserved - indentSteps, span, visibleColumns);
+    record.span = span;
+    record.visibleColumns = visibleColumns;
 
     // Width: the laid-out columns' width (less the indent positions filled
     // in front of the cell), or for the first column of a names-and-values
@@ -1635,61 +1367,23 @@ void PreForm::OutputHtmlCell(int, int vAlign, int column, const TableCell*, Tabl
         width -= indentSteps * kIndentPositionWidth;
     }
     if (width <= 0) width = FirstColumnShare(*this, column);
+    record.width = width;
 
-    CellAttributes attributes;
-    attributes.width = width;
-    attributes.visibleColumns = visibleColumns;
-    attributes.span = span;
-    attributes.rowSpan = cell->rowSpan;
-    attributes.alignment = configAlignment != 0 ? configAlignment : cell->alignment;
+    record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
     // A user table has already given its cells the column's alignment where
     // COLUMN_DETAILS set one, and the content's otherwise.
-    if (layout && !isUserTable) attributes.alignment = layout->alignment;
-    attributes.onlySpacing = onlySpacing;
-    attributes.vAlign = vAlign;
-    attributes.header = isHeaderRow != 0;
-    AppendCellAttributes(markup, attributes, policies, percent, PercentBase(config));
+    if (layout && !isUserTable) record.htmlAlignment = layout->alignment;
 
-    // Gutter text stands in front of the cell's text, as a currency sign
-    // stands in front of the amounts of its column.
-    if (hasGutter && laidOut) {
-        TextString gutter(*gutterText);
-        HTML_FormatCellLines(&gutter, &gutter, scratchBuffers.lineBreakCopy);
-        markup.Append(gutter);
-        Add(markup, "&nbsp;");
+    // Gutter text stands in front of the cell's text, formatted as it is.
+    const bool gutter = hasGutter && laidOut;
+    if (gutter) {
+        gutterOut = *gutterText;
+        HTML_FormatCellLines(&gutterOut, &gutterOut, scratchBuffers.lineBreakCopy);
+        record.gutter = &gutterOut;
     }
-
-    if (!strong && !(hasGutter && laidOut) && (plainCell || HTML_TidyLeavesCellText(text->view()))) {
-        // The tidy passes would only take off the line break in front of
-        // the end tag: the cell is written as one line as it stands.
-        if (row_writing::WriteLongCellLineInBuffer(policies, htmlWriter, markup.view(), text->view(), endTag))
-            return;
-        Add(markup, text->view());
-        Add(markup, endTag);
-        WritePlainCellLine(policies, htmlWriter, markup, endTag, minimise, scratchBuffers.cellLinePiece);
-        if (markup.capacity > kKeptScratchBytes) markup = TextString();
-        return;
-    }
-    // The markup goes around the text in the text's own buffer, which the
-    // tidy passes then take over: a cell that holds a whole block is never
-    // held twice.
-    const bool emStrong = IsOn(policies, Pol::UseEmAndStrongMarkup);
-    if (strong) Add(markup, emStrong ? "<STRONG>" : "<B>");
-    text->Insert(0, markup.buffer);
-    if (strong) Add(*text, emStrong ? "</STRONG>" : "</B>");
-    if (isRule)
-        Add(*text, endTag);
-    else
-        Add(*text, isHeaderRow ? "<BR></TH>" : "<BR></TD>");
-
-    if (!scratchBuffers.tidy) scratchBuffers.tidy = std::make_unique<TidyBuffer>();
-    TidyBuffer& buffer = *scratchBuffers.tidy;
-    HTML_ScanTidyBuffer(policies, &buffer, std::move(*text));
-    HTML_TidyEmphasis(policies, &buffer);
-    // The passes tell when they left a plain cell: it is not looked at again.
-    WriteCellLines(policies, htmlWriter, buffer.text, endTag, minimise, scratchBuffers.cellLinePiece,
-                   policies && buffer.plainAfterPasses);
-    if (buffer.text.capacity > kKeptScratchBytes) buffer.text = TextString();
+    // Whether the tidy passes would only take off the line break in front
+    // of the end tag: the cell is then written as one line as it stands.
+    record.plainText = !strong && !gutter && (plainCell || HTML_TidyLeavesCellText(text->view()));
 }
 
 // ---------------------------------------------------------------------------

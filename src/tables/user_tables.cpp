@@ -8,6 +8,7 @@
 #include "context/code_locations.h"
 #include "tables/user_tables.h"
 #include "tables/engine_support.h"
+#include "output/table_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -780,7 +781,6 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel, const PageGeometr
         engine.userTable.savedIndent = context ? context->documentState.currentIndentLevel : 0;
         engine.userTable.inListItem = context && InsideListItem(*context) ? 1 : 0;
         HTML_ChangeIndentLevel(engine.htmlWriter, indentLevel, &set);
-        Write(engine.htmlWriter, &set, "<!-- User-specified TAGGED TABLE -->");
         engine.OutputUserTableStart();
     }
     if (engine.rtfOutput && engine.rtfWriter) {
@@ -790,8 +790,11 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel, const PageGeometr
                   SectionText("\\sectd \\lndscpsxn\\psz9", page.height, page.width, page.left, page.right, page.top,
                               page.bottom, "\\linex0\\headery709\\footery709\\colsx709\\endnhere"));
         }
-        engine.OutputRtfCaption();
-        Write(engine.rtfWriter, &set, "{");
+        const TabConfig* config = ConfigOf(engine);
+        TableStart start;
+        start.source = TableSource::kTagged;
+        start.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
+        engine.RtfTableWriterOf().StartTable(start);
     }
 }
 
@@ -1037,12 +1040,16 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 void PreForm::OutputUserTableStart() {
     if (!policies || !htmlOutput || !htmlWriter) return;
     FC& set = *policies;
-    Context* context = set.context;
     TabConfig* config = ConfigOf(*this);
-    if (!config) return;
+    if (!config) {
+        Write(htmlWriter, &set, "<!-- User-specified TAGGED TABLE -->");
+        return;
+    }
 
-    TextString tag;
-    engine_support::AppendTableOpening(tag, TableAlignment(), context);
+    TableStart start;
+    start.source = TableSource::kTagged;
+    start.alignment = TableAlignment();
+    TextString& tag = start.width;
 
     // Width: the columns' widths and spacings, or the width the layout
     // specifies.
@@ -1084,33 +1091,25 @@ void PreForm::OutputUserTableStart() {
     }
 
     const int border = config->IsSet(TabPol::BorderSize) ? config->GetInt(TabPol::BorderSize) : 0;
-    tag.Append(" BORDER=");
-    tag.AppendNumber('1', border > 0 ? border : 0, 0);
-    const int spacing = config->IsSet(TabPol::CellSpacing) ? std::max(0, config->GetInt(TabPol::CellSpacing)) : 0;
-    const int padding =
+    start.borderSize = border > 0 ? border : 0;
+    start.cellSpacing = config->IsSet(TabPol::CellSpacing) ? std::max(0, config->GetInt(TabPol::CellSpacing)) : 0;
+    start.cellPadding =
         config->IsSet(TabPol::CellPadding) ? std::max(0, config->GetInt(TabPol::CellPadding)) : (border > 0 ? 4 : 0);
-    tag.Append(" CELLSPACING=");
-    tag.AppendNumber('1', spacing, 0);
-    tag.Append(" CELLPADDING=");
-    tag.AppendNumber('1', padding, 0);
-
-    engine_support::AppendTableColours(tag, *config, &set);
-    tag.Append(">");
-    if (context)
-        context->documentState.blocks.Add(&set, htmlWriter, tag);
-    else
-        Write(htmlWriter, &set, tag);
-    if (const TextString caption = engine_support::HtmlCaptionLine(*config, &set); !caption.IsEmpty())
-        Write(htmlWriter, &set, caption);
+    engine_support::AppendTableColours(start.colours, *config, &set);
+    start.caption = config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
+    HtmlTableWriterOf().StartTable(start);
 }
 
 void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     if (!policies || !grid || !htmlWriter) return;
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
-    const bool minimise = IsOn(&set, Pol::MinimiseHTMLFileSize);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
     std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
+    RowRecord& row = scratchBuffers.rowRecord;
+    std::vector<TextString>& texts = scratchBuffers.cellTexts;
+    std::vector<TextString>& gutters = scratchBuffers.cellGutters;
+    std::vector<TextString>& stubs = scratchBuffers.cellStubs;
 
     for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
@@ -1124,20 +1123,24 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             continue;
         }
 
-        // The row tag.
-        TextString tag(minimise ? "<TR" : "  <TR");
+        // The row: its class or colour and its vertical alignment.
+        row = RowRecord();
+        row.userTable = true;
+        row.headerRow = isHeader != 0;
+        row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
+        row.percentBase = engine_support::PercentBase(config);
         int rowVAlign = 2;
         if (isHeader) {
-            tag.Append(" VALIGN=\"BOTTOM\"");
+            row.vAlignment = kVerticalBottom;
             dataRowCount = 0;
         } else {
             ++dataRowCount;
             const bool odd = dataRowCount % 2 == 1;
             if (config && config->GetInt(TabPol::ColourDataRows)) {
-                const TextString& colour = config->GetText(odd ? TabPol::OddRowColour : TabPol::EvenRowColour);
-                if (!IsOn(&set, Pol::SuppressAllColourMarkup)) AppendHTMLColourAttribute(tag, "BGCOLOR", colour);
+                if (!IsOn(&set, Pol::SuppressAllColourMarkup))
+                    row.colour = &config->GetText(odd ? TabPol::OddRowColour : TabPol::EvenRowColour);
             } else if (set.GetInt(Pol::HTMLVersion) > 1 && IsOn(&set, Pol::LabelStyleClasses)) {
-                tag.Append(odd ? " CLASS=\"OddRow\"" : " CLASS=\"EvenRow\"");
+                row.rowClass = odd ? RowRecord::RowClass::kOdd : RowRecord::RowClass::kEven;
             }
             rowVAlign = config ? config->defaultVAlignment : 1;
             if (config && config->rowsCarryVAlign) {
@@ -1151,8 +1154,8 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             }
             switch (rowVAlign) {
                 case 0:
-                case 1: tag.Append(" VALIGN=\"TOP\""); break;
-                case 2: tag.Append(" VALIGN=\"BOTTOM\""); break;
+                case 1: row.vAlignment = kVerticalTop; break;
+                case 2: row.vAlignment = kVerticalBottom; break;
                 case 3: break;
                 default: {
                     TextString message("UNSUPPORTED CASE: Vertical alignment code ");
@@ -1162,29 +1165,34 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 }
             }
         }
-        if (tag.length + 1 > kLongRowTag) {
-            Write(htmlWriter, &set, tag);
-            Write(htmlWriter, &set, ">");
-        } else {
-            tag.Append(">");
-            Write(htmlWriter, &set, tag);
-        }
 
         // The cells in column order; a gap between cells is written as
         // empty cells, so that the cells after it keep their columns.
-        const TableCell* previous = nullptr;
-        TextString text, gutter, stub;
+        const size_t most = static_cast<size_t>(std::max(1, runs.back().last));
+        if (texts.size() < most) {
+            texts.resize(most);
+            gutters.resize(most);
+            stubs.resize(most);
+        }
+        const TextString none;
+        auto next = [&]() -> size_t {
+            row.cells.emplace_back();
+            return row.cells.size() - 1;
+        };
         int p = 1;
         for (const UserTableGrid::Run& run : runs) {
             for (; p < run.first; ++p) {
                 TableCell filler(&set, SourcePosition(), LineFont(0));
                 filler.row = r;
                 filler.column = p;
+                const size_t at = next();
+                TextString& text = texts[at];
                 text.MakeEmpty();
-                gutter.MakeEmpty();
-                stub.MakeEmpty();
-                OutputHtmlCell(rowVAlign, 0, p, previous, &filler, &gutter, &stub, &text, 0, isHeader,
-                               p - 1 < headerColumns ? 1 : 0, 0);
+                HtmlCellPlace place;
+                place.column = p;
+                place.headerRow = isHeader != 0;
+                place.headerColumn = p - 1 < headerColumns;
+                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at]);
             }
             p = run.last + 1;
             TableCell* cell = cells[static_cast<size_t>(run.owner)].get();
@@ -1197,22 +1205,26 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 message.Append(Position(r, run.last + 1));
                 Message(message.buffer, kLevelAlways);
             }
+            const size_t at = next();
+            TextString& text = texts[at];
             text = OutputText(*cell, false);
-            gutter = cell->gutterText;
-            stub = cell->stubText;
-            int isRule = text.view().find("<HR") != std::string_view::npos ? 1 : 0;
-            if (!isRule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
+            HtmlCellPlace place;
+            place.column = run.first;
+            place.headerRow = isHeader != 0;
+            place.headerColumn = run.first - 1 < headerColumns;
+            place.rule = text.view().find("<HR") != std::string_view::npos;
+            if (!place.rule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
                 text = "<HR NOSHADE>";
-                isRule = 1;
+                place.rule = true;
             }
-            const int vAlign = cell->vAlignment == rowVAlign ? 0 : cell->vAlignment;
+            place.vAlign = cell->vAlignment == rowVAlign ? 0 : cell->vAlignment;
+            place.extraLeading = cell->leading;
             const int fullSpan = cell->span;
             cell->span = span;
-            OutputHtmlCell(rowVAlign, vAlign, run.first, previous, cell, &gutter, &stub, &text, isRule, isHeader,
-                           run.first - 1 < headerColumns ? 1 : 0, cell->leading);
+            OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &text, row.cells[at], gutters[at],
+                           stubs[at]);
             cell->span = fullSpan;
             grid->written[static_cast<size_t>(run.owner)] = 1;
-            previous = cell;
         }
         // A cell whose place another cell took.
         for (int k : starting) {
@@ -1223,7 +1235,12 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             Message(message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
-        Write(htmlWriter, &set, minimise ? "</TR>" : "  </TR>");
+        TableWriter& writer = HtmlTableWriterOf();
+        if (htmlRowWriter)
+            htmlRowWriter(row, writer.RowContext());
+        else
+            writer.WriteRow(row);
+        for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
     }
 }
 
@@ -1243,21 +1260,24 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
                             : static_cast<long>(userTable.indentLevel) * 360 - 108;
     std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
 
-    const char* vAlignment = "";
+    RowRecord& row = scratchBuffers.rowRecord;
+    int vAlignment = 0;
     if (isHeader) {
-        vAlignment = "\\clvertalb";
+        vAlignment = kVerticalBottom;
     } else {
         const int code = config ? config->defaultVAlignment : 1;
         if (code == 2) {
-            vAlignment = "\\clvertalb";
+            vAlignment = kVerticalBottom;
         } else if (code == 3) {
-            vAlignment = "\\clvertalc";
+            vAlignment = kVerticalCentre;
         } else if (code != 0 && code != 1) {
             TextString message("UNSUPPORTED CASE: Vertical alignment code");
             message.AppendNumber('1', code, 0);
             Message(message.buffer, kLevelAlways);
         }
     }
+    std::vector<TextString>& texts = scratchBuffers.cellTexts;
+    std::vector<TextString>& gutters = scratchBuffers.cellGutters;
 
     for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
@@ -1273,94 +1293,80 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
             continue;
         }
 
-        // The cell definitions; each entry is the cell written at that
-        // place, or none for a place that is covered or holds no cell.
-        std::vector<TextString> definitions;
+        // The row's cells in column order: each place is the cell written
+        // there, or an empty cell for a place that is covered or holds no
+        // cell.
+        row = RowRecord();
+        row.userTable = true;
+        row.headerRow = isHeader != 0;
+        row.winHelp = winHelp;
+        row.rtfOffset = offset;
+        row.rtfVAlignment = vAlignment;
+        row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseBlockLines || winHelp;
         std::vector<TableCell*> entries;
         long running = 0;
-        auto define = [&](const char* merge, int column, int span, TableCell* written) {
-            TextString definition(merge);
-            definition.Append(vAlignment);
+        auto define = [&](CellRecord::Merge merge, int column, int span, TableCell* written) {
+            CellRecord& record = row.cells.emplace_back();
             running += GetSpanWidth(written, 1, column - 1, span);
-            definition.Append("\\cellx");
-            definition.AppendNumber('1', static_cast<int>(std::clamp(offset + running * 20, -(1L << 30), 1L << 30)),
-                                    0);
-            definitions.push_back(definition);
+            record.column = column - 1;
+            record.span = span;
+            record.merge = merge;
+            record.noText = written == nullptr;
+            record.rightEdge = std::clamp(offset + running * 20, -(1L << 30), 1L << 30);
             entries.push_back(written);
         };
         int p = 1;
         for (const UserTableGrid::Run& run : grid->runs[static_cast<size_t>(r - grid->firstRow)]) {
-            for (; p < run.first; ++p) define("", p, 1, nullptr);
+            for (; p < run.first; ++p) define(CellRecord::Merge::kNone, p, 1, nullptr);
             p = run.last + 1;
             TableCell* cell = cells[static_cast<size_t>(run.owner)].get();
             const int span = run.last - run.first + 1;
             if (cell->column != run.first) {
-                define("", run.first, span, nullptr);  // the rest of a cell another cell cut into
+                define(CellRecord::Merge::kNone, run.first, span,
+                       nullptr);  // the rest of a cell another cell cut into
             } else if (cell->row < r) {
-                define("\\clvmrg", run.first, span, nullptr);
+                define(CellRecord::Merge::kContinued, run.first, span, nullptr);
             } else {
-                define(cell->rowSpan > 1 ? "\\clvmgf" : "", run.first, span, cell);
+                define(cell->rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone, run.first, span,
+                       cell);
                 grid->written[static_cast<size_t>(run.owner)] = 1;
             }
         }
-
-        Write(rtfWriter, &set, "");
-        TextString line("\\trowd \\trgaph108\\trleft");
-        line.AppendNumber('1', static_cast<int>(offset), 0);
-        Write(rtfWriter, &set, line);
-        for (const TextString& definition : definitions) Write(rtfWriter, &set, definition);
-        const bool loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseBlockLines || winHelp;
-        line = loose ? "\\widctlpar\\intbl\\adjustright" : "\\keepn\\widctlpar\\intbl\\adjustright";
-        line.Append("{");
-        Write(rtfWriter, &set, line);
-        for (TableCell* cell : entries) {
-            if (cell)
-                OutputRtfCell(cell, isHeader, cell->column - 1 < headerColumns ? 1 : 0);
-            else
-                Write(rtfWriter, &set, "\\cell");
+        if (texts.size() < entries.size()) {
+            texts.resize(entries.size());
+            gutters.resize(entries.size());
         }
-        Write(rtfWriter, &set, "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i])
+                OutputRtfCell(entries[i], isHeader, entries[i]->column - 1 < headerColumns ? 1 : 0, row.cells[i],
+                              texts[i], gutters[i]);
+
+        TableWriter& writer = RtfTableWriterOf();
+        if (rtfRowWriter)
+            rtfRowWriter(row, writer.RowContext());
+        else
+            writer.WriteRow(row);
     }
 }
 
-void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn) {
-    if (!policies || !cell || !rtfWriter) return;
-    FC& set = *policies;
+void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record,
+                            TextString& text, TextString& gutter) {
+    if (!policies || !cell) return;
     const TabConfig* config = ConfigOf(*this);
     const FontSpec* tableFont = LineFont(0);
-    const int size = tableFont ? tableFont->size : 10;
-    const bool bold = isHeaderRow || isHeaderColumn || (tableFont && tableFont->bold);
-    const bool italic = tableFont && tableFont->italic;
-
-    // The font size ends with a blank so that a text starting with a digit
-    // is not read as part of the number.
-    TextString opening("\\fs");
-    opening.AppendNumber('1', size * 2, 0);
-    opening.Append(" ");
-    TextString closing;
-    if (bold) {
-        opening.Append("\\b ");
-        closing.Append("\\b0 ");
-    }
-    if (italic) {
-        opening.Append("\\i ");
-        closing.Insert(0, "\\i0 ");
-    }
-    TextString text = OutputText(*cell, true);
+    record.fontSize = tableFont ? tableFont->size : 10;
+    record.bold = isHeaderRow || isHeaderColumn || (tableFont && tableFont->bold);
+    record.italic = tableFont && tableFont->italic;
+    text = OutputText(*cell, true);
+    record.text = &text;
     const ColConfig* layout = config ? config->Column(cell->column - 1) : nullptr;
     if (!cell->gutterText.IsEmpty()) {
+        // The gutter text at a right tab in front of the text.
         const ColConfig* next = config ? config->Column(cell->column) : nullptr;
         const int nextOffset = std::max(next ? next->GetOffset(1) : 0, 10);
-        const int tab = (GetSpanWidth(cell, 1, cell->column - 1, cell->span) - nextOffset) * 20 - 30;
-        opening.Append("\\tqr\\tx");
-        opening.AppendNumber('1', tab, 0);
-        opening.Append("\\tx");
-        opening.AppendNumber('1', tab + 30, 0);
-        TextString joined(cell->gutterText);
-        joined.Append("\\tab ");
-        joined.Append(text);
-        joined.Append("\\tab ");
-        text = joined;
+        record.gutterTab = (GetSpanWidth(cell, 1, cell->column - 1, cell->span) - nextOffset) * 20 - 30;
+        gutter = cell->gutterText;
+        record.gutter = &gutter;
     } else {
         // The cell's own alignment already holds the column's COLUMN_DETAILS
         // alignment where one was given, else the one its content suggests
@@ -1369,15 +1375,8 @@ void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn
         int alignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
         if (alignment == kAlignmentNone) alignment = cell->alignment;
         if (alignment == kAlignmentNone && layout) alignment = layout->alignment;
-        if (alignment == kAlignmentCentre) opening.Append("\\qc ");
-        if (alignment == kAlignmentRight) opening.Append("\\qr ");
+        record.alignment = alignment;
     }
-    TextString line("{");
-    line.Append(opening);
-    line.Append(text);
-    line.Append(closing);
-    line.Append("\\cell}");
-    Write(rtfWriter, &set, line);
 }
 
 // ---------------------------------------------------------------------------
@@ -1387,16 +1386,11 @@ void PreForm::OutputUserTableEnd() {
     if (!policies) return;
     FC& set = *policies;
     Context* context = set.context;
-    if (htmlOutput && htmlWriter) {
-        TextString end("</TABLE>");
-        if (TableAlignment() != 1) end.Append("</DIV>");
-        if (context)
-            context->documentState.blocks.Decrement(&set, htmlWriter, end);
-        else
-            Write(htmlWriter, &set, end);
-        Write(htmlWriter, &set, "<!-- end of user-specified TAGGED TABLE -->");
-    }
-    if (rtfOutput && rtfWriter) Write(rtfWriter, &set, "}");
+    TableEnd end;
+    end.source = TableSource::kTagged;
+    end.alignment = TableAlignment();
+    if (htmlOutput && htmlWriter) HtmlTableWriterOf().EndTable(end);
+    if (rtfOutput && rtfWriter) RtfTableWriterOf().EndTable(end);
 
     if (!userTable.textAfterTable.IsEmpty()) {
         WriteLooseText(*this, userTable.textAfterTable, nullptr);

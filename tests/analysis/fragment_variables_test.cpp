@@ -157,14 +157,14 @@ TEST_F(FragmentVariablesTest, RulesNoFramesLinkAndExecutors) {
     set.SetText(Pol::NoFramesLinkURL, "x[[RULEHEIGHT]]y");  // a value's own tags are expanded too
     EXPECT_EQ(Expand("[[NOFRAMES_URL]]"), "x2y");
 
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     set.generatorText = "Vendrel 4.0";
     TextString today;
     GetDateText(&today);
     EXPECT_EQ(Expand("[[VERSION]]|[[timestamp]]|[[SOURCE_FILE]]"), "Vendrel 4.0|" + today.str() + "|source file");
     EXPECT_NE(Expand("[[LINERULE]]").find("<HR"), std::string::npos);
     // Outside HTML output the executor removes LINERULE.
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     EXPECT_EQ(Expand("<[[LINERULE 50%, 3]]>"), "<>");
     EXPECT_EQ(TagErrors(), 0);
 }

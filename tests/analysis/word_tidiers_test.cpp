@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         set.SetContext(&context);
         context.trackers.codeLocation = 3;
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.outputFormat = 0;
     }
 

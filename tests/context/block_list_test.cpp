@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.trackers.codeLocation = 3;  // writing output
         messages = std::make_unique<MessageRecorder>(context);
     }
@@ -212,7 +212,7 @@ TEST_F(BlockListTest, ClosingDutiesAndIndentation) {
               (Texts{"  </STRONG></FONT>", "  </P>", "    </STRONG></FONT>", "  </UL>", "</BODY>"}));
     EXPECT_TRUE(messages->Messages().empty());
 
-    context.documentState.htmlOutput = 0;  // without HTML output only the end tag
+    context.documentState.outputPass = 0;  // without HTML output only the end tag
     Open({"<P>"});
     document.Clear();
     Close(" </P>");

@@ -38,7 +38,7 @@ TEST(Context, FreshContextState) {
     Context context(1, 0);
     EXPECT_EQ(context.trackers.codeLocation, 0);
     EXPECT_EQ(context.documentState.analysisPass, 1);
-    EXPECT_EQ(context.documentState.htmlOutput, 0);
+    EXPECT_EQ(context.documentState.outputPass, 0);
     for (const TextString& text : context.documentState.headerTexts) EXPECT_EQ(text.str(), "** UNKNOWN **");
     EXPECT_EQ(context.documentState.blocks.Count(), 0);
     EXPECT_EQ(context.documentState.defines.Count(), 0);
@@ -171,12 +171,12 @@ TEST(Context, HeadingsAndSectionReferences) {
 TEST(Context, StartNewFileClearsThePerFileState) {
     Context context(1, 0);
     context.documentState.headerTexts[3].Assign("Title");
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     context.AddMetaTag("keywords", "a b");
     context.trackers.codeLocation = 3;
     context.StartNewFile("/data/report.txt");
     EXPECT_EQ(context.documentState.headerTexts[3].str(), "** UNKNOWN **");
-    EXPECT_EQ(context.documentState.htmlOutput, 0);
+    EXPECT_EQ(context.documentState.outputPass, 0);
     EXPECT_TRUE(context.documentState.metaTags.empty());
     EXPECT_EQ(context.trackers.codeLocation, 0);
     EXPECT_EQ(context.documentState.inputName.str(), "report");

@@ -156,7 +156,7 @@ TEST_F(OptionsFixture, ImmediateChangeReachesOpenAndSavedBlocks) {
 }
 
 TEST_F(OptionsFixture, OutputIgnoresFontChangesUnlessTheDocumentUsesFontTags) {
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     context.ChangeFont(&set, MakeFont("Arial", 1, 0), 0);
     context.ChangeFont(&set, MakeFont("Arial", 1, 0), 1);
     EXPECT_TRUE(context.documentState.currentFont.faceName.IsEmpty());
@@ -205,7 +205,7 @@ TEST_F(OptionsFixture, UnknownWordIsReportedOnlyByLineAnalysisWhileWriting) {
     for (const auto& c : cases) {
         messages.clear();
         context.trackers.codeLocation = c.location;
-        context.documentState.htmlOutput = c.html;
+        context.documentState.outputPass = c.html;
         context.documentState.rtfOutput = c.rtf;
         Tracker tracker;
         ApplyAllowDirective(&set, &tracker, "$_$_ALLOW Tables, Lists", 1);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         set.SetContext(&context);
         context.RegisterInlineTagKeywords(&set);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.trackers.codeLocation = 3;
         context.fontTagSwitch = 0;  // contents lines are marked with the TOC style classes
         context.documentState.outputFiles.Add("report");

@@ -143,7 +143,7 @@ TEST_F(FileNamesTest, FragmentsFileQueuesOnlyDefinitions) {
     set.SetText(Pol::FragmentsFile, "frag.txt");
     context.fragmentsFolder = (folder / "alt").string().c_str();
     context.fragmentsFolder.Append("/");
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
 
     WrappedTextFile source;
     DefineDefaultFolioBlocks(&set, &source);
@@ -198,7 +198,7 @@ TEST_F(FileNamesTest, TaggedFileNamesNearTheCurrentLine) {
 }
 
 TEST_F(FileNamesTest, SourceAnchorsBecomeLinkDefinitions) {
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     TextLine line;
     line.Assign("see <abbr>x</abbr> and <a href=\"t.html\"><b>the text</b></A>, the text again <a>the text</a>");
     TextString out;

@@ -15,7 +15,7 @@ TEST(FontChangeMarkupTest, EndsTheOldFontAndStartsTheNewOneOnlyWhenTheyDiffer) {
     FC set;
     set.SetContext(&context);
     MessageRecorder messages(context);
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     set.SetInt(Pol::AddFontMarkup, 1);
     set.SetInt(Pol::AddFontSizeMarkup, 0);
     FontSpec from, to;
@@ -33,7 +33,7 @@ TEST(FontChangeMarkupTest, EndsTheOldFontAndStartsTheNewOneOnlyWhenTheyDiffer) {
     GetChangeFontMarkup(0, &set, nullptr, nullptr, &end, &start, nullptr);
     EXPECT_EQ(end.str() + "|" + start.str(), "|");
 
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     GetChangeFontMarkup(0, &set, &from, &to, &end, &start, nullptr);
     EXPECT_EQ(end.str() + "|" + start.str(), "|");
     EXPECT_EQ(messages.Count("UNSUPPORTED CASE: output format in GetChangeFontMarkup"), 1);

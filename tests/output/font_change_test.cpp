@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.fontTagSwitch = 1;
         set.SetInt(Pol::AddFontMarkup, 1);
         set.SetInt(Pol::AddFontSizeMarkup, 0);

@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.fontTagSwitch = 1;
         set.SetInt(Pol::AddFontMarkup, 1);
         font.faceName.Assign("Arial");
@@ -88,7 +88,7 @@ TEST_F(FontMarkupTest, WhenNothingIsWritten) {
     context.fontTagSwitch = 0;
     EXPECT_EQ(Markup(), "|");
     context.fontTagSwitch = 1;
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     EXPECT_EQ(Markup(), "|");
     context.documentState.rtfOutput = 1;  // either output pass will do
     EXPECT_NE(Markup(), "|");

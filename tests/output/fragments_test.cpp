@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         set.SetContext(&context);
         context.RegisterInlineTagKeywords(&set);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.trackers.codeLocation = 3;
         TextString body("<BODY>");
         context.documentState.blocks.Add(&set, &document, body);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         set.SetContext(&context);
         InstallTagExecutors(context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.documentState.inputFileName.Assign("report.txt");
         messages = std::make_unique<MessageRecorder>(context);
     }

@@ -43,7 +43,7 @@ protected:
     // A started writer whose lines go to `written`; buffered when `buffered`.
     void Start(bool buffered) {
         StartInto(file, written);
-        context.documentState.htmlOutput = buffered ? 1 : 0;
+        context.documentState.outputPass = buffered ? 1 : 0;
     }
     int Write(const std::string& text, int unwrapped = 0) {
         TextString line(text.c_str());
@@ -150,7 +150,7 @@ TEST_F(HTMLFileTest, BufferedLinksAndUnwrappedOutputStayWhole) {
     set.SetInt(Pol::BreakUpLongHTMLLines, 0);
     Write(Words(30));
     file.FlushBuffer(&set, &file, 1);
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     Write(Words(30));
     EXPECT_EQ(Written(), (std::vector<std::string>{Words(30), Words(18), Words(12)}));
 }
@@ -232,7 +232,7 @@ TEST_F(HTMLFileTest, LongBufferedLinesComeOutAsUnbufferedOnes) {
             TextString text(line.c_str());
             unbuffered.WriteLine(&set, &unbuffered, &text, 0);
         }
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         for (const std::string& line : lines) Write(line);
         file.FlushBuffer(&set, &file, 1);
         std::vector<std::string> want;
@@ -251,7 +251,7 @@ TEST_F(HTMLFileTest, LongBufferedLinesComeOutAsUnbufferedOnes) {
 TEST_F(HTMLFileTest, UnbufferedWritesComeAfterEverythingBuffered) {
     Start(true);
     for (int i = 0; i < 5; ++i) Write("line " + std::to_string(i));
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     Write("after");
     file.WriteText(&set, &file, "text");
     EXPECT_EQ(Written(),
@@ -373,7 +373,7 @@ TEST_F(HTMLFileTest, PlainLinesComeOutAsIfWrittenAsText) {
         HTMLFile writer;
         StringList out;
         StartInto(writer, out);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         for (int round = 0; round < 40; ++round)
             for (const auto& [text, plain] : lines) {
                 const TextString line(text.c_str());
@@ -442,7 +442,7 @@ TEST_F(HTMLFileTest, PlainLinesFlushedAsOneRunComeOutAsText) {
         EXPECT_TRUE(writer.OpenForWrite(path.string().c_str(), 0, 0));
         writer.fileStarted = 1;
         writer.policies = &set;
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         Run result;
         for (int round = 0; round < 12; ++round)
             for (const auto& [text, plain] : lines) {

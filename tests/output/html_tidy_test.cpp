@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.fontTagSwitch = 1;
     }
 

@@ -217,7 +217,7 @@ TEST(MasterIndexLineTest, ContentsLineMarkup) {
     // With FONT markup during output: bold unless the contents style asks
     // for normal lines.
     context.fontTagSwitch = 1;
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     const std::string bold = FormatMasterIndexLine(set, context, TextString("a.html"), TextString("a")).str();
     EXPECT_EQ(bold.rfind("<FONT", 0), 0u) << bold;
     EXPECT_NE(bold.find("<STRONG><A HREF=\"a.html\">a</A></STRONG></FONT><BR>"), std::string::npos) << bold;

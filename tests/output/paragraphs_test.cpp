@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.trackers.codeLocation = 3;
         messages = std::make_unique<MessageRecorder>(context);
         TextString body("<BODY>");
@@ -43,7 +43,7 @@ TEST_F(ParagraphsTest, IndentSourceTrimsAndIndentsTwoBlanksPerLevel) {
     set.ruleSetCode = 0;
     set.SetInt(Pol::MinimiseHTMLFileSize, 1);
     EXPECT_EQ(Indent(" <LI> ", 3), "<LI>");
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     EXPECT_EQ(Indent(" <LI> ", 3), " <LI> ");
 }
 

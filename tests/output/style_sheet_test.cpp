@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         messages = std::make_unique<MessageRecorder>(context);
     }
     // The sheet as written, one text per WriteText call.

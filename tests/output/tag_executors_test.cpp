@@ -35,7 +35,7 @@ protected:
         set.SetContext(&context);
         InstallTagExecutors(context);
         context.trackers.codeLocation = 3;
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         ResetInlineTagState(&context);
     }
     void TearDown() override { ResetInlineTagState(&context); }
@@ -516,7 +516,7 @@ TEST_F(TagExecutorsTest, VariablesStylesAndPageBreaks) {
     EXPECT_EQ(Run("[[NEW_PAGE]]", 0, nullptr, &document).text, "");
     EXPECT_EQ(document.Texts(), std::vector<std::string>{"<HR NOSHADE>"});
     EXPECT_EQ(messages.Count("PROGRAM ERROR"), 0);
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     EXPECT_EQ(Replaced("[[NEW_PAGE]]"), " ");
     EXPECT_FALSE(Run("[[STYLE a]]").handled);
 }

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         set.SetContext(&context);
         InstallTagExecutors(context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         TextString body("<BODY>");
         context.documentState.blocks.Add(&set, &document, body);
         document.Clear();

@@ -89,7 +89,7 @@ std::string ReadingHarness::ReadFile(const std::string& path) {
     if (!reader.OpenForRead(path.c_str())) return "cannot open " + path + "\n";
     reader.linesToSkip = policies.GetInt(Pol::LinesToIgnoreAtStart);
     for (const std::string& text : pendingAtStart) reader.AppendPending(text.c_str());
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     if (context.outputFormat == 1) context.documentState.rtfOutput = 1;
 
     AnalysedLine line;
@@ -202,7 +202,7 @@ std::string ReadingHarness::AnalyseFile(const std::string& path) {
     if (!reader.OpenForRead(path.c_str())) return "cannot open " + path + "\n";
     reader.linesToSkip = policies.GetInt(Pol::LinesToIgnoreAtStart);
     for (const std::string& text : pendingAtStart) reader.AppendPending(text.c_str());
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     if (context.outputFormat == 1) context.documentState.rtfOutput = 1;
 
     // The ring owns its lines; each is linked after the one read before it.

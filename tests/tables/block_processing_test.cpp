@@ -141,7 +141,7 @@ TEST_F(BlockProcessingTest, PolicyLineIsAppliedWithOrWithoutItsDirective) {
 
 TEST_F(BlockProcessingTest, TwoColumnRtfTableIsADefinitionListUnlessATermRunsOn) {
     context.outputFormat = 1;
-    context.documentState.htmlOutput = 0;
+    context.documentState.outputPass = 0;
     context.documentState.rtfOutput = 1;
     for (const char* second : {"          grows on trees", "green"}) {
         document.Clear();

@@ -30,7 +30,7 @@ protected:
         set.SetContext(&context);
         set.SetInt(Pol::UseEmAndStrongMarkup, 0, true);
         context.trackers.codeLocation = 3;
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
     }
 
     // A block line with its text before escaping and its escaped display text.
@@ -54,7 +54,7 @@ protected:
         return out;
     }
     std::unique_ptr<PreForm> RTFEngine() {
-        context.documentState.htmlOutput = 0;
+        context.documentState.outputPass = 0;
         context.documentState.rtfOutput = 1;
         context.outputFormat = 1;
         rtf = std::make_unique<RTFFile>(set);

@@ -504,7 +504,7 @@ TEST_F(PreFormTest, ATableWrittenWhileItsTextsAreGivenBackKeepsEveryLine) {
         }
         Add(engine, input_shapes::MakeDelimitedRow(i, ',').c_str());
     }
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     engine.Process(1);
     std::string all;
     for (const std::string& text : document.Texts()) all += text + "\n";
@@ -540,7 +540,7 @@ TEST_F(PreFormTest, ProcessWritesTheBlockWithoutItsDirectiveLines) {
     directive.lineType = 1018;
     engine.AddLine(directive);
     Add(engine, "third & last");
-    context.documentState.htmlOutput = 1;
+    context.documentState.outputPass = 1;
     engine.Process(1);
 
     std::string all;

@@ -16,8 +16,8 @@
 #include "support/html_file_lines.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
-#include "tables/row_record.h"
-#include "tables/row_writers.h"
+#include "output/table_records.h"
+#include "output/table_writer.h"
 #include "tables/rule_lines.h"
 
 namespace {
@@ -34,6 +34,31 @@ struct FirstColumn {
     int width = 0;
 };
 
+// One HTML cell on its own: its record filled by the engine
+// (PreForm::OutputHtmlCell) and written by the HTML table writer, in a row
+// whose own lines are left out.
+std::vector<std::string> WriteHtmlCellAlone(PreForm& engine, RecordingDocument& document, const HtmlCellPlace& place,
+                                            TableCell* cell, TextString& text) {
+    RowRecord row;
+    row.userTable = true;
+    row.headerRow = place.headerRow;
+    TextString gutter, stub;
+    const TextString none;
+    engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub);
+    document.Clear();
+    TableWriterScratch scratch;
+    RowWriterContext out{engine.policies, &document, scratch};
+    WriteHtmlRow(row, out);
+    std::vector<std::string> lines = document.Texts();
+    return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    return joined;
+}
+
 class TableOutputTest : public testing::Test {
 protected:
     Context context;
@@ -44,7 +69,7 @@ protected:
 
     void SetUp() override {
         set.SetContext(&context);
-        context.documentState.htmlOutput = 1;
+        context.documentState.outputPass = 1;
         context.trackers.codeLocation = 3;
         TextString body("<BODY>");
         context.documentState.blocks.Add(&set, &document, body);
@@ -204,9 +229,9 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
     // clang-format off
     const std::vector<Case> cases = {
         {"a data row: a header column, a rule drawn in a cell", false, 5, {"name", "x", "&nbsp;", "-----"}, 2,
-         "D v0|name#|x|&nbsp;|-----=~", 0, 0, 1},
+         "D v0|name#|x|&nbsp;|<HR>=~", 0, 0, 1},
         {"a header row with a spanning cell and a cell of two lines", false, 5, {"a <BR> b", "wide", "", "c"}, 0,
-         "H v1|a <BR> b|wide*2|c", 1, 0, 0, {}, {1, 2, 1, 1}, {2, 1, 1, 1}},
+         "H v1|a<BR>b|wide*2|c", 1, 0, 0, {}, {1, 2, 1, 1}, {2, 1, 1, 1}},
         {"header rows count after the leading blank lines", false, 5, {"x", "y"}, 1, "H v0|x|y", 1, 1},
         {"the row after them is a data row", false, 5, {"x", "y"}, 2, "D v0|x|y", 1, 1},
         {"a cell with a rule in its text", false, 5, {"<HR>", "y"}, 2, "D v0|<HR>~|y"},
@@ -315,10 +340,11 @@ TEST_F(TableOutputTest, CellsComeOutAsTheTidyPassesMakeThem) {
         document.Clear();
         TableCell* cell = engine->cellRow.GetAt(0);
         cell->text = cellText.c_str();
-        TextString text(cell->text), gutter, stub;
-        engine->OutputHtmlCell(0, 0, 1, nullptr, cell, &gutter, &stub, &text, 0, 0, 0, 0);
+        TextString text(cell->text);
+        HtmlCellPlace place;
+        const std::string alone = Joined(WriteHtmlCellAlone(*engine, document, place, cell, text));
         if (cellText.find("[[") != std::string::npos) continue;  // the tag runs in the cell
-        EXPECT_EQ(document.Joined(), tidy.text.str());
+        EXPECT_EQ(alone, tidy.text.str());
 
         // The same cell in a row, from a text whose buffer has room to spare
         // (so that its bytes are looked at together).  A row of nothing but
@@ -397,11 +423,13 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         // The cell on its own, through the HTML cell writer.
         TableCell alone(&set, SourcePosition(), nullptr);
         setCell(alone);
-        TextString text(c.text), gutter, stub;
-        document.Clear();
-        engine->OutputHtmlCell(0, c.vAlignment, 2, nullptr, &alone, &gutter, &stub, &text, 0, c.headerRow ? 1 : 0,
-                               c.headerColumn ? 1 : 0, 0);
-        const std::string written = document.Joined();
+        TextString text(c.text);
+        HtmlCellPlace place;
+        place.column = 2;
+        place.vAlign = c.vAlignment;
+        place.headerRow = c.headerRow;
+        place.headerColumn = c.headerColumn;
+        const std::string written = Joined(WriteHtmlCellAlone(*engine, document, place, &alone, text));
         if (!c.expected.empty()) {
             EXPECT_EQ(written, c.expected);
         }

@@ -12,8 +12,8 @@
 #include "support/engine_fixture.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
-#include "tables/row_record.h"
-#include "tables/row_writers.h"
+#include "output/table_records.h"
+#include "output/table_writer.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
 
     // Puts a writer in place of the HTML row writer that keeps each row
     // record it is handed as a line: "H" for a header row, "D" for a data
-    // row, then per written cell "|" and its text as the writer takes it,
+    // row, then per written cell "|" and its text as the engine converted it,
     // its span after "*" when it spans more than one column, "#" for a
     // header column and "~" for a rule cell.
     static std::vector<std::string> RecordRows(PreForm& engine) {
@@ -167,7 +167,7 @@ TEST_F(TableParsingTest, LinesBecomeRowRecords) {
          {"D|a|1", "D|b|2", "D|c|3", "D|d|4", "D|<HR SIZE=5 NOSHADE>~|<HR SIZE=5 NOSHADE>~", "D|e|5"}},
         {"in a bordered table a blank line stays inside the row",
          {"Name      Value", "---------------", "alpha     one", "", "          two", "beta      three"},
-         {"H|Name|Value", "D|alpha<BR>|one<BR><BR>two", "D|beta|three"}, true, true},
+         {"H|Name|Value", "D|alpha<BR>|one<BR>&nbsp;<BR>two", "D|beta|three"}, true, true},
         {"header rows count from the first line after the leading blanks",
          {"", "h1        x", "h2        y", "h3        z", "d1        1", "d2        2"},
          {"H|h1|x", "H|h2|y", "H|h3|z", "D|d1|1", "D|d2|2"}, true, true, 3},
@@ -175,7 +175,7 @@ TEST_F(TableParsingTest, LinesBecomeRowRecords) {
          {"alpha     one", "beta      two"}, {"D|alpha#|one", "D|beta#|two"}, false, false, 0, 1},
         {"a line with a spanning cell is a row of its own",
          {"alpha     one", "Headings across", "          more", "beta      two"},
-         {"D|alpha|one", "D|Headings across*2", "D||more", "D|beta|two"}, false, true},
+         {"D|alpha|one", "D|Headings across*2", "D|&nbsp;|more", "D|beta|two"}, false, true},
         // The line break goes in before the text that follows it: a cell
         // left without more text keeps it (the cell writer formats it).
         {"blank-separated rows: a change of span starts a new row",

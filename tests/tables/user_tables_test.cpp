@@ -44,7 +44,7 @@ const std::vector<const char*> kSmallTable = {
 class UserTableTest : public EngineFixture {
 protected:
     void UseRtf() {
-        context.documentState.htmlOutput = 0;
+        context.documentState.outputPass = 0;
         context.documentState.rtfOutput = 1;
         context.outputFormat = 1;
     }

@@ -1,53 +1,112 @@
-// The row writers of the table engine, one per output format
-// (html_row_writer.cpp, rtf_row_writer.cpp), and what they share with the
-// engine's cell routines.  A row writer writes one row record (row_record.h)
-// through the format's document; what a cell needs beyond its record (its
-// tags, the full HTML cell with its laid-out extras and tidy passes) it asks
-// of the engine through RowWriterServices.
+// The table writers, one per output format (html_table_writer.cpp,
+// rtf_table_writer.cpp): a table written from its records (table_records.h)
+// alone, through the format's document.  The table engine fills the records
+// and hands them over: the start of a table, one row record per row as it
+// ends, the end; the writer reads nothing else of the engine.
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "foundation/text_string.h"
 #include "output/rtf_paragraphs.h"
-#include "tables/row_record.h"
-#include "tables/scratch_buffers.h"
+#include "output/table_records.h"
 
 class FC;
 class HTMLFile;
 class OutputDocument;
-class TabConfig;
+struct TidyBuffer;  // output/html_tidy.h
 
-// What a row writer asks of the engine.
-class RowWriterServices {
-public:
-    virtual ~RowWriterServices() = default;
-    // RTF: runs the cell's in-line tags over `text`.
-    virtual void RunCellTags(const CellRecord& cell, TextString& text) = 0;
-    // HTML: writes a cell that is not plain markup, `text` as its text;
-    // `previous` is the cell written before it in the row (null for the
-    // first).
-    virtual void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, const CellRecord* previous,
-                               TextString& text) = 0;
+// The scratch texts of a table writer: refilled for every row or cell, they
+// keep their room from one use to the next.  Each serves the one function
+// named beside it.
+struct TableWriterScratch {
+    TextString plainCellMarkup;  // WritePlainCell
+    TextString cellLinePiece;  // WriteCellLines (a line of a cell of several)
+    TextString rowTag;  // WriteHtmlRowStart
+    TextString cellText;  // WriteHtmlRow
+    TextString cellMarkup;  // WriteHtmlCell
+    TextString stubCell;  // WriteHtmlCell
+    TextString indentCell;  // WriteHtmlCell
+    // WriteHtmlCell (made on first use): the cell's text as the tidy passes
+    // take it, with their rule lists and scratch texts.
+    std::unique_ptr<TidyBuffer> tidy;
+    TextString rtfBorders;  // WriteRtfRowDefinition
+    TextString rtfDefinitionLine;  // WriteRtfRowDefinition
+    TextString rtfParagraphLine;  // WriteRtfRowParagraph
+    TextString rtfCellLine;  // WriteRtfCells
+    TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
+    TextString rtfOpening;  // WriteRtfCells
+    TextString rtfClosing;  // WriteRtfCells
+
+    TableWriterScratch();
+    ~TableWriterScratch();
+    TableWriterScratch(TableWriterScratch&&) noexcept;
+    TableWriterScratch& operator=(TableWriterScratch&&) noexcept;
 };
 
 // What a row writer writes with.
 struct RowWriterContext {
     FC* policies = nullptr;
     OutputDocument* writer = nullptr;
-    EngineScratch::ScratchBuffers& scratch;  // the engine's
-    RowWriterServices& engine;
+    TableWriterScratch& scratch;  // the table writer's
 };
 
+// The rows of each format, written from their records.
 void WriteHtmlRow(const RowRecord& row, RowWriterContext& context);
 void WriteRtfRow(const RowRecord& row, RowWriterContext& context);
 
-// ---- Shared by the row writers and the engine's cell routines ----
+// A table writer: the table's start, its rows and its end, in one format.
+class TableWriter {
+public:
+    TableWriter(FC* policies, OutputDocument* document) : out{policies, document, scratch} {}
+    virtual ~TableWriter() = default;
+    TableWriter(const TableWriter&) = delete;
+    TableWriter& operator=(const TableWriter&) = delete;
+
+    // The table's start: in HTML its comment, its start tag and its
+    // caption; in RTF its caption and the group of its rows.
+    virtual void StartTable(const TableStart& table) = 0;
+    // One row, from its record.
+    virtual void WriteRow(const RowRecord& row) = 0;
+    virtual void EndTable(const TableEnd& table) = 0;
+
+    OutputDocument* Document() const { return out.writer; }
+    FC* Policies() const { return out.policies; }
+    // What the row writers write with (a test hands it to its own).
+    RowWriterContext& RowContext() { return out; }
+
+protected:
+    TableWriterScratch scratch;
+    RowWriterContext out;
+};
+
+class HtmlTableWriter final : public TableWriter {
+public:
+    using TableWriter::TableWriter;
+    void StartTable(const TableStart& table) override;
+    void WriteRow(const RowRecord& row) override { WriteHtmlRow(row, out); }
+    void EndTable(const TableEnd& table) override;
+};
+
+class RtfTableWriter final : public TableWriter {
+public:
+    using TableWriter::TableWriter;
+    void StartTable(const TableStart& table) override;
+    void WriteRow(const RowRecord& row) override { WriteRtfRow(row, out); }
+    void EndTable(const TableEnd& table) override;
+};
+
+// ---- Shared by the table writers and the engine's cell routines ----
 namespace row_writing {
 
 inline constexpr int kLongCellLine = 131;  // longer cell lines go through the wrapping writer
 inline constexpr int kLooseBlockLines = 39;  // larger blocks are not kept together on one page
+// A stub-indented column reserves room at its left for the deepest indent
+// of its cells: one position of 15 points per indent level, each written as
+// a spacer cell in front of a cell indented that far.
+inline constexpr int kIndentPositionWidth = 15;
 
 // Appends without measuring the text again.  The cell writers run once per
 // cell of a table and their scratch texts keep their room from cell to cell:
@@ -70,8 +129,7 @@ inline void Add(TextString& text, std::string_view piece) {
 // after `from`, in any letter case; npos when there is none.
 size_t FindTag(std::string_view text, std::string_view pattern, size_t from);
 
-// Writes the text of one HTML cell as lines cut after each "<BR>" (see
-// table_output.cpp).  `knownPlain`: the tidy passes are known to leave the
+// Writes the text of one HTML cell as lines cut after each "<BR>".  `knownPlain`: the tidy passes are known to leave the
 // cell as it is (see TidyBuffer::plainAfterPasses).
 void WriteCellLines(FC* set, OutputDocument* document, TextString& cell, std::string_view endTag, bool minimise,
                     TextString& line, bool knownPlain = false);

@@ -5,9 +5,10 @@
 
 #include "context/context.h"
 #include "output/rtf_file.h"
-#include "support/row_writer_services.h"
-#include "tables/row_record.h"
-#include "tables/row_writers.h"
+#include "output/table_records.h"
+#include "output/table_writer.h"
+#include "policies/alignments.h"
+#include "support/table_writer_fixture.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ TEST_F(RtfRowWriterTest, TheDefinitionHasAnEdgePerCellAndTheRuleBorders) {
     }
 }
 
-// The cells: tags run through the engine, bold in header rows and columns,
-// the cell's alignment, the first cell kept with the next row unless the
-// row is loose or the last; an empty cell is a blank, the merged end of a
-// row an empty cell without tags.
+// The cells: their texts as the record gives them (the engine has run
+// their tags), bold in header rows and columns, with the cell's alignment,
+// the first cell kept with the next row unless the row is loose or the
+// last; the merged end of a row is a blank.
 TEST_F(RtfRowWriterTest, CellsAreBoldAlignedAndKeptAsTheRecordSays) {
     struct Case {
         const char* what;
@@ -89,17 +90,15 @@ TEST_F(RtfRowWriterTest, CellsAreBoldAlignedAndKeptAsTheRecordSays) {
         EXPECT_EQ(lines[4], c.first);
         EXPECT_EQ(lines[5], c.second);
     }
-    EXPECT_EQ(services.calls.front(), "tags:0:head");
 
-    services.calls.clear();
     RowRecord row = TwoCells();
-    texts[0] = "";
+    texts[0] = " ";
+    texts[1] = "not written";
     row.headerRow = true;
     row.cells[1].merged = true;
     const std::vector<std::string> lines = Write(row);
     EXPECT_EQ(lines[4], "{\\b \\keepn\\intbl  \\b0 \\cell}");
     EXPECT_EQ(lines[5], " \\cell");
-    EXPECT_EQ(services.calls, std::vector<std::string>{"tags:0: "});
 }
 
 // The paragraph the cells are in: kept with the next row unless the row is
@@ -114,8 +113,7 @@ TEST_F(RtfRowWriterTest, TheParagraphIsKeptWithTheNextRowUnlessLoose) {
 }
 
 // A cell that holds a large text (a whole block of lines) goes to the RTF
-// file's buffer without a copy; the file's lines are those a copy makes,
-// and the cells' own texts stay as they were.
+// file's buffer without a copy; the file's lines are those a copy makes.
 TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
     Context context;
     set.SetContext(&context);
@@ -139,12 +137,15 @@ TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
         texts[1] = c.second.c_str();
         row.headerRow = c.header;
         const std::vector<std::string> copied = Write(row);
+        // The writer takes the records' texts over.
+        texts[0] = c.first.c_str();
+        texts[1] = c.second.c_str();
         StringList written;
         RTFFile file(set);
         file.outputList = &written;
         file.OpenForWrite("", 0, 0);
         file.fileStarted = 1;
-        RowWriterContext out{&set, &file, scratch.scratchBuffers, services};
+        RowWriterContext out{&set, &file, scratch};
         WriteRtfRow(row, out);
         file.FlushBuffer(&set, &file, 1);
         // The paragraph line (3) follows the file's paragraph state.
@@ -153,10 +154,70 @@ TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
             if (i == 3) continue;
             EXPECT_TRUE(written.TextAt(static_cast<int>(i)) == copied[i]) << i;
         }
-        EXPECT_EQ(texts[0].str(), c.first);
-        EXPECT_EQ(texts[1].str(), c.second);
     }
     set.SetContext(nullptr);
+}
+
+// A user table's row in its own forms: a blank line first, the cells'
+// merges and vertical alignment in the definition, a paragraph kept with
+// the next row unless loose, each cell a group with its font size, bold and
+// italic, its gutter text at a right tab or its alignment, and an empty
+// place as a bare "\cell".
+TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
+    texts[0] = "a";
+    texts[1] = "12.5";
+    texts[2] = "c";
+    const TextString gutter("$");
+    RowRecord row;
+    row.userTable = true;
+    row.rtfOffset = 0;
+    row.rtfVAlignment = kVerticalBottom;
+    CellRecord first = Cell(0, texts[0]);
+    first.rightEdge = 1000;
+    first.merge = CellRecord::Merge::kFirst;
+    first.fontSize = 10;
+    first.bold = true;
+    first.alignment = kAlignmentCentre;
+    CellRecord second = Cell(1, texts[1]);
+    second.rightEdge = 2000;
+    second.fontSize = 9;
+    second.italic = true;
+    second.gutter = &gutter;
+    second.gutterTab = 700;
+    CellRecord covered = Cell(2, texts[2]);
+    covered.rightEdge = 3000;
+    covered.merge = CellRecord::Merge::kContinued;
+    covered.noText = true;
+    row.cells = {first, second, covered};
+    EXPECT_EQ(Write(row),
+              (std::vector<std::string>{"", "\\trowd \\trgaph108\\trleft0", "\\clvmgf\\clvertalb\\cellx1000",
+                                        "\\clvertalb\\cellx2000", "\\clvmrg\\clvertalb\\cellx3000",
+                                        "\\keepn\\widctlpar\\intbl\\adjustright{", "{\\fs20 \\b \\qc a\\b0 \\cell}",
+                                        "{\\fs18 \\i \\tqr\\tx700\\tx730$\\tab 12.5\\tab \\i0 \\cell}", "\\cell",
+                                        "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }"}));
+    row.loose = true;
+    EXPECT_EQ(Write(row)[5], "\\widctlpar\\intbl\\adjustright{");
+}
+
+// The table's start writes the caption, when there is one, as a centred
+// paragraph before the rows' group; the end closes the group.
+TEST_F(RtfRowWriterTest, TheTableStartsWithItsCaptionAndGroup) {
+    RtfTableWriter writer(&set, &document);
+    TableStart start;
+    writer.StartTable(start);
+    EXPECT_EQ(document.Texts(), std::vector<std::string>{"{"});
+    document.Clear();
+    const TextString caption("Prices {2024}");
+    start.caption = &caption;
+    start.rtfGroup = false;
+    writer.StartTable(start);
+    const std::vector<std::string> lines = document.Texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("{", 0), 0u);
+    EXPECT_NE(lines[0].find("\\keepn\\qc Prices \\{2024\\}\\par}"), std::string::npos) << lines[0];
+    document.Clear();
+    writer.EndTable(TableEnd());
+    EXPECT_EQ(document.Texts(), std::vector<std::string>{"}"});
 }
 
 }  // namespace

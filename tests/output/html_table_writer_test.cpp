@@ -7,9 +7,10 @@
 #include "output/html_file.h"
 #include "output/tag_executors.h"
 #include "support/html_file_lines.h"
-#include "support/row_writer_services.h"
-#include "tables/row_record.h"
-#include "tables/row_writers.h"
+#include "output/table_records.h"
+#include "output/table_writer.h"
+#include "policies/alignments.h"
+#include "support/table_writer_fixture.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ TEST_F(HtmlRowWriterTest, PlainCellsAreWrittenFromTheirRecords) {
         EXPECT_EQ(Write(row), (std::vector<std::string>{"  <TR>", c.expected, "  </TR>"}));
         EXPECT_EQ(texts[0].str(), "x");  // a plain cell's text stays the cell's
     }
-    EXPECT_TRUE(services.calls.empty());
 }
 
 // The cells of a row share their start tag while their alignments do: a
@@ -106,7 +106,6 @@ TEST_F(HtmlRowWriterTest, PlainCellsOfARowComeOutAsEachOnItsOwn) {
         alone.push_back("  </TR>");
         EXPECT_EQ(Write(row), alone);
     }
-    EXPECT_TRUE(services.calls.empty());
 }
 
 // A buffering HTML file writer takes a row's short plain cells straight
@@ -118,9 +117,8 @@ TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
     InstallTagExecutors(context);
     FC set;
     set.SetContext(&context);
-    context.documentState.htmlOutput = 1;
-    EngineScratch scratch;
-    RecordingServices services;
+    context.documentState.outputPass = 1;
+    TableWriterScratch scratch;
     struct Case {
         size_t length;
         int alignment = 1, vAlignment = 0, width = 0, span = 1;
@@ -146,13 +144,13 @@ TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
             row.cells.push_back(cell);
         }
         RecordingDocument lines;
-        RowWriterContext toLines{&set, &lines, scratch.scratchBuffers, services};
+        RowWriterContext toLines{&set, &lines, scratch};
         WriteHtmlRow(row, toLines);
         ASSERT_EQ(lines.entries.size(), cases.size() + 2);
 
         auto run = [&](bool asRow) {
             return HtmlFileLines(set, [&](HTMLFile& writer) {
-                RowWriterContext toFile{&set, &writer, scratch.scratchBuffers, services};
+                RowWriterContext toFile{&set, &writer, scratch};
                 for (int round = 0; round < 30; ++round) {
                     if (asRow)
                         WriteHtmlRow(row, toFile);
@@ -187,30 +185,123 @@ TEST_F(HtmlRowWriterTest, TheRowTagCarriesColourAndAlignment) {
     EXPECT_EQ(Write(row), (std::vector<std::string>{"<TR>", "<TD>x</TD>", "</TR>"}));
 }
 
-// Every other cell goes to the engine's full cell writer: a cell's text is
-// taken over (the cell is left empty), a text drawn as a rule goes as
-// "<HR>", and the merged end of a row as an empty cell spanning it.
-TEST_F(HtmlRowWriterTest, OtherCellsGoToTheEngineWithTheirTexts) {
-    texts[0] = "plain";
-    texts[1] = "<B>bold</B>";
-    texts[2] = "-----";
-    texts[3] = "";
+// Every other cell is written in full from its record: its stub cell and
+// spacer cells in front, its start tag with the record's width, span and
+// alignments, the gutter text in front of its text, and its text on one
+// line when the record says the tidy passes would leave it so; else through
+// the passes (which set a rule apart), strong in a header column, a rule
+// without the line break in front of the end tag.  A hidden cell is not written, and each text not
+// the cell's own is taken over.
+TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
+    texts[0] = "12";
+    texts[1] = "Total";
+    texts[2] = "<HR>";
+    texts[3] = "gone";
+    const TextString stub("S"), gutter("$");
     RowRecord row;
-    CellRecord plain = Cell(0, texts[0]);
-    plain.ownText = true;  // a plain text in a laid-out table: written in full
-    CellRecord tagged = Cell(1, texts[1]);
+    CellRecord laidOut = Cell(0, texts[0]);
+    laidOut.stubWidth = 40;
+    laidOut.stub = &stub;
+    laidOut.vAlignment = kVerticalTop;
+    laidOut.indentSteps = 2;
+    laidOut.width = 100;
+    laidOut.span = 3;
+    laidOut.htmlAlignment = kAlignmentRight;
+    laidOut.gutter = &gutter;
+    laidOut.plainText = true;
+    CellRecord strong = Cell(1, texts[1]);
+    strong.strong = true;
+    strong.headerColumn = true;
+    strong.visibleColumns = 2;
+    strong.width = 80;  // not written: the cell covers two visible columns
     CellRecord rule = Cell(2, texts[2]);
-    rule.drawnRule = rule.rule = true;
-    CellRecord merged = Cell(3, texts[3]);
-    merged.merged = true;
-    merged.span = 5;
-    row.cells = {plain, tagged, rule, merged};
-    EXPECT_EQ(Write(row), (std::vector<std::string>{"  <TR>", "  </TR>"}));
-    EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"cell:0:plain", "cell:1:<B>bold</B><0", "cell:2:<HR>~<1", "cell:3:+5<2"}));
-    EXPECT_EQ(texts[0].str(), "plain");
-    EXPECT_EQ(texts[1].str(), "");
-    EXPECT_EQ(texts[2].str(), "");
+    rule.rule = true;
+    CellRecord hidden = Cell(3, texts[3]);
+    hidden.hidden = true;
+    row.cells = {laidOut, strong, rule, hidden};
+    EXPECT_EQ(Write(row),
+              (std::vector<std::string>{"  <TR>", "    <TD WIDTH=40 VALIGN=\"TOP\">S</TD>",
+                                        "    <TD WIDTH=15>&nbsp;</TD>", "    <TD WIDTH=15>&nbsp;</TD>",
+                                        "    <TD WIDTH=100 COLSPAN=3 ALIGN=\"RIGHT\" VALIGN=\"TOP\">$&nbsp;12</TD>",
+                                        "    <TD><STRONG>Total</STRONG></TD>", "    <TD>\n\n<HR></TD>", "  </TR>"}));
+    for (const TextString& text : texts) EXPECT_EQ(text.str(), "");
+
+    // In a header row: no vertical alignment on the stub cell, header cells
+    // left-aligned; percentage widths of the row's base.
+    texts[0] = "12";
+    row.headerRow = true;
+    row.percentWidths = true;
+    row.percentBase = 300;
+    row.cells = {laidOut};
+    row.cells[0].htmlAlignment = kAlignmentLeft;
+    EXPECT_EQ(Write(row), (std::vector<std::string>{
+                              "  <TR>", "    <TH WIDTH=40>S</TH>", "    <TH WIDTH=\"5%\">&nbsp;</TH>",
+                              "    <TH WIDTH=\"5%\">&nbsp;</TH>",
+                              "    <TH WIDTH=\"33%\" COLSPAN=3 ALIGN=\"LEFT\">$&nbsp;12</TH>", "  </TR>"}));
+}
+
+// A user table's row keeps its forms: a class or a colour, its own vertical
+// alignment, a long tag's ">" on a line of its own; its plain cells are
+// written from their records.
+TEST_F(HtmlRowWriterTest, AUserTableRowKeepsItsForms) {
+    texts[0] = "x";
+    RowRecord row;
+    row.userTable = true;
+    row.rowClass = RowRecord::RowClass::kEven;
+    row.vAlignment = kVerticalBottom;
+    CellRecord cell = Cell(0, texts[0]);
+    cell.plainMarkup = true;
+    cell.htmlAlignment = kAlignmentCentre;
+    row.cells.push_back(cell);
+    EXPECT_EQ(Write(row), (std::vector<std::string>{"  <TR CLASS=\"EvenRow\" VALIGN=\"BOTTOM\">",
+                                                    "    <TD ALIGN=\"CENTER\">x</TD>", "  </TR>"}));
+    const TextString colour(std::string(120, 'a').c_str());
+    row.colour = &colour;
+    row.cells.clear();
+    const std::vector<std::string> lines = Write(row);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], ">");
+    EXPECT_EQ(lines[0].find("CLASS"), std::string::npos);
+}
+
+// The table's start: the comment naming where it comes from, a DIV around
+// a table not aligned left, the border (a tagged table names its width
+// first), spacing, padding and colours, the caption in the page's encoding
+// and escaped; the end closes the DIV and says what ended.
+TEST_F(RowWriterTest, TheTableStartsAndEndsAsItsRecordsSay) {
+    HtmlTableWriter writer(&set, &document);
+    TableStart start;
+    start.source = TableSource::kDelimited;
+    start.alignment = kAlignmentCentre;
+    start.borderSize = 2;
+    start.cellSpacing = 1;
+    start.cellPadding = 3;
+    start.width = " WIDTH=\"50%\"";
+    const TextString caption("A & B");
+    start.caption = &caption;
+    writer.StartTable(start);
+    EXPECT_EQ(document.Texts(),
+              (std::vector<std::string>{"<!-- User-specified DELIMITED TABLE structure -->",
+                                        "<DIV ALIGN=\"CENTER\"><TABLE ID=\"table_0\" BORDER=2 WIDTH=\"50%\" "
+                                        "CELLSPACING=1 CELLPADDING=3>",
+                                        "<CAPTION>A &amp; B</CAPTION>"}));
+    document.Clear();
+    start.source = TableSource::kTagged;
+    start.alignment = kAlignmentLeft;
+    start.borderSize = TableStart::kNoBorderAttribute;
+    start.caption = nullptr;
+    start.colours = " BGCOLOR=\"#FFFFFF\"";
+    writer.StartTable(start);
+    EXPECT_EQ(document.Texts(),
+              (std::vector<std::string>{"<!-- User-specified TAGGED TABLE -->",
+                                        "<TABLE ID=\"table_0\" WIDTH=\"50%\" CELLSPACING=1 CELLPADDING=3 "
+                                        "BGCOLOR=\"#FFFFFF\">"}));
+    document.Clear();
+    TableEnd end;
+    end.alignment = kAlignmentRight;
+    writer.EndTable(end);
+    EXPECT_EQ(document.Texts(), (std::vector<std::string>{
+                                    "</TABLE></DIV>", "<!-- end of automatically detected TABLE structure -->"}));
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// The RTF table writer: a table's caption and the group of its rows, each
+// row record as an RTF table row (its definition, the paragraph its cells
+// are in, one "\cell" per written cell, "\row") and the table's end.  A user
+// table's row has its own forms: its cells' merges and vertical alignment in
+// the definition, a paragraph kept with the next unless loose, and each
+// cell in a group of its own with its font.
+#include "output/table_writer.h"
+
+#include <algorithm>
+
+#include "context/context.h"
+#include "context/style_set.h"
+#include "output/markup/escaping.h"
+#include "output/output_document.h"
+#include "output/rtf_file.h"
+#include "output/rtf_paragraphs.h"
+#include "policies/alignments.h"
+#include "policies/fc.h"
+
+using row_writing::Add;
+
+namespace {
+
+// More than the line prefix and the "\\cell" add to a cell's text.
+constexpr int kCellLineExtra = 32;
+
+void Write(const RowWriterContext& out, const TextString& line) {
+    out.writer->WriteText(out.policies, out.writer, line.buffer);
+}
+
+// A cell's line, done with once written: a large one is handed to the RTF
+// writer's buffer rather than copied there.
+void WriteCellLine(const RowWriterContext& out, TextString& line) {
+    auto* rtf = line.length >= RTFFile::kHandOverBytes ? dynamic_cast<RTFFile*>(out.writer) : nullptr;
+    if (rtf)
+        rtf->WriteHandedOver(out.policies, out.writer, line);
+    else
+        Write(out, line);
+}
+
+// The row definition: "\trowd" with the table's offset and one "\cellx" per
+// written cell (its right edge), with rule borders from the lines around;
+// in a user table with the cells' merges and vertical alignment.
+void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
+    TextString& borders = out.scratch.rtfBorders;
+    TextString& line = out.scratch.rtfDefinitionLine;
+    borders.MakeEmpty();
+    if (!row.winHelp) {
+        if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
+        if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
+    }
+    line = "\\trowd \\trgaph108\\trleft";
+    line.AppendNumber('1', static_cast<int>(row.rtfOffset), 0);
+    Write(out, line);
+    const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
+                             : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
+                                                                    : "";
+    for (const CellRecord& cell : row.cells) {
+        line = borders;
+        if (cell.merge == CellRecord::Merge::kFirst) Add(line, "\\clvmgf");
+        if (cell.merge == CellRecord::Merge::kContinued) Add(line, "\\clvmrg");
+        if (*vAlignment) Add(line, vAlignment);
+        Add(line, "\\cellx");
+        line.AppendNumber('1', static_cast<int>(cell.rightEdge), 0);
+        Write(out, line);
+    }
+}
+
+// The paragraph the row's cells are in, and the group the cells open.
+// Rows are kept with the next one, except in large blocks, in Windows Help
+// source and on the last line of the block.
+void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out) {
+    TextString& line = out.scratch.rtfParagraphLine;
+    if (row.userTable) {
+        line = row.loose ? "\\widctlpar\\intbl\\adjustright" : "\\keepn\\widctlpar\\intbl\\adjustright";
+    } else if (!row.lastLine || row.onlyLine) {
+        RTFFile* rtf = dynamic_cast<RTFFile*>(out.writer);
+        const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
+        const RTFFontOverride* override = font.font ? &font : nullptr;
+        TextString start;
+        if (row.loose) {
+            RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
+            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, &parts, override);
+            line = "\\widctlpar\\intbl\\adjustright";
+        } else {
+            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, nullptr, override);
+            line = "\\keepn\\widctlpar\\intbl\\adjustright";
+        }
+        line.Append(start);
+    } else {
+        line = "\\widctlpar\\intbl\\adjustright";
+    }
+    Add(line, "{");
+    Write(out, line);
+}
+
+// A user table's cell: in a group of its own, with its font size, bold and
+// italic, and its gutter text at a right tab or its alignment.
+void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out) {
+    if (cell.noText) {
+        out.writer->WriteText(out.policies, out.writer, "\\cell");
+        return;
+    }
+    // The font size ends with a blank so that a text starting with a digit
+    // is not read as part of the number.
+    TextString& opening = out.scratch.rtfOpening;
+    TextString& closing = out.scratch.rtfClosing;
+    opening = "\\fs";
+    opening.AppendNumber('1', cell.fontSize * 2, 0);
+    opening.Append(" ");
+    closing.MakeEmpty();
+    if (cell.bold) {
+        opening.Append("\\b ");
+        closing.Append("\\b0 ");
+    }
+    if (cell.italic) {
+        opening.Append("\\i ");
+        closing.Insert(0, "\\i0 ");
+    }
+    TextString& line = out.scratch.rtfCellLine;
+    line = "{";
+    if (cell.gutter) {
+        opening.Append("\\tqr\\tx");
+        opening.AppendNumber('1', cell.gutterTab, 0);
+        opening.Append("\\tx");
+        opening.AppendNumber('1', cell.gutterTab + 30, 0);
+        line.Append(opening);
+        if (cell.gutter) line.Append(*cell.gutter);
+        line.Append("\\tab ");
+        line.Append(*cell.text);
+        line.Append("\\tab ");
+    } else {
+        if (cell.alignment == kAlignmentCentre) opening.Append("\\qc ");
+        if (cell.alignment == kAlignmentRight) opening.Append("\\qr ");
+        line.Append(opening);
+        line.Append(*cell.text);
+    }
+    line.Append(closing);
+    line.Append("\\cell}");
+    Write(out, line);
+}
+
+// One "\cell" line per written cell (its text with its tags carried out),
+// bold in the header row and columns, with the cell's alignment; merged
+// trailing cells are one.
+void WriteRtfCells(const RowRecord& row, RowWriterContext& out) {
+    if (row.userTable) {
+        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out);
+        return;
+    }
+    TextString& line = out.scratch.rtfCellLine;
+    TextString& opening = out.scratch.rtfOpening;
+    TextString& closing = out.scratch.rtfClosing;
+    const char* firstPrefix = (row.lastLine || row.looseCells) ? "\\intbl " : "\\keepn\\intbl ";
+    bool first = true;
+    for (const CellRecord& cell : row.cells) {
+        const bool merged = cell.merged;
+        // The merged cells hold a blank; a written cell's text is as its
+        // tags left it.
+        TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
+        if (merged) text = " ";
+        if (first) {
+            text.Insert(0, firstPrefix);
+            first = false;
+        }
+        opening.MakeEmpty();
+        closing.MakeEmpty();
+        if (!merged && (row.headerRow || cell.headerColumn)) {
+            Add(opening, "\\b ");
+            Add(closing, "\\b0 ");
+        }
+        if (!merged && cell.alignment == kAlignmentCentre) Add(opening, "\\qc ");
+        if (!merged && cell.alignment == kAlignmentRight) Add(opening, "\\qr ");
+        if (opening.IsEmpty()) {
+            // The cell's own text ends the line (a cell can hold a whole block).
+            Add(text, "\\cell");
+            WriteCellLine(out, text);
+        } else {
+            line = "{";
+            line.Append(opening);
+            line.Append(text);
+            line.Append(closing);
+            Add(line, "\\cell}");
+            WriteCellLine(out, line);
+        }
+        // A text that served a large cell gives its room back.
+        for (TextString* scratch : {&text, &line})
+            if (scratch->capacity > kKeptScratchBytes) *scratch = TextString();
+    }
+}
+
+}  // namespace
+
+namespace row_writing {
+
+// The table font (face, size and style) in place of a paragraph style's
+// font; its font is null without a Context.
+RTFFontOverride TableFontOverride(const FC* policies) {
+    RTFFontOverride font;
+    font.faceMode = 1;
+    font.sizeMode = 1;
+    font.styleMode = 1;
+    font.font = policies && policies->context ? &policies->context->styleSet.fonts[kStyleTable] : nullptr;
+    return font;
+}
+
+}  // namespace row_writing
+
+void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
+    if (row.userTable) out.writer->WriteText(out.policies, out.writer, "");
+    WriteRtfRowDefinition(row, out);
+    WriteRtfRowParagraph(row, out);
+    WriteRtfCells(row, out);
+    out.writer->WriteText(out.policies, out.writer, "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+}
+
+// The caption is a paragraph of its own, before the table's rows: "Body"
+// with the table font, centred and kept with the table.  Its text is
+// written as it is kept, as the HTML caption is: a TABLE_CAPTION line's
+// text is converted for the output format when it is read.
+void RtfTableWriter::StartTable(const TableStart& table) {
+    FC* const policies = out.policies;
+    if (table.caption && !table.caption->IsEmpty()) {
+        const RTFFontOverride font = row_writing::TableFontOverride(policies);
+        const RTFParagraphParts parts{1, 1, 1, 1, 0, 0, 0};  // its own alignment and keep
+        TextString line;
+        RTF_StartPara(policies, dynamic_cast<RTFFile*>(out.writer), kStyleBody, nullptr, line, &parts,
+                      font.font ? &font : nullptr);
+        line.Insert(0, "{");
+        line.Append("\\keepn\\qc ");
+        // A caption from a policy file reaches here raw, one from the
+        // document escaped already: either way no brace of it may open or
+        // close a group.
+        TextString text = RTF_EscapeMarkupOnce(*table.caption);
+        RTF_WriteValueForPage(policies, text);
+        line.Append(text);
+        line.Append("\\par}");
+        Write(out, line);
+    }
+    if (table.rtfGroup) out.writer->WriteText(policies, out.writer, "{");
+}
+
+void RtfTableWriter::EndTable(const TableEnd& table) {
+    if (table.rtfGroup) out.writer->WriteText(out.policies, out.writer, "}");
+}
