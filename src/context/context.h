@@ -72,13 +72,8 @@ struct RunParameters {
     TextString inputSpec;
     TextString policyFile;
     int value1 = -1;
-    int value2 = -1;
-    int value3 = 0;
     TextString policyDirectory;  // folder of the policy file of the run
-    int value4 = 0;
     int messages = 1;  // messages are displayed (off with /SILENT)
-    int switch2 = 1;
-    int switch3 = 1;
 };
 
 // The per-file state.
