@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/conversion_run.h"
+#include "app/file_specs.h"
 #include "app/result_viewing.h"
 #include "app/ui_services.h"
 #include "context/context.h"
@@ -26,7 +27,6 @@
 #include "policies/fc.h"
 #include "policies/output_formats.h"
 #include "tables/convert_to_table.h"
-#include "tables/file_specs.h"
 #include "texts/message_slots.h"
 #include "texts/message_texts.h"
 

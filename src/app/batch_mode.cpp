@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/base_dialog.h"
+#include "app/command_line.h"
 #include "app/conversion_run.h"
 #include "app/front_end.h"
 #include "app/ui_services.h"
@@ -20,7 +21,6 @@
 #include "platform/file_status.h"
 #include "platform/output_files.h"
 #include "policies/fc.h"
-#include "tables/command_line.h"
 #include "texts/message_slots.h"
 #include "texts/message_texts.h"
 

@@ -1,15 +1,15 @@
-#include "tables/file_specs.h"
+#include "app/file_specs.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.h"
 #include "context/context.h"
 #include "foundation/file_spec.h"
 #include "foundation/message_reporter.h"
 #include "foundation/text_file.h"
 #include "foundation/utilities.h"
 #include "platform/regular_file.h"
-#include "tables/command_line.h"
 
 namespace {
 
