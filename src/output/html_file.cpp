@@ -25,6 +25,7 @@
 #include "output/html_tidy.h"
 #include "output/markup/escaping.h"
 #include "output/paragraphs.h"
+#include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "policies/fc.h"
 
@@ -252,7 +253,7 @@ int HTMLFile::CloseAll() {
     WriteDeferredHead();  // a file closed before its body was written still gets its head
     if (policies) FlushBuffer(policies, this, 1);
     // Buffered file output only shows a failed write when it is flushed.
-    if (!forReading && !toConsole && !outputList && depth > 0 && std::fflush(fileHandles.back()) != 0) {
+    if (!forReading && !toConsole && !outputList && depth > 0 && !FlushFile(fileHandles.back())) {
         if (!writeError) writeError = errno ? errno : EIO;
         ReportOwnWriteFailure();
     }
