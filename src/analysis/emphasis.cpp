@@ -240,7 +240,8 @@ void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, Analys
         return;
     }
     if (found.spansBlank) {
-        set.ReportMessage("INFO: Ignoring potential emphasis phrase because it spans blank lines", kLevelWarning);
+        set.ReportMessage(MessageClass::kInfo, "Ignoring potential emphasis phrase because it spans blank lines",
+                          kLevelWarning);
         return;
     }
     found.known = false;
@@ -255,7 +256,7 @@ void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, Analys
         DiscardFirstPair(*earlier);
         DiscardFirstPair(*line);
         DiscardSecondPair(*line);
-        set.ReportMessage("WARNING: Overlapping emphasis discarded", kLevelAlways);
+        set.ReportMessage(MessageClass::kWarning, "Overlapping emphasis discarded", kLevelAlways);
     }
     earlier->firstPairPresent = 1;
     earlier->firstFind = std::make_unique<TextString>(std::string(m.startMarker).c_str());
@@ -510,8 +511,8 @@ int FindEmphasisPhrase(FC& set, const char* startMarker, const char* endMarker, 
         phrase.Trim(0, " ");
         if ((!m.startMarkup.empty() && Holds(phrase, m.startMarkup)) ||
             (!m.endMarkup.empty() && Holds(phrase, m.endMarkup))) {
-            set.ReportMessage("INFO: Ignoring potential emphasis phrase because it contains other markup",
-                              kLevelWarning);
+            set.ReportMessage(MessageClass::kInfo,
+                              "Ignoring potential emphasis phrase because it contains other markup", kLevelWarning);
             position = close + endLength;
             continue;
         }
@@ -552,7 +553,7 @@ void StripMarkupChars(FC& set, const TextString& text, TextString& out) {
         case kOutputText: copy = text; break;
         case kOutputPDF: break;
         default:
-            set.ReportMessage("UNSUPPORTED CASE: Output Format in StripMarkupChars", kLevelAlways);
+            set.ReportMessage(MessageClass::kUnsupportedCase, "Output Format in StripMarkupChars", kLevelAlways);
             copy = text;
             break;
     }

@@ -130,13 +130,13 @@ bool GetTagCode(FC& policies, const TextString& arguments, int n, int& out, bool
             out = static_cast<int>(found - letters) + 1;
             return true;
         }
-        TextString message("TAG ERROR: Bad ");
+        TextString message("Bad ");
         message.Append(what);
         message.Append(" code '");
         message.Append(value);
         message.Append("' ");
         if (hasDefault) message.Append("using default value instead");
-        policies.ReportMessage(message.buffer, kLevelAlways);
+        policies.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
     }
     out = hasDefault ? defaultValue : 0;
     return hasDefault;
@@ -453,11 +453,11 @@ bool ParseTagArguments(FC& policies, TextString& text, const char* tagName) {
     if (SplitPlainArguments(text)) return true;
     TextString split;
     if (!SplitAtSeparators(&text, ", ", 1, &split)) {
-        TextString message("PROGRAM ERROR: Can't parse tag ");
+        TextString message("Can't parse tag ");
         message.Append(tagName ? tagName : "");
         message.Append("=");
         message.Append(text);
-        policies.ReportMessage(message.buffer, kLevelAlways);
+        policies.ReportMessage(MessageClass::kProgramError, message.buffer, kLevelAlways);
         return false;
     }
     text = split;

@@ -87,7 +87,9 @@ void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int sk
             break;
         case kOutputRTF:
         case kOutputPDF: break;
-        default: set->ReportMessage("UNSUPPORTED CASE: Output Format in ConvertLine (1)", kLevelAlways); break;
+        default:
+            set->ReportMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertLine (1)", kLevelAlways);
+            break;
     }
 
     if ((found & kEscapeByte) || GetLineAcceptanceState().lineDrawingState == 1) line.StripTerminalEscapes(set);

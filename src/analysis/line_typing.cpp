@@ -555,7 +555,7 @@ bool TypeBlockDefinitionLine(FC& set, AnalysedLine& line, Tracker& tracker) {
         case kStatementDefineHTMLFragment:
         case kStatementDefineTextFragment:
             if (BlockDefinitionState(tracker))
-                set.ReportMessage("TAG ERROR: recursive DEFINE_BLOCK detected.", kLevelAlways);
+                set.ReportMessage(MessageClass::kTagError, "recursive DEFINE_BLOCK detected.", kLevelAlways);
             else
                 BlockDefinitionState(tracker) = 1;
             line.lineType = line.tagCode;
@@ -564,7 +564,7 @@ bool TypeBlockDefinitionLine(FC& set, AnalysedLine& line, Tracker& tracker) {
             if (BlockDefinitionState(tracker))
                 BlockDefinitionState(tracker) = 0;
             else
-                set.ReportMessage("TAG ERROR: END_BLOCK not expected here.", kLevelAlways);
+                set.ReportMessage(MessageClass::kTagError, "END_BLOCK not expected here.", kLevelAlways);
             line.lineType = line.tagCode;
             return true;
         case kStatementResetBlock:

@@ -32,10 +32,10 @@ void TagFault(FC* policies, AnalysedLine* line, const TextString& text) {
 // kept as written when it is a plain word; false when it cannot be used.
 bool NormaliseTagColour(FC& set, const TextString& name, TextString& colour) {
     if (NormaliseHTMLColour(name, &colour)) return true;
-    TextString warning("WARNING: \"");
+    TextString warning("\"");
     warning.Append(MessageExcerpt(name));
     warning.Append("\" is not a standard HTML colour");
-    set.ReportMessage(warning.buffer, kLevelWarning);
+    set.ReportMessage(MessageClass::kWarning, warning.buffer, kLevelWarning);
     if (!IsWritableColour(name)) return false;
     colour = name;
     return true;
@@ -136,7 +136,8 @@ bool GetTagColour(FC* policies, AnalysedLine* line, const TextString& name, cons
     TextString normalised;
     if (!NormaliseTagColour(set, given, normalised)) return false;
     if (IsRuleSet(set.ruleSetCode) && normalised.Matches("White", 0, 0)) {
-        set.ReportMessage("TAG ERROR: \"white\" text not allowed against white background", kLevelAlways);
+        set.ReportMessage(MessageClass::kTagError, "\"white\" text not allowed against white background",
+                          kLevelAlways);
         return false;
     }
     if (normalised.Matches("Black", 0, 0)) return true;

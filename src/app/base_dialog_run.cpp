@@ -387,7 +387,7 @@ void BaseDialog::NotifyPoliciesChanged(int kind) {
 }
 
 bool BaseDialog::RunSavePolicyDialog() {
-    PolicyFileSet().ReportMessage("PROGRAM ERROR: no window to save the policies from", kLevelAlways);
+    PolicyFileSet().ReportMessage(MessageClass::kProgramError, "no window to save the policies from", kLevelAlways);
     return false;
 }
 
@@ -595,7 +595,7 @@ bool BaseDialog::PutOutputOnClipboard(const StringList& lines) {
     lines.Join(&text, "\n");
     if (lines.count > 0) text.AppendChar('\n');
     if (services.SetClipboardText(text.buffer)) return true;
-    PolicyFileSet().ReportMessage("ERROR: Can't put the output on the clipboard", kLevelAlways);
+    PolicyFileSet().ReportMessage(MessageClass::kError, "Can't put the output on the clipboard", kLevelAlways);
     TheRunStatus().NoteFailure();
     return false;
 }

@@ -265,10 +265,10 @@ void ChangePolicy(DirectiveCall& call) {
     if (refused == 2) {
         // A value that cannot be read, or is outside the policy's range,
         // changes nothing.
-        TextString message("POLICY: Ignored - \\");
+        TextString message("Ignored - \\");
         message.Append(MessageExcerpt(argument));
         message.AppendChar('\\');
-        call.policies.ReportMessage(message.buffer, kLevelAlways);
+        call.policies.ReportMessage(MessageClass::kPolicy, message.buffer, kLevelAlways);
         return;
     }
     switch (category) {
@@ -282,12 +282,14 @@ void ChangePolicy(DirectiveCall& call) {
         }
         case 3:
         case 4: call.Deliver(kStatementChangePolicy); break;
-        default: call.policies.ReportMessage("UNSUPPORTED CASE : Valid Policy Type", kLevelAlways); return;
+        default:
+            call.policies.ReportMessage(MessageClass::kUnsupportedCaseSpaced, "Valid Policy Type", kLevelAlways);
+            return;
     }
     if (category > 3) return;
-    TextString message("POLICY: Changed - ");
+    TextString message("Changed - ");
     message.Append(MessageExcerpt(argument));
-    call.policies.ReportMessage(message.buffer, kLevelWarning);
+    call.policies.ReportMessage(MessageClass::kPolicy, message.buffer, kLevelWarning);
     FC* own = call.context.GetPolicies();
     if (own && own != &call.policies) {
         TextString line(argument);

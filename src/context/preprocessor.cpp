@@ -124,10 +124,10 @@ void RemoveDirectiveFromLine(FC& policies, TextString& text, const char* keyword
         text.Append(rest);
         return;
     }
-    TextString message("TAG ERROR: Failed to remove directive \"");
+    TextString message("Failed to remove directive \"");
     message.Append(keyword ? keyword : "");
     message.Append("\" from input line (may be case sensitive)");
-    policies.ReportMessage(message.buffer, kLevelAlways);
+    policies.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
 }
 
 // ---------------------------------------------------------------------------

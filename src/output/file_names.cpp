@@ -294,9 +294,9 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
                     policies->ReportMessage(message.buffer, kLevelAlways);
             }
         } else {
-            TextString message("TAG ERROR: fragment file contains : ");
+            TextString message("fragment file contains : ");
             message.Append(line);
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         }
         if (inBlock) source->AppendPending(line.buffer);
     }
@@ -341,7 +341,7 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
 
     auto parse = [&](int index, TextString& value) {
         if (TryGetTagString(*policies, tags.GetAt(index)->text, 1, value)) return true;
-        policies->ReportMessage("TAG ERROR: Pailed to parse FILENAME tag", kLevelAlways);
+        policies->ReportMessage(MessageClass::kTagError, "Pailed to parse FILENAME tag", kLevelAlways);
         return false;
     };
     TextString value;
@@ -357,7 +357,7 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
         return;
     }
     if (preceding < 0) {
-        policies->ReportMessage("INFO: Failed to get filename from FILENAME tag", kLevelWarning);
+        policies->ReportMessage(MessageClass::kInfo, "Failed to get filename from FILENAME tag", kLevelWarning);
         return;
     }
     TextString previous;

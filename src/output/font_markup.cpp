@@ -122,7 +122,8 @@ void GetChangeFontMarkup(int kind, FC* policies, const FontSpec* from, const Fon
     }
     const DocumentState& state = policies->context->documentState;
     if (!state.htmlOutput && !state.rtfOutput) {
-        policies->ReportMessage("UNSUPPORTED CASE: output format in GetChangeFontMarkup", kLevelAlways);
+        policies->ReportMessage(MessageClass::kUnsupportedCase, "output format in GetChangeFontMarkup",
+                                kLevelAlways);
         return;
     }
     TextString scratch;

@@ -153,5 +153,6 @@ void OutputDocument::ExecuteLineTags(int kind, OutputDocument* document, Analyse
         if (result && tagResult > *result) *result = tagResult;
     }
     line->EndTagBatch();
-    if (scan.Unbalanced()) set->ReportMessage("TAG ERROR: Unbalanced in-line tag delimiters", kLevelAlways);
+    if (scan.Unbalanced())
+        set->ReportMessage(MessageClass::kTagError, "Unbalanced in-line tag delimiters", kLevelAlways);
 }

@@ -105,7 +105,7 @@ TextString ParagraphStyle(FC* set, int alignment) {
     } else if (alignment > kAlignmentJustified) {
         style.Assign("text-align:justify; ");
         style.Append(margins);
-        set->ReportMessage("UNSUPPORTED CASE: Alignment code in HTML_StartPara", kLevelAlways);
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Alignment code in HTML_StartPara", kLevelAlways);
     } else {
         style = margins;
     }
@@ -166,7 +166,7 @@ void HTML_StartPara(OutputDocument* document, FC* set, int newParagraph, const c
     else if (alignment == kAlignmentRight)
         text.Append(" ALIGN=\"RIGHT\"");
     else if (alignment > kAlignmentJustified)
-        set->ReportMessage("UNSUPPORTED CASE: Alignment code in HTML_StartPara", kLevelAlways);
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Alignment code in HTML_StartPara", kLevelAlways);
     if (set->GetInt(Pol::HTMLVersion) >= 2) {
         const TextString style = ParagraphStyle(set, alignment);
         if (!style.IsEmpty()) {
@@ -191,7 +191,8 @@ int HTML_ExtraLeading(FC* set, int points, OutputDocument* document) {
     if (!set || !set->context) return 1;
     DocumentState& state = set->context->documentState;
     if (IsHeadingOpen(state.blocks) && !set->IsOn(Pol::SuppressHnMarkup)) {
-        set->ReportMessage("PROGRAM ERROR: Call to HTML_ExtraLeading from inside heading", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "Call to HTML_ExtraLeading from inside heading",
+                           kLevelAlways);
         return 1;
     }
     if (!state.htmlOutput || points <= 5) return 1;
@@ -230,7 +231,7 @@ void HTML_SetIndentLevel(OutputDocument* document, int level, FC* set, const cha
         Report(set, message, kLevelAlways);
     }
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_SetIndentLevel!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_SetIndentLevel!", kLevelAlways);
         return;
     }
     if (level < 0) {
@@ -273,7 +274,8 @@ void HTML_SetIndentFromPosition(FC* set, OutputDocument* document, int position)
 void HTML_SetContentsIndentLevel(OutputDocument* document, int level, int* currentLevel, FC* set) {
     if (!set || !currentLevel) return;
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_SetContentsIndentLevel!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_SetContentsIndentLevel!",
+                           kLevelAlways);
         return;
     }
     if (level < 0) {

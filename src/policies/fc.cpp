@@ -563,7 +563,7 @@ void FC::ApplyRuleSetAndFormatDefaults(int force) {
     if (IsRuleSet(ruleSetCode))
         ApplyRuleSetValues(force);
     else if (ruleSetCode != kRuleSetNone)
-        ReportMessage("UNSUPPORTED CASE: Unexpected Rule Set", kLevelAlways);
+        ReportMessage(MessageClass::kUnsupportedCase, "Unexpected Rule Set", kLevelAlways);
 
     // 3: defaults that depend on the output format.
     bool rtf = context && context->outputFormat == kOutputRTF;

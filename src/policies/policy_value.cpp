@@ -155,10 +155,10 @@ void PolicyValue::WriteKeyAndValue(TextFile& sink, const TextString& valueText) 
 
 void PolicyValue::ReportOverride(FC& set, const TextString& keptValue) const {
     if (!set.context) return;
-    TextString message("INFO: Ruleset overrided - ");
+    TextString message("Ruleset overrided - ");
     message.Append(key);
     message.Append(keptValue);
-    set.ReportMessage(message.buffer, kLevelAlways);
+    set.ReportMessage(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 void PolicyValue::Init(int newId, int newKind, int newSection, int newCategory, const void* defaultValue,

@@ -241,10 +241,10 @@ TextString RuleColour(PreForm& engine, const TextString& arguments, int n) {
     TextString given, colour;
     if (!TryGetTagString(*engine.policies, arguments, n, given)) return colour;
     if (!NormaliseHTMLColour(given, &colour)) {
-        TextString warning("WARNING: \"");
+        TextString warning("\"");
         warning.Append(given);
         warning.Append("\" is not a standard HTML colour");
-        engine.Message(warning.buffer, kLevelWarning);
+        engine.Message(MessageClass::kWarning, warning.buffer, kLevelWarning);
         colour.MakeEmpty();
     }
     if (engine.policies->IsOn(Pol::SuppressAllColourMarkup)) colour.MakeEmpty();
@@ -600,7 +600,8 @@ int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 int HandleVerticalAlignment(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && !cell->isHeaderCell) {
-        call.engine.Message("TAG ERROR: VERTICAL_ALIGNMMENT tag only allowed in header cells", kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, "VERTICAL_ALIGNMMENT tag only allowed in header cells",
+                            kLevelAlways);
         return call.Remove();
     }
     const int alignment = VerticalCode(call.arguments);
@@ -610,7 +611,8 @@ int HandleVerticalAlignment(CellTagCall& call) {
     }
     if (cell) {
         if (cell->vAlignment != kVerticalNone)
-            call.engine.Message("WARNING: Vertical alignment multiply defined for header cell", kLevelAlways);
+            call.engine.Message(MessageClass::kWarning, "Vertical alignment multiply defined for header cell",
+                                kLevelAlways);
         cell->vAlignment = alignment;
     }
     return call.Remove();
@@ -631,7 +633,7 @@ int HandleStubIndent(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (call.config) call.config->stubIndentUsed = 1;
     if (cell && cell->isHeaderCell) {
-        engine.Message("TAG ERROR: STUB_INDENT tag only allowed in data cells", kLevelAlways);
+        engine.Message(MessageClass::kTagError, "STUB_INDENT tag only allowed in data cells", kLevelAlways);
         return call.Remove();
     }
     if (cell && ColumnNumber(engine, cell) != 1) {
@@ -649,7 +651,8 @@ int HandleStubIndent(CellTagCall& call) {
         return call.Remove();
     }
     if (cell) {
-        if (cell->stubIndent != 0) engine.Message("WARNING: STUB_INDENT multiply defined", kLevelAlways);
+        if (cell->stubIndent != 0)
+            engine.Message(MessageClass::kWarning, "STUB_INDENT multiply defined", kLevelAlways);
         cell->stubIndent = indent;
     }
     RecordStubIndent(call.config, indent);
@@ -743,11 +746,11 @@ int HandleColour(CellTagCall& call) {
     if (!call.building) return call.Execute(call.mode);
     TextString colour;
     if (!GetTagColour(&call.set, &call.Line(), call.name, call.arguments, colour)) {
-        TextString text("TAG ERROR: Invalid ");
+        TextString text("Invalid ");
         text.Append(call.name);
         text.Append(" tag in table cell: ");
         text.Append(call.tagText);
-        call.engine.Message(text.buffer, kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, text.buffer, kLevelAlways);
     } else if (call.config) {
         call.config->tableFont.SetColour(colour);
     }
@@ -758,7 +761,7 @@ int HandleBaseline(CellTagCall& call) {
     if (call.cell && call.cell->isHeaderCell)
         call.cell->baseline = 1;
     else
-        call.engine.Message("TAG ERROR: BASELINE tag is only valid inside a HEAD_CELL", kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, "BASELINE tag is only valid inside a HEAD_CELL", kLevelAlways);
     return call.Remove();
 }
 

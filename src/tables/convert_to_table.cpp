@@ -501,7 +501,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
             break;
         case kOutputText:
             // No writer writes plain text: the file is refused before it is read.
-            file.ReportMessage("UNSUPPORTED CASE: target format in ConvertToTable", kLevelAlways);
+            file.ReportMessage(MessageClass::kUnsupportedCase, "target format in ConvertToTable", kLevelAlways);
             reader.CloseAll();
             return false;
         default: reader.CloseAll(); return false;

@@ -639,10 +639,10 @@ void ConvertFieldLines(PreForm& engine, TextString& text, Convert& convert) {
 // Reports a line of a table whose text holds an end delimiter `close` of an
 // in-line tag that no start delimiter opened (HasUnbalancedEnd).
 void ReportUnbalancedEnd(PreForm& engine, const TextString& close) {
-    TextString message("INFO: Unbalanced tag delimiter inside table cell :\"");
+    TextString message("Unbalanced tag delimiter inside table cell :\"");
     message.Append(close);
     message.AppendChar('"');
-    engine.Message(message.buffer, kLevelAlways);
+    engine.Message(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 // The settings of PreForm::ReadConversionSettings, read in line where a row

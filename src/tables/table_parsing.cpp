@@ -190,12 +190,12 @@ public:
     void AddPolicyLine(int i, const PreFormLine& line) {
         if (applies) {
             if (SetsTableStartPolicy(line)) {
-                TextString message("WARNING: ");
+                TextString message;
                 TextString text(line.Layout().view());
                 text.Trim(0, " ");
                 message.Append(text);
                 message.Append(" applies from the next table");
-                table.Message(message.buffer, kLevelAlways);
+                table.Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             }
             if (RowInProgress()) {
                 waitingPolicyLines.push_back(i);
@@ -204,7 +204,7 @@ public:
                 policiesApplied = true;
             }
         } else if (parseType != kParseTrial) {
-            table.Message("UNSUPPORTED CASE: Policy line inside ParseTable", kLevelAlways);
+            table.Message(MessageClass::kUnsupportedCase, "Policy line inside ParseTable", kLevelAlways);
         }
     }
 
@@ -455,11 +455,11 @@ private:
 
 void PreForm::ParseTable(int parseType) {
     if (htmlOutput && !htmlWriter) {
-        Message("PROGRAM ERROR : No HTMLFile inside ParseTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseTable", kLevelAlways);
         return;
     }
     if (rtfOutput && !rtfWriter) {
-        Message("PROGRAM ERROR : No RTFFile inside ParseTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseTable", kLevelAlways);
         return;
     }
     const int count = std::min(lineCount, static_cast<int>(lines.size()));

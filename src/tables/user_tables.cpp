@@ -410,9 +410,9 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
         if (!ParseTagArguments(set, arguments, "COLUMN_DETAILS")) continue;  // the parser has reported it
         int column = 0;
         if (!TryGetTagInteger(set, arguments, 1, column) || column < 1 || column > columns) {
-            TextString message("TAG ERROR: No such column in COLUMN_DETAILS - ");
+            TextString message("No such column in COLUMN_DETAILS - ");
             message.Append(block.Text(i));
-            engine.Message(message.buffer, kLevelAlways);
+            engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
             continue;
         }
         ColConfig* layout = config.Column(column - 1);
@@ -429,7 +429,7 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
                 layout->width = points;
                 engine.userTable.columnWidths[static_cast<size_t>(column - 1)] = points;
             } else {
-                engine.Message("TAG ERROR: Unable to read column width", kLevelAlways);
+                engine.Message(MessageClass::kTagError, "Unable to read column width", kLevelAlways);
             }
         }
     }
@@ -499,7 +499,7 @@ private:
                 grid.Add(&set, row, ++cellNumber, engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
             cell->isHeaderCell = rowKind == RowKind::Head ? 1 : 0;
         } else {
-            engine.Message("TAG ERROR: Can't place NEW_CELL tag here", kLevelAlways);
+            engine.Message(MessageClass::kTagError, "Can't place NEW_CELL tag here", kLevelAlways);
             cell = nullptr;
         }
     }
@@ -510,9 +510,9 @@ private:
             engine.ApplyPolicyLine(i);
             return;
         }
-        TextString message("TAG ERROR: Ignoring directive in user table - ");
+        TextString message("Ignoring directive in user table - ");
         message.Append(text);
-        engine.Message(message.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
     }
 
     // A line of text, or a LINERULE or BEGIN_USER_TABLE line, for the open
@@ -536,10 +536,10 @@ private:
         unplaced.Trim(0, " ");
         // A blank line between cells holds nothing to place.
         if (unplaced.IsEmpty()) return;
-        TextString message("TAG ERROR: No NEW_CELL definition for \"");
+        TextString message("No NEW_CELL definition for \"");
         message.Append(text);
         message.Append("\"");
-        engine.Message(message.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
         if (!section) NewSection();
         section->unplacedText.Append(unplaced);
         section->unplacedText.Append(lineBreak);
@@ -564,11 +564,11 @@ void PreForm::ParseUserTable() {
     FC& set = *policies;
     Context& context = *set.context;
     if (htmlOutput && !htmlWriter) {
-        Message("PROGRAM ERROR : No HTMLFile inside ParseUserTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseUserTable", kLevelAlways);
         return;
     }
     if (rtfOutput && !rtfWriter) {
-        Message("PROGRAM ERROR : No RTFFile inside ParseUserTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseUserTable", kLevelAlways);
         return;
     }
     TabConfig* config = ConfigOf(*this);
@@ -622,10 +622,10 @@ void PreForm::ParseUserTable() {
 void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
     if (!policies) return;
     if (!cell) {
-        TextString message("PROGRAM ERROR: No cell definition for \"");
+        TextString message("No cell definition for \"");
         message.Append(line);
         message.Append("\"");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
         return;
     }
     FC& set = *policies;
@@ -650,7 +650,7 @@ void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
     AddCellText(cell, tag);
 
     if (cut < line.length) {
-        Message("WARNING: Inline tags found on directive line", kLevelAlways);
+        Message(MessageClass::kWarning, "Inline tags found on directive line", kLevelAlways);
         TextString rest;
         rest.AssignChars(line.buffer + cut, line.length - cut);
         AddCellText(cell, rest);
@@ -837,7 +837,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
         // table.
         if (!section->unplacedText.IsEmpty()) {
             userTable.textAfterTable.Append(section->unplacedText);
-            if (*started) Message("INFO: Moving unplaced text to end to table", kLevelAlways);
+            if (*started) Message(MessageClass::kInfo, "Moving unplaced text to end to table", kLevelAlways);
             section->unplacedText.MakeEmpty();
         }
         return;
@@ -854,7 +854,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     if (!section->unplacedText.IsEmpty()) {
         if (*started) {
             userTable.textAfterTable.Append(section->unplacedText);
-            Message("INFO: Moving unplaced text to end to table", kLevelAlways);
+            Message(MessageClass::kInfo, "Moving unplaced text to end to table", kLevelAlways);
         } else {
             WriteLooseText(*this, section->unplacedText, "pretable");
         }
@@ -893,12 +893,12 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
             for (size_t k = 0; k < part.grid->cells.size(); ++k) {
                 if (part.grid->written[k]) continue;
                 const TableCell& cell = *part.grid->cells[k];
-                TextString message("PROGRAM ERROR: Failed to output cell at ");
+                TextString message("Failed to output cell at ");
                 message.Append(Position(cell.row, cell.column));
                 message.Append(" \"");
                 message.Append(cell.text);
                 message.Append("\"");
-                Message(message.buffer, kLevelAlways);
+                Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
             }
         }
     }
@@ -1015,9 +1015,9 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
             for (auto it = at; it != row.end() && it->first <= end; ++it) {
                 if (!clash) {
                     clash = true;
-                    TextString message("ERROR: Data overlap at cell ");
+                    TextString message("Data overlap at cell ");
                     message.Append(Position(r, std::max(c, it->first)));
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kError, message.buffer, kLevelAlways);
                 }
                 if (c < it->first) free.push_back({c, it->first - 1, static_cast<int>(k)});
                 c = it->last + 1;
@@ -1195,9 +1195,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             if (cell->row != r || cell->column != run.first) continue;
             const int span = run.last - run.first + 1;
             if (span < cell->span) {
-                TextString message("ERROR: Cell overlap detected at ");
+                TextString message("Cell overlap detected at ");
                 message.Append(Position(r, run.last + 1));
-                Message(message.buffer, kLevelAlways);
+                Message(MessageClass::kError, message.buffer, kLevelAlways);
             }
             text = OutputText(*cell, false);
             gutter = cell->gutterText;
@@ -1220,9 +1220,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         for (int k : starting) {
             const TableCell& cell = *cells[static_cast<size_t>(k)];
             if (grid->OwnerAt(r, cell.column) == k) continue;
-            TextString message("ERROR: Cell overlap detected at ");
+            TextString message("Cell overlap detected at ");
             message.Append(Position(r, cell.column));
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kError, message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
         Write(htmlWriter, &set, minimise ? "</TR>" : "  </TR>");
