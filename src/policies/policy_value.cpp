@@ -107,10 +107,10 @@ void PolicyLine::Report(const char* message, int level) const {
 // ---------------------------------------------------------------------------
 // Shared steps
 
-bool PolicyValue::Claim(PolicyLine& line, const char* missingKeyMessage) const {
+bool PolicyValue::Claim(PolicyLine& line, MessageClass kind, const char* missingKeyMessage) const {
     if (line.taken) return false;
     if (key.length == 0) {
-        line.Report(missingKeyMessage, kLevelAlways);
+        line.Report(ClassedMessage(kind, missingKeyMessage).buffer, kLevelAlways);
         return false;
     }
     bool mine = line.text.StartsWith(key.buffer, 0);
@@ -230,14 +230,14 @@ void NumberPolicyValue::WriteLine(TextFile& sink, bool all) const {
 }
 
 int NumberPolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     FormatValue(out);
     if (kind == kPolicyInt) out.Trim(1, " ");  // no trailing blank in answers
     return 1;
 }
 
 void IntPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing Int policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing Int policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         iValue = -1;
@@ -272,7 +272,7 @@ void IntPolicyValue::FormatValue(TextString& out) const {
 }
 
 void BoolPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing Bool policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing Bool policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isYes || line.isNo) {
         iValue = line.isYes ? 1 : 0;
@@ -288,7 +288,7 @@ void BoolPolicyValue::ParseLine(PolicyLine& line) {
 void BoolPolicyValue::FormatValue(TextString& out) const { out.Assign(iValue ? "Yes" : "No"); }
 
 void AlignmentPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         iValue = 0;
@@ -341,13 +341,13 @@ void TextPolicyValue::WriteLine(TextFile& sink, bool all) const {
 }
 
 int TextPolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     FormatValue(out);
     return 1;
 }
 
 void TextPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone)
         tValue.MakeEmpty();
@@ -405,7 +405,7 @@ void ColourPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) 
 }
 
 void ColourPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
@@ -452,7 +452,7 @@ void FontPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) {
 }
 
 void FontPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
@@ -503,7 +503,7 @@ void ChoicePolicyValue::Reset() {
 }
 
 void ChoicePolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     // A choice item that reads like the none word ("None" of the language
     // list) is that item, so that a written choice reads back unchanged.
@@ -525,7 +525,7 @@ void ChoicePolicyValue::ParseLine(PolicyLine& line) {
 void ChoicePolicyValue::FormatValue(TextString& out) const { GetChoiceText(out); }
 
 int ChoicePolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     return GetChoiceText(out);
 }
 

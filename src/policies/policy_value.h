@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/message_classes.h"
 #include "foundation/text_string.h"
 
 class FC;
@@ -88,8 +89,9 @@ public:
 
 protected:
     // Claims the line when its text begins with the key (or holds the
-    // alternative key).  Returns false when the line is not ours.
-    bool Claim(PolicyLine& line, const char* missingKeyMessage) const;
+    // alternative key).  Returns false when the line is not ours; a value
+    // without a key reports the message of the class.
+    bool Claim(PolicyLine& line, MessageClass kind, const char* missingKeyMessage) const;
     // The repeated-line rule; returns false when the line is refused.
     bool PassesRepeatRule(PolicyLine& line) const;
     void WriteKeyAndValue(TextFile& sink, const TextString& valueText) const;

@@ -376,7 +376,7 @@ struct CellTagCall {
     int Skip();
     int ExecuteTagAlone(int executorMode);
     int Execute(int executorMode);
-    void Fault(const char* text) const;
+    void Fault(MessageClass kind, const char* text) const;
     int RejectHere();
 };
 
@@ -486,8 +486,8 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
     return 1;
 }
 
-void CellTagCall::Fault(const char* text) const {
-    TextString composed(text);
+void CellTagCall::Fault(MessageClass kind, const char* text) const {
+    TextString composed = ClassedMessage(kind, text);
     composed.Append(tagText);
     engine.Message(composed.buffer, kLevelAlways);
 }
@@ -495,10 +495,10 @@ void CellTagCall::Fault(const char* text) const {
 // A tag that has no meaning in a table cell (a link, a link point, a contents
 // list, a heading ...) is reported with its name and removed.
 int CellTagCall::RejectHere() {
-    TextString text("TAG ERROR: ");
+    TextString text;
     for (int i = 0; i < name.length; ++i) text.AppendChar(ToUpperAscii(name.buffer[i]));
     text.Append(" tag not valid in a table cell: ");
-    Fault(text.buffer);
+    Fault(MessageClass::kTagError, text.buffer);
     return Remove();
 }
 
@@ -517,7 +517,7 @@ int BreakLine(CellTagCall& call) {
 int HandleFont(CellTagCall& call) {
     FontSpec font;
     if (!GetTagFont(&call.set, &call.Line(), call.name, call.arguments, font)) {
-        call.Fault("TAG ERROR: Invalid FONT tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid FONT tag in table cell: ");
         call.Remove();
         return 0;
     }
@@ -553,12 +553,13 @@ int HandleDotLeaders(CellTagCall& call) {
 
 int HandleQuad(CellTagCall& call) {
     TableCell* cell = call.cell;
-    if (cell && cell->quadAlignment != kAlignmentNone) call.Fault("TAG ERROR: Duplicate QUAD tag in table cell: ");
+    if (cell && cell->quadAlignment != kAlignmentNone)
+        call.Fault(MessageClass::kTagError, "Duplicate QUAD tag in table cell: ");
     TextString value;
     TryGetTagString(call.set, call.arguments, 1, value);
     const int alignment = ParseAlignmentLetter(value.buffer);
     if (alignment == kAlignmentNone)
-        call.Fault("TAG ERROR: Invalid QUAD tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid QUAD tag in table cell: ");
     else if (cell)
         cell->quadAlignment = alignment;
     return BreakLine(call);
@@ -606,7 +607,7 @@ int HandleVerticalAlignment(CellTagCall& call) {
     }
     const int alignment = VerticalCode(call.arguments);
     if (alignment == kVerticalNone) {
-        call.Fault("TAG ERROR: Failed to parse - ");
+        call.Fault(MessageClass::kTagError, "Failed to parse - ");
         return call.Remove();
     }
     if (cell) {
@@ -647,7 +648,7 @@ int HandleStubIndent(CellTagCall& call) {
     }
     int indent = 0;
     if (!TryGetTagInteger(call.set, call.arguments, 1, indent)) {
-        call.Fault("TAG ERROR: Failed to parse - ");
+        call.Fault(MessageClass::kTagError, "Failed to parse - ");
         return call.Remove();
     }
     if (cell) {
@@ -708,10 +709,10 @@ int HandleNullChar(CellTagCall& call) {
 int HandleVAlign(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && cell->vAlignmentOverride != kVerticalNone)
-        call.Fault("TAG ERROR: Duplicate VALIGN tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Duplicate VALIGN tag in table cell: ");
     const int alignment = VerticalCode(call.arguments);
     if (alignment == kVerticalNone)
-        call.Fault("TAG ERROR: Invalid VALIGN tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid VALIGN tag in table cell: ");
     else if (cell)
         cell->vAlignmentOverride = alignment;
     return call.Remove();
