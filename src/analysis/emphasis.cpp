@@ -307,10 +307,10 @@ bool GetPhraseMarkup(FC& set, int pass, std::string& start, std::string& end) {
         }
     }
     if (format != kOutputPDF) {
-        TextString message("UNSUPPORTED CASE: Output Format in TidyEmphasisLine (");
+        TextString message("Output Format in TidyEmphasisLine (");
         message.AppendNumber('d', pass, 0);
         message.Append(")");
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
     return false;
 }
@@ -332,10 +332,10 @@ bool GetWordMarkup(FC& set, WordForm form, const char*& start, const char*& end)
         return true;
     }
     if (format != kOutputPDF) {
-        TextString message("UNSUPPORTED CASE: Output Format in TidyEmphasisWord (");
+        TextString message("Output Format in TidyEmphasisWord (");
         message.AppendNumber('d', index + 1, 0);
         message.Append(")");
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
     return false;
 }

@@ -154,9 +154,9 @@ void HTML_FormatContentsLine(FC* policies, OutputDocument*, const SourcePosition
     if (styleCode == 1) {
         bold = 0;
     } else if (styleCode != 0) {
-        TextString message("UNSUPPORTED CASE: Unknown contents style");
+        TextString message("Unknown contents style");
         message.AppendNumber('1', styleCode, 0);
-        policies->ReportMessage(message.buffer, kLevelAlways);
+        policies->ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
 
     int baseSize = 3;

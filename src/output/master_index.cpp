@@ -176,9 +176,9 @@ TextString FormatMasterIndexLine(FC& set, Context& context, const TextString& ur
     if (style == 1) {
         bold = false;
     } else if (style != 0) {
-        TextString message("UNSUPPORTED CASE: Unknown contents style");
+        TextString message("Unknown contents style");
         message.AppendNumber('1', style, 1);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
 
     TextString prefix, endMarkup, closingSpan;

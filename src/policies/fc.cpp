@@ -773,10 +773,10 @@ void FC::ChooseIndentationMarkup(int version) {
     } else {
         setIndent("BLOCKQUOTE", "BLOCKQUOTE");
         if (code > 1) {
-            TextString message("WARNING: Indentation pattern ");
+            TextString message("Indentation pattern ");
             message.AppendNumber('1', code, 0);
             message.Append(" not supported in HTML 3.2.  Switching to BLOCKQUOTEs");
-            ReportMessage(message.buffer, kLevelAlways);
+            ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
             SetInt(Pol::IndentationMarkupCode, 1, false);
         }
     }

@@ -213,9 +213,9 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
         case kSpecialUnderwriter: isUnderwriter = 1; break;
         case kSpecialInversePyramid: isInversePyramid = 1; break;
         default: {
-            TextString message("UNSUPPORTED CASE: Special Format Code ");
+            TextString message("Special Format Code ");
             message.AppendNumber('1', specialFormatCode, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
             break;
         }
     }

@@ -638,12 +638,12 @@ int HandleStubIndent(CellTagCall& call) {
         return call.Remove();
     }
     if (cell && ColumnNumber(engine, cell) != 1) {
-        TextString text("TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [");
+        TextString text("STUB_INDENT tag only allowed in column 1, not at [");
         text.AppendNumber('1', RowNumber(engine, cell), 0);
         text.Append(",");
         text.AppendNumber('1', ColumnNumber(engine, cell), 0);
         text.Append("]");
-        engine.Message(text.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, text.buffer, kLevelAlways);
         return call.Remove();
     }
     int indent = 0;

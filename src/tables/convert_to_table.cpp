@@ -297,9 +297,9 @@ private:
 int LinesToIgnoreAtEnd(FC& set) {
     int count = set.GetInt(Pol::LinesToIgnoreAtEnd);
     if (count > kMaxLinesIgnoredAtEnd) {
-        TextString message("ERROR: Ignore end of file cannot be larger than ");
+        TextString message("Ignore end of file cannot be larger than ");
         message.AppendNumber('1', kMaxLinesIgnoredAtEnd, 0);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         count = kMaxLinesIgnoredAtEnd;
     }
     return count < 0 ? 0 : count;

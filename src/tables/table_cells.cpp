@@ -1710,7 +1710,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
         result = 1;
 
     if (result != defaultVAlignment) {
-        TextString message("INFO: Adjusting vert. alignment in row.");
+        TextString message("Adjusting vert. alignment in row.");
         message.AppendNumber('1', rowNumber, 0);
         if (firstLines == 1) {
             TextString plain;
@@ -1723,7 +1723,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
             message.Append(plain);
             message.AppendChar('"');
         }
-        Message(message.buffer, kLevelWarning);
+        Message(MessageClass::kInfo, message.buffer, kLevelWarning);
     }
     return result;
 }

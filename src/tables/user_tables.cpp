@@ -922,19 +922,19 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     int smallest = cells.front()->row;
     for (const std::unique_ptr<TableCell>& cell : cells) smallest = std::min(smallest, cell->row);
     if (smallest < 1) {
-        TextString message("WARNING: Negative row numbers ");
+        TextString message("Negative row numbers ");
         message.AppendNumber('1', smallest, 0);
         message.Append(":0 will be discarded!!");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
     for (const std::unique_ptr<TableCell>& cell : cells) {
         if (cell->row < 1 || cell->column >= 1) continue;
-        TextString message("WARNING: Column number ");
+        TextString message("Column number ");
         message.AppendNumber('1', cell->column, 0);
         message.Append(" in row ");
         message.AppendNumber('1', cell->row, 0);
         message.Append(" will be discarded");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
     std::erase_if(cells, [](const std::unique_ptr<TableCell>& cell) { return cell->row < 1 || cell->column < 1; });
     if (cells.empty()) return 0;
@@ -943,10 +943,10 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     for (const std::unique_ptr<TableCell>& cell : cells)
         if (!CellIsEmpty(set, *cell, rtf)) allEmpty = false;
     if (allEmpty) {
-        TextString message("WARNING: Empty data section detected - discarding (");
+        TextString message("Empty data section detected - discarding (");
         message.AppendNumber('1', static_cast<int>(cells.size()), 0);
         message.Append(" cells)");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
         return 0;
     }
 
@@ -965,11 +965,11 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
         auto clip = [&](int& span, int first, int edge, const char* what) {
             if (span <= 1 || first + span - 1 <= edge) return;
             const int clipped = std::max(1, edge - first + 1);
-            TextString message("WARNING: Cell ");
+            TextString message("Cell ");
             message.Append(Position(cell->row, cell->column));
             message.Append(what);
             message.AppendNumber('1', clipped, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             span = clipped;
         };
         clip(cell->span, cell->column, tableColumns, " spans past the last column - column span cut to ");
@@ -977,12 +977,12 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
         used = std::max(used, cell->column + cell->span - 1);
     }
     if (used < tableColumns) {
-        TextString message("WARNING: Only found data for ");
+        TextString message("Only found data for ");
         message.AppendNumber('1', used, 0);
         message.Append(" of the expected ");
         message.AppendNumber('1', tableColumns, 0);
         message.Append(" columns");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
 
     // The occupancy map, wide enough for the table and for every cell.  A
@@ -1064,11 +1064,11 @@ void PreForm::OutputUserTableStart() {
             long width = sum;
             if (config->specifiedWidth > 0) {
                 if (config->specifiedWidth < sum) {
-                    TextString message("WARNING: Specified Table width ");
+                    TextString message("Specified Table width ");
                     message.AppendNumber('1', config->specifiedWidth, 0);
                     message.Append(" is less than the sum of column widths ");
                     message.AppendNumber('1', static_cast<int>(sum), 0);
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kWarning, message.buffer, kLevelAlways);
                 }
                 width = config->specifiedWidth;
             }
@@ -1157,9 +1157,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 case 2: tag.Append(" VALIGN=\"BOTTOM\""); break;
                 case 3: break;
                 default: {
-                    TextString message("UNSUPPORTED CASE: Vertical alignment code ");
+                    TextString message("Vertical alignment code ");
                     message.AppendNumber('1', rowVAlign, 0);
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
                     break;
                 }
             }
@@ -1255,9 +1255,9 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         } else if (code == 3) {
             vAlignment = "\\clvertalc";
         } else if (code != 0 && code != 1) {
-            TextString message("UNSUPPORTED CASE: Vertical alignment code");
+            TextString message("Vertical alignment code");
             message.AppendNumber('1', code, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
         }
     }
 
@@ -1267,10 +1267,10 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         for (int k : starting)
             if (!CellIsEmpty(set, *cells[static_cast<size_t>(k)], true)) empty = false;
         if (empty) {
-            TextString message("INFO: Discarding empty ");
+            TextString message("Discarding empty ");
             message.Append(isHeader ? "header row No." : "data row No.");
             message.AppendNumber('1', r, 0);
-            Message(message.buffer, kLevelBlockNote);
+            Message(MessageClass::kInfo, message.buffer, kLevelBlockNote);
             for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
             continue;
         }
