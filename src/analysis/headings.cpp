@@ -359,41 +359,44 @@ int AnalysedLine::CheckSectionProgression(FC* set, int deepest, bool contentsMod
         TextString current;
         FormatSectionNumber(state.current, deepest, current);
         TextString message;
+        MessageClass kind = MessageClass::kInfo;
         bool tell = true;
         switch (result) {
             case kSectionChangeTooLarge:
-                message = "INFO: Ignoring \"heading\" (change too large) : " + number + " in " + current;
+                message = "Ignoring \"heading\" (change too large) : " + number + " in " + current;
                 break;
             case kSectionChangeTooSmall:
-                message = "INFO: Ignoring \"heading\" (change too small) : " + number + " in " + current;
+                message = "Ignoring \"heading\" (change too small) : " + number + " in " + current;
                 break;
             case kSectionFirstSubNumberTooLarge: {
                 TextString plain;
                 FormatSectionNumber(sectionLevels, deepest, plain);
-                message = "INFO: Reject first sub-header of " + plain;
+                message = "Reject first sub-header of " + plain;
                 break;
             }
             case kChapterNumberTooSmall:
-                message = "INFO: Ignoring \"heading\" (chapter number too small): " + number + " in " + current;
+                message = "Ignoring \"heading\" (chapter number too small): " + number + " in " + current;
                 break;
             case kChapterNumberTooLarge:
-                message = "INFO: Ignoring \"heading\" (chapter number too large): " + number + " in " + current;
+                message = "Ignoring \"heading\" (chapter number too large): " + number + " in " + current;
                 break;
             case kSectionRepeated:
-                message = "INFO: Repeated section number detected : " + number + " in " + current;
+                message = "Repeated section number detected : " + number + " in " + current;
                 tell = deepest > 0;
                 break;
             case kSectionMissingNumber:
-                message = "WARNING: Missing section number detected between " + current + " and " + number;
+                kind = MessageClass::kWarning;
+                message = "Missing section number detected between " + current + " and " + number;
                 break;
             default: {
                 TextString plain;
                 FormatSectionNumber(sectionLevels, deepest, plain);
-                message = "PROGRAM ERROR: Unknown progression error for " + plain;
+                kind = MessageClass::kProgramError;
+                message = "Unknown progression error for " + plain;
                 break;
             }
         }
-        if (tell) Tell(set, *this, message, kLevelWarning);
+        if (tell) Tell(set, *this, kind, message, kLevelWarning);
     }
     if (result == kSectionRepeated || result == kSectionMissingNumber) result = kSectionAccepted;
     return result;

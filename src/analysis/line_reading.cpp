@@ -159,7 +159,8 @@ void AnalysedLine::TidyLine(FC* set) {
         case kOutputText:
         case kOutputPDF: break;
         default:
-            LineMessage(*context, TextString("UNSUPPORTED CASE: Output Format in TidyLine"), kLevelAlways);
+            LineMessage(*context, MessageClass::kUnsupportedCase, TextString("Output Format in TidyLine"),
+                        kLevelAlways);
             break;
     }
 

@@ -698,9 +698,9 @@ bool TypeDirectiveLine(Context& context, AnalysedLine& line) {
         return true;
     }
     if (tagCode != kStatementNone) {
-        TextString message("UNSUPPORTED CASE: Tagged line type : ");
+        TextString message("Tagged line type : ");
         message.AppendNumber('1', tagCode, 0);
-        line.LineMessage(context, message, kLevelAlways);
+        line.LineMessage(context, MessageClass::kUnsupportedCase, message, kLevelAlways);
     }
     return false;
 }
@@ -934,7 +934,7 @@ void AnalysedLine::AnalyseLine(FC* set) {
     MarkHeadingTag(*set, *this, tracker);
 
     if (position.line < 1)
-        LineMessage(*context, TextString("PROGRAM ERROR: Invalid Source line Number!!"), kLevelAlways);
+        LineMessage(*context, MessageClass::kProgramError, TextString("Invalid Source line Number!!"), kLevelAlways);
 
     WorkingText workingText(*this);
     const TextString& working = workingText.Text();

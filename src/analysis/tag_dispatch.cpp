@@ -60,7 +60,7 @@ bool ExecuteInlineTag(int mode, AnalysedLine* line, const TextString& tagText, c
 
 void ReportTagParseFault(FC* policies, AnalysedLine* line, const TextString& tagText, const TextString& name,
                          int argumentNumber) {
-    TextString message("TAG ERROR: Failed to parse");
+    TextString message("Failed to parse");
     if (argumentNumber > 0) {
         message.Append(" Arg#");
         message.AppendNumber('1', argumentNumber, 0);
@@ -71,7 +71,7 @@ void ReportTagParseFault(FC* policies, AnalysedLine* line, const TextString& tag
     message.Append(" ");
     message.Append(name);
     message.Append("\"");
-    TagFault(policies, line, message);
+    TagFault(policies, line, MessageClass::kTagError, message);
 }
 
 bool GetTagFont(FC* policies, AnalysedLine* line, const TextString& name, const TextString& arguments,
@@ -88,7 +88,7 @@ bool GetTagFont(FC* policies, AnalysedLine* line, const TextString& name, const 
         return false;
     }
     if (type != 0 && type != 1) {
-        TagFault(policies, line, TextString("UNSUPPORTED CASE: Tagged font type"));
+        TagFault(policies, line, MessageClass::kUnsupportedCase, TextString("Tagged font type"));
         return false;
     }
     int size = 10, extra = 0, style = 0;

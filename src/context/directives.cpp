@@ -49,6 +49,9 @@ struct DirectiveCall {
     }
 
     void LineMessage(const TextString& message) { line.LineMessage(context, message, kLevelAlways); }
+    void LineMessage(MessageClass kind, const TextString& message) {
+        line.LineMessage(context, kind, message, kLevelAlways);
+    }
 
     void OpenBlock(int kind) {
         State().inSpecialBlock = 1;
@@ -301,9 +304,9 @@ void ChangePolicy(DirectiveCall& call) {
 void BeginUserTable(DirectiveCall& call) {
     PreprocessorState& state = call.State();
     if (state.inSpecialBlock && state.specialBlockKind == kSpecialUserTable) {
-        call.LineMessage(
-            TextString("TAG ERROR: Ignoring BEGIN_USER_TABLE inside table.\n           - could be a duplicate\n"
-                       "           - could be a missing END tag"));
+        call.LineMessage(MessageClass::kTagError,
+                         TextString("Ignoring BEGIN_USER_TABLE inside table.\n           - could be a duplicate\n"
+                                    "           - could be a missing END tag"));
         return;
     }
     CheckMissingEndTable(call.policies, call.line, "BEGIN_USER_TABLE");
@@ -314,7 +317,7 @@ void BeginUserTable(DirectiveCall& call) {
 
 void BeginTable(DirectiveCall& call) {
     if (call.InputTracker().inHTML) {
-        call.LineMessage(TextString("TAG ERROR: END_HTML not seen before BEGIN_TABLE"));
+        call.LineMessage(MessageClass::kTagError, TextString("END_HTML not seen before BEGIN_TABLE"));
         call.InputTracker().inHTML = 0;
     }
     call.OpenBlock(kSpecialTable);

@@ -137,10 +137,10 @@ void CheckMissingEndTable(FC& policies, AnalysedLine& line, const char* name) {
     PreprocessorState& state = policies.preprocessor;
     if (!state.inSpecialBlock) return;
     if (policies.context) {
-        TextString message("TAG ERROR: Missing \"End Table\" tag detected at ");
+        TextString message("Missing \"End Table\" tag detected at ");
         message.Append(name ? name : "");
         message.Append(" tag");
-        line.LineMessage(*policies.context, message, kLevelAlways);
+        line.LineMessage(*policies.context, MessageClass::kTagError, message, kLevelAlways);
     }
     state.inSpecialBlock = 0;
     state.specialBlockKind = kSpecialNone;
@@ -307,10 +307,10 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
         policies.SetSectionName(name);
         state.sectionIncluded = policies.IsSectionIncluded();
         if (!state.sectionIncluded) {
-            TextString message("INFO: Preprocessor is ignoring \"");
+            TextString message("Preprocessor is ignoring \"");
             message.Append(name);
             message.AppendChar('"');
-            line.LineMessage(*context, message, kLevelAlways);
+            line.LineMessage(*context, MessageClass::kInfo, message, kLevelAlways);
         }
         matched = true;
     } else {

@@ -743,31 +743,34 @@ void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const
                      : static_cast<long>(engine.userTable.indentLevel) * 360 - 108;
     for (int c = 0; c < tableColumns; ++c) width += static_cast<long>(engine.GetSpanWidth(nullptr, 1, c, 1)) * 20;
     if (width <= page.width - page.left - page.right) return;
+    MessageClass kind = MessageClass::kWarning;
     const char* message = nullptr;
     long against = page.width;
     if (width < page.width) {
         engine.tableMargin += static_cast<int>((page.width - 2L * page.left - width) / 40);
-        message = "WARNING: Adjusting margin to fit table";
+        message = "Adjusting margin to fit table";
     } else if (IsOn(&set, Pol::UseLandscapeMode)) {
         engine.tableMargin = 108 - page.left;
-        message = "ERROR: Table won't fit, even in Landscape.  Choose a smaller table font";
+        kind = MessageClass::kError;
+        message = "Table won't fit, even in Landscape.  Choose a smaller table font";
     } else {
         engine.userTable.landscape = 1;
         if (width < page.height - page.left) {
-            message = "WARNING: Setting table in Landscape mode";
+            message = "Setting table in Landscape mode";
             against = page.height - page.left;
         } else if (width < page.height) {
             engine.tableMargin +=
                 static_cast<int>((static_cast<long>(page.height) - page.left - page.right - width) / 40);
-            message = "WARNING: Switch to Landscape and adjusting margin to fit table";
+            message = "Switch to Landscape and adjusting margin to fit table";
             against = page.height;
         } else {
             engine.tableMargin = 108 - page.left;
-            message = "ERROR: Table won't fit, even in Landscape.  Choose a smaller table font";
+            kind = MessageClass::kError;
+            message = "Table won't fit, even in Landscape.  Choose a smaller table font";
             against = page.height;
         }
     }
-    engine.Message(message, kLevelAlways);
+    engine.Message(kind, message, kLevelAlways);
     const std::string console =
         "Total page width = " + std::to_string(width) + " cf. " + std::to_string(against) + "\n";
     std::fwrite(console.data(), 1, console.size(), stderr);
