@@ -18,7 +18,9 @@ constexpr int64_t kMaxLineBreaks = 1000;
 
 bool IsOpenDocument(OutputDocument* document) { return document && document->IsOpen(); }
 
-void Report(FC* set, const TextString& text, int level) { set->ReportMessage(text.buffer, level); }
+void Report(FC* set, MessageClass kind, const TextString& text, int level) {
+    set->ReportMessage(kind, text.buffer, level);
+}
 
 // "UL DUMMY" is the indentation list that is written as a plain "UL".
 void ReplaceDummyList(FC* set, TextString* text) {
@@ -224,20 +226,20 @@ void HTML_SetIndentLevel(OutputDocument* document, int level, FC* set, const cha
 
     StringList& open = set->indentationLevels;
     if (open.count != state.currentIndentLevel) {
-        TextString message("PROGRAM ERROR: IndentLevel ");
+        TextString message("IndentLevel ");
         message.AppendNumber('1', open.count, 0);
         message.Append(" does not match FC level ");
         message.AppendNumber('1', state.currentIndentLevel, 0);
-        Report(set, message, kLevelAlways);
+        Report(set, MessageClass::kProgramError, message, kLevelAlways);
     }
     if (!IsOpenDocument(document)) {
         set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_SetIndentLevel!", kLevelAlways);
         return;
     }
     if (level < 0) {
-        TextString message("ERROR: Invalid Indent Level ");
+        TextString message("Invalid Indent Level ");
         message.AppendNumber('1', level, 0);
-        Report(set, message, kLevelMinorError);
+        Report(set, MessageClass::kError, message, kLevelMinorError);
         level = 0;
     }
     if (level != state.currentIndentLevel) HTML_EndPara(document, set, "HTML_SetIndentLevel");
@@ -279,9 +281,9 @@ void HTML_SetContentsIndentLevel(OutputDocument* document, int level, int* curre
         return;
     }
     if (level < 0) {
-        TextString message("ERROR: Invalid Indent Level ");
+        TextString message("Invalid Indent Level ");
         message.AppendNumber('1', level, 0);
-        Report(set, message, kLevelMinorError);
+        Report(set, MessageClass::kError, message, kLevelMinorError);
         level = 0;
     }
     if (level == *currentLevel) return;

@@ -124,17 +124,17 @@ bool PolicyValue::Claim(PolicyLine& line, MessageClass kind, const char* missing
 bool PolicyValue::PassesRepeatRule(PolicyLine& line) const {
     if (!isSet) return true;
     if (fromRuleSet && line.checkRepeats) {
-        TextString message("INFO: Ruleset overrided : ");
+        TextString message("Ruleset overrided : ");
         message.Append(MessageExcerpt(line.text));
-        line.Report(message.buffer, kLevelAlways);
+        line.Report(MessageClass::kInfo, message.buffer, kLevelAlways);
         return true;
     }
     if (line.checkRepeats) {
         if (IsQuietlyRepeatedKey(key)) return false;
-        TextString message("POLICY: Ignoring repeated policy \\");
+        TextString message("Ignoring repeated policy \\");
         message.Append(key);
         message.AppendChar('\\');
-        line.Report(message.buffer, kLevelAlways);
+        line.Report(MessageClass::kPolicy, message.buffer, kLevelAlways);
         line.accepted = 0;
         return false;
     }
@@ -279,9 +279,9 @@ void BoolPolicyValue::ParseLine(PolicyLine& line) {
         isSet = 1;
         return;
     }
-    TextString message("ERROR: Don't understand policy value : ");
+    TextString message("Don't understand policy value : ");
     message.Append(MessageExcerpt(line.value));
-    line.Report(message.buffer, kLevelAlways);
+    line.Report(MessageClass::kError, message.buffer, kLevelAlways);
     line.accepted = 0;
 }
 

@@ -45,6 +45,10 @@ struct PolicyLine {
     // collapsed, trimmed); resets the claim state.
     void Prepare(const char* line);
     void Report(const char* message, int level) const;
+    // A message of the class: its class word, then `message`.
+    void Report(MessageClass kind, const char* message, int level) const {
+        Report(ClassedMessage(kind, message).buffer, level);
+    }
 };
 
 class PolicyValue {
