@@ -85,11 +85,11 @@ public:
         file_.CloseAll();
         open_ = false;
         if (!file_.writeError) return;
-        TextString message("ERROR: Can't write file \"");
+        TextString message("Can't write file \"");
         message.Append(context_.sink.logFileName);
         message.Append("\"");
         AppendReason(message, file_.WriteFailureText());
-        runSet.ReportMessage(message.buffer, kLevelAlways);
+        runSet.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
     }
 
 private:
@@ -520,12 +520,12 @@ bool BaseDialog::PrepareAndConvert(const TextString& path, const TextString& out
     // What was written of the file is gone with the writers; whatever the
     // file left in the run's state is reset when the next file starts.
     if (outputList) outputList->Clear();
-    TextString message("ERROR: Conversion of \"");
+    TextString message("Conversion of \"");
     message.Append(path);
     message.Append("\" failed");
     AppendReason(message, reason);
     message.Append(" (the earlier output is kept)");
-    policyFile.ReportMessage(message.buffer, kLevelAlways);
+    policyFile.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
     TheRunStatus().NoteFailure();
     return false;
 }

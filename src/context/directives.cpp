@@ -209,11 +209,11 @@ void Include(DirectiveCall& call) {
         return;
     }
     if (call.policies.ReportRefusedFile(call.reader)) return;
-    TextString message("ERROR: Failed to open include file \"");
+    TextString message("Failed to open include file \"");
     message.Append(name);
     message.AppendChar('"');
     AppendReason(message, call.reader.openFailure);
-    call.policies.ReportMessage(message.buffer, kLevelAlways);
+    call.policies.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // The set that only learns the category of a CHANGE_POLICY line.  It has a

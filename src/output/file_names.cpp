@@ -244,10 +244,10 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
     TextFile reader;
     if (!OpenBesideInput(policies, reader, fileName)) {
         if (policies->ReportRefusedFile(reader)) return;
-        TextString message("ERROR: Can't find file ");
+        TextString message("Can't find file ");
         message.Append(fileName);
         AppendReason(message, reader.openFailure);
-        policies->ReportMessage(message.buffer, kLevelAlways);
+        policies->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return;
     }
 

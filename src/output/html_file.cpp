@@ -221,13 +221,13 @@ bool IsSameFile(const TextString& outputName, const TextString& inputName) {
 
 void ReportFileError(FC* set, const char* what, const TextString& name, const std::string& reason = {}) {
     if (!set) return;
-    TextString message("ERROR: ");
+    TextString message;
     message.Append(what);
     message.Append(" \"");
     message.Append(name);
     message.Append("\"");
     AppendReason(message, reason);
-    set->ReportMessage(message.buffer, kLevelAlways);
+    set->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // The first non-empty of the policy's value and the context's text.

@@ -131,11 +131,11 @@ void HTML_StartMasterIndex(FC& set, Context& context, const TextString& director
 
     auto document = std::make_unique<HTMLFile>();
     if (!document->OpenForWrite(index.pageFileName.buffer, 0, 0)) {
-        TextString message("ERROR: Can't open file \"");
+        TextString message("Can't open file \"");
         message.Append(index.pageFileName);
         message.Append("\"");
         AppendReason(message, document->openFailure);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return;
     }
     index.document = std::move(document);

@@ -23,11 +23,11 @@ void OutputDocument::ReportWriteFailure(FC* set, const TextString& name) {
     // owner reports it.
     if (writeFailureReported || !set) return;
     writeFailureReported = 1;
-    TextString message("ERROR: Can't write file \"");
+    TextString message("Can't write file \"");
     message.Append(name);
     message.Append("\"");
     AppendReason(message, WriteFailureText());
-    set->ReportMessage(message.buffer, kLevelAlways);
+    set->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 bool OutputDocument::CloseChecked(FC* set, const TextString& name) {

@@ -473,10 +473,10 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     reader.declaredUtf8 = unicode::NamesUtf8(file.GetText(Pol::CharacterEncoding)) ? 1 : 0;
     if (!reader.OpenForRead(inputPath.buffer)) {
         if (file.ReportRefusedFile(reader)) return false;
-        TextString message("ERROR: Error opening ");
+        TextString message("Error opening ");
         message.Append(inputPath);
         AppendReason(message, reader.openFailure);
-        file.ReportMessage(message.buffer, kLevelAlways);
+        file.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return false;
     }
     context.documentState.utf8Text = reader.utf8Text == 1 ? 1 : 0;
