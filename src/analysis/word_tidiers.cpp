@@ -143,8 +143,7 @@ bool BuildLink(FC& set, AnalysedLine& line, int kind, const TextString& target, 
         case kOutputRTF: BuildRtfLink(set, kind, target, shown, out); return true;
         case kOutputPDF: out = shown; return true;
         default: {
-            TextString message(routine);
-            SendLineMessage(set, line, message, kLevelAlways);
+            SendLineMessage(set, line, ClassedMessage(MessageClass::kUnsupportedCase, routine), kLevelAlways);
             return false;
         }
     }
@@ -461,8 +460,7 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
     }
 
     TextString markup;
-    if (!BuildLink(set, line, 2, target, core, true, "UNSUPPORTED CASE: Output Format in TidyHTTPWord", markup))
-        return 0;
+    if (!BuildLink(set, line, 2, target, core, true, "Output Format in TidyHTTPWord", markup)) return 0;
     if (rewritten) {
         TextString message("INFO: Using domain name \"");
         message.Append(host);
@@ -555,7 +553,7 @@ int TidyEmailWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
     TextString target("mailto:");
     target.Append(core);
     TextString markup;
-    if (!BuildLink(set, line, 3, target, core, false, "UNSUPPORTED CASE: Output Format in TidyEmailWord", markup)) {
+    if (!BuildLink(set, line, 3, target, core, false, "Output Format in TidyEmailWord", markup)) {
         replaced = 0;
         return 0;
     }
@@ -692,8 +690,7 @@ int TidyUSENETWord(FC& set, AnalysedLine& line, const TextString& word, int& rep
     TextString target(schemeText);
     target.Append(core);
     TextString markup;
-    if (!BuildLink(set, line, 4, target, linkText, false, "UNSUPPORTED CASE: Output Format TidyUSENETWord", markup))
-        return 0;
+    if (!BuildLink(set, line, 4, target, linkText, false, "Output Format TidyUSENETWord", markup)) return 0;
     replaced = 1;
     line.extraWrapWidth = core.length;
     display = target;

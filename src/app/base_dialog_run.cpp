@@ -72,10 +72,10 @@ public:
     // place, since whatever stands at another name may be the user's.
     void Open(FC& runSet, const TextString& path) {
         if (TryOpen(runSet, path)) return;
-        TextString message("ERROR: Can't open log file ");
+        TextString message("Can't open log file ");
         message.Append(Quoted(path));
         AppendReason(message, file_.openFailure);
-        context_.sink.OutputMessage(message.buffer, kLevelAlways);
+        context_.sink.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
     }
 
     // Closes the log; a write or close failure is reported once.
@@ -148,14 +148,14 @@ void RouteMessagesToStatusWindow(Context& context) {
 // Reports that the run's log file or index page (`what`) at `path` is not
 // written, and why (`reason`: "would overwrite ...", "is a FIFO").
 void ReportNotWritten(Context& run, const char* what, const TextString& path, const TextString& reason) {
-    TextString message("ERROR: ");
+    TextString message;
     message.Append(what);
     message.AppendChar(' ');
     message.Append(Quoted(path));
     message.AppendChar(' ');
     message.Append(reason);
     message.Append(": not written");
-    run.sink.OutputMessage(message.buffer, kLevelAlways);
+    run.sink.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // Why no output may go to `path` ("is a FIFO"), or the empty text when it

@@ -282,7 +282,8 @@ Tracker* Context::pGetTracker() {
         case kAnalysingLines: return &trackers.analysis;
         case kWritingOutput: return &trackers.output;
         default:
-            sink.OutputMessage("PROGRAM ERROR: Unknown Code location in Context::pGetTracker", kLevelAlways);
+            sink.OutputMessage(MessageClass::kProgramError, "Unknown Code location in Context::pGetTracker",
+                               kLevelAlways);
             return &trackers.output;
     }
 }

@@ -253,7 +253,7 @@ void NoteIgnoreStart(const WrappedTextFile& reader, PreprocessorState& state, bo
 void ReportDroppedAsciiBlock(const WrappedTextFile& reader, FC& policies) {
     const PreprocessorState& state = policies.preprocessor;
     const TextString file = ReadingFileName(reader);
-    TextString message("INFO: BEGIN_ASCII block dropped: ");
+    TextString message("BEGIN_ASCII block dropped: ");
     if (file == state.ignoreStartFile) {
         message.Append("lines ");
         message.AppendNumber('1', state.ignoreStartLine, 0);
@@ -268,7 +268,7 @@ void ReportDroppedAsciiBlock(const WrappedTextFile& reader, FC& policies) {
         message.Append(" to ");
         message.Append(LineOfFile(reader.TopLineNumber(), file));
     }
-    policies.OutputMessage(message.buffer, kLevelAlways);
+    policies.OutputMessage(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 // At the end of the input: an ignored block still open has taken the rest
@@ -277,12 +277,12 @@ void ReportUnclosedIgnoredBlock(FC& policies) {
     PreprocessorState& state = policies.preprocessor;
     if (state.ignoreDepth <= 0 || state.unclosedBlockReported) return;
     state.unclosedBlockReported = 1;
-    TextString message("WARNING: ");
+    TextString message;
     message.Append(state.ignoreStartIsAscii ? "BEGIN_ASCII" : "BEGIN_IGNORE");
     message.Append(" on ");
     message.Append(LineOfFile(state.ignoreStartLine, state.ignoreStartFile));
     message.Append(" is never closed: every line after it is dropped");
-    policies.OutputMessage(message.buffer, kLevelWarning);
+    policies.OutputMessage(MessageClass::kWarning, message.buffer, kLevelWarning);
 }
 
 }  // namespace
@@ -357,10 +357,10 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
     if (!matched) {
         result = 1;
         if (tableTested) {
-            TextString message("WARNING: Unknown directive ignored - \"");
+            TextString message("Unknown directive ignored - \"");
             message.Append(MessageExcerpt(text));
             message.AppendChar('"');
-            policies.OutputMessage(message.buffer, kLevelWarning);
+            policies.OutputMessage(MessageClass::kWarning, message.buffer, kLevelWarning);
         }
     }
     return result;

@@ -196,6 +196,9 @@ public:
     // Gives the sink this set's reporting level and message-class filters.
     void LoadMessageFilters(MessageSink& sink) const;
     void OutputMessage(const char* text, int level) const;
+    void OutputMessage(MessageClass kind, const char* text, int level) const {
+        OutputMessage(ClassedMessage(kind, text).buffer, level);
+    }
     void ReportStatus(const char* text);
     // Reports the set's own message text.
     void ReportMessage(int level) const { ReportMessage(TextString(messageText).buffer, level); }

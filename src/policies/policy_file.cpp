@@ -492,11 +492,11 @@ int FC::ParsePolicyLine(TextString& given, int& category, bool checkRepeats, boo
 bool FC::ReportRefusedFile(TextFile& reader) {
     std::string name, reason;
     if (!reader.TakeRefusal(&name, &reason)) return false;
-    TextString message("ERROR: Can't read \"");
+    TextString message("Can't read \"");
     message.Append(name.c_str());
     message.Append("\": ");
     message.Append(reason.c_str());
-    OutputMessage(message.buffer, kLevelAlways);
+    OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
     TheRunStatus().NoteFailure();
     return true;
 }

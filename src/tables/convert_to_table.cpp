@@ -364,13 +364,13 @@ void AbandonTooLarge(OutputDocument& writer, FC& set, Context& context, const Te
     if (!writer.writeError) writer.writeError = EFBIG;
     writer.TextFile::CloseAll();
     context.trackers.codeLocation = kNoCodeLocation;
-    TextString message("ERROR: Conversion of \"");
+    TextString message("Conversion of \"");
     message.Append(inputPath);
     message.Append("\" failed: ");
     message.Append(failure.what());
     message.Append(" (the earlier output is kept)");
     TheRunStatus().NoteFailure();
-    set.OutputMessage(message.buffer, kLevelAlways);
+    set.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // Closes the output file; false when a write or the close failed (reported
