@@ -778,6 +778,7 @@ void TidyUnixWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
 void ReportURLCandidate(FC& set, AnalysedLine& line, int urlType, int blankWords, const TextString& word,
                         const TextString& refusedCore) {
     if (urlType >= 0 && urlType <= 10) return;
+    MessageClass kind = MessageClass::kInfo;
     TextString message;
     int level = kLevelWarning;
     auto quoted = [&](const char* lead) {
@@ -788,35 +789,36 @@ void ReportURLCandidate(FC& set, AnalysedLine& line, int urlType, int blankWords
     };
     switch (urlType) {
         case kURLHostAsFtp:
-            quoted("INFO: Treating ");
+            quoted("Treating ");
             message.Append(" as an ftp:// link");
             level = kLevelWordNote;
             break;
         case kURLRefusedWww:
             if (blankWords) return;
-            quoted("INFO: Ignoring potential www URL ");
+            quoted("Ignoring potential www URL ");
             break;
-        case kURLRefusedEmail: quoted("INFO: Ignoring potential email URL "); break;
-        case kURLRefusedFtp: quoted("INFO: Ignoring potential ftp URL "); break;
-        case kURLRefusedGopher: quoted("INFO: Ignoring potential gopher URL "); break;
-        case kURLRefusedTelnet: quoted("INFO: Ignoring potential Telnet URL "); break;
+        case kURLRefusedEmail: quoted("Ignoring potential email URL "); break;
+        case kURLRefusedFtp: quoted("Ignoring potential ftp URL "); break;
+        case kURLRefusedGopher: quoted("Ignoring potential gopher URL "); break;
+        case kURLRefusedTelnet: quoted("Ignoring potential Telnet URL "); break;
         case kURLRefusedNewsgroup:
             // Program and archive file names look like newsgroups; they are
             // not worth a report.
             if (refusedCore.Find(0, ".dll", nullptr, 0) || refusedCore.Find(0, ".exe", nullptr, 0) ||
                 refusedCore.Find(0, ".gz", nullptr, 0))
                 return;
-            message.Assign("INFO: Ignoring \"newsgroup\" ");
+            message.Assign("Ignoring \"newsgroup\" ");
             message.Append(refusedCore);
             level = kLevelWordNote;
             break;
         default:
-            message.Assign("UNSUPPORTED CASE: URLType ");
+            kind = MessageClass::kUnsupportedCase;
+            message.Assign("URLType ");
             message.AppendNumber('1', urlType, 0);
             level = kLevelAlways;
             break;
     }
-    SendLineMessage(set, line, message, level);
+    SendLineMessage(set, line, ClassedMessage(kind, message.buffer), level);
 }
 
 // ---------------------------------------------------------------------------

@@ -1186,21 +1186,23 @@ void PreForm::ProcessWSTags(TableCell* cell, TextString* text) {
         middle = middle || (!atStart[k] && !atEnd[k]);
     }
 
+    MessageClass kind = MessageClass::kInfo;
     TextString message;
     if (leading && trailing) {
-        message.Assign("INFO: WS tags interpreted as QUAD=C in row ");
+        message.Assign("WS tags interpreted as QUAD=C in row ");
         cell->quadAlignment = 2;
     } else if (leading) {
-        message.Assign("INFO: WS tags interpreted as QUAD=R in row ");
+        message.Assign("WS tags interpreted as QUAD=R in row ");
         cell->quadAlignment = 3;
     } else if (trailing) {
-        message.Assign("INFO: WS tags interpreted as QUAD=L in row ");
+        message.Assign("WS tags interpreted as QUAD=L in row ");
         cell->quadAlignment = 1;
     } else if (middle) {
-        message.Assign("INFO: Middle WS tags not implemented.  Row ");
+        message.Assign("Middle WS tags not implemented.  Row ");
     } else {
-        message.Assign("WARNING: Failed to interpret WS tag placement in row ");
+        kind = MessageClass::kWarning;
+        message.Assign("Failed to interpret WS tag placement in row ");
     }
     message.AppendNumber('1', RowNumber(*this, cell), 0);
-    Message(message.buffer, kLevelAlways);
+    Message(kind, message.buffer, kLevelAlways);
 }
