@@ -733,17 +733,17 @@ bool ParsePageScope(FC& policies, TextString& words, SourcePosition& from, int& 
 
         const char* fault = nullptr;
         if (!ok) {
-            fault = "TAG ERROR: Unknown scope attribute \"";
+            fault = "Unknown scope attribute \"";
         } else if (word == "ALL_PAGES" || word == "ODD_PAGES_ONLY" || word == "EVEN_PAGES_ONLY") {
             if (pageWordSeen) {
-                fault = "TAG ERROR: Page scope conflict \"";
+                fault = "Page scope conflict \"";
             } else {
                 pageWordSeen = true;
                 pageScope = word == "ALL_PAGES" ? 0 : (word == "ODD_PAGES_ONLY" ? 1 : 2);
             }
         } else if (word == "GLOBAL" || word == "FROM_NEXT_FOLIO" || word == "FROM_LAST_FOLIO") {
             if (folioWordSeen) {
-                fault = "TAG ERROR: Folio scope conflict \"";
+                fault = "Folio scope conflict \"";
             } else {
                 folioWordSeen = true;
                 global = word == "GLOBAL" ? 1 : 0;
@@ -757,10 +757,10 @@ bool ParsePageScope(FC& policies, TextString& words, SourcePosition& from, int& 
                 }
             }
         } else {
-            fault = "TAG ERROR: Unknown scope attribute \"";
+            fault = "Unknown scope attribute \"";
         }
         if (fault) {
-            TextString message(fault);
+            TextString message = ClassedMessage(MessageClass::kTagError, fault);
             message.Append(word);
             message.Append("\"");
             AppendError(error, message);

@@ -275,6 +275,10 @@ public:
     // classes), and held while the command line is read (see
     // HoldSessionLines).
     void LogSessionLine(const TextString& text);
+    // A session line of the class: its class word, then `text`.
+    void LogSessionLine(MessageClass kind, const TextString& text) {
+        LogSessionLine(ClassedMessage(kind, text.buffer));
+    }
     // The session lines of the command line wait to be shown until all of
     // it is read: a later qualifier (/SILENT) decides whether they are.
     // ShowHeldSessionLines shows them through the sink's filter as it is
