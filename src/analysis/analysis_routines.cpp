@@ -334,7 +334,7 @@ int FindHeadingAnchor(const TextString& text, int headingType, FC* set, const So
         }
     }
     if (!found) {
-        set->messageText = "WARNING: Failed to match heading \"";
+        set->messageText = ClassedMessage(MessageClass::kWarning, "Failed to match heading \"");
         set->messageText.Append(text);
         set->messageText.AppendChar('"');
         return 0;

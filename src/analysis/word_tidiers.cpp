@@ -462,12 +462,12 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
     TextString markup;
     if (!BuildLink(set, line, 2, target, core, true, "Output Format in TidyHTTPWord", markup)) return 0;
     if (rewritten) {
-        TextString message("INFO: Using domain name \"");
+        TextString message("Using domain name \"");
         message.Append(host);
         message.Append("\" for \"");
         message.Append(copy);
         message.AppendChar('"');
-        SendLineMessage(set, line, message, kLevelAnalysisNote);
+        SendLineMessage(set, line, ClassedMessage(MessageClass::kInfo, message.buffer), kLevelAnalysisNote);
         markup.Replace(copy.buffer, host.buffer, 0, 1);
     }
 
@@ -764,7 +764,9 @@ void TidyUnixWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
             break;
         case kOutputPDF: markup.Assign(plain.c_str()); break;
         default: {
-            SendLineMessage(set, line, TextString("UNSUPPORTED CASE: Output Format in TidyUnixWord"), kLevelAlways);
+            SendLineMessage(set, line,
+                            ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in TidyUnixWord"),
+                            kLevelAlways);
             return;
         }
     }

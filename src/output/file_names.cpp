@@ -308,7 +308,8 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
     if (!policies) return;
     Context* context = policies->context;
     if (!context || !context->documentState.secondPass) {
-        policies->messageText = "PROGRAM ERROR: GetTaggedFileDetails not called on contents pass";
+        policies->messageText =
+            ClassedMessage(MessageClass::kProgramError, "GetTaggedFileDetails not called on contents pass");
         return;
     }
     for (TextString* out : {directory, name, extension, previousDirectory, previousName, previousExtension})

@@ -1068,7 +1068,7 @@ void SetTableColourPolicy(FC& set, TabPol id, const char* colour) {
     TextString given(colour ? colour : "");
     TextString normalised;
     if (!NormaliseHTMLColour(given, &normalised)) {
-        set.messageText.Assign("WARNING: \"");
+        set.messageText = ClassedMessage(MessageClass::kWarning, "\"");
         set.messageText.Append(MessageExcerpt(given));
         set.messageText.Append("\" is not a standard HTML colour");
         set.ReportMessage(set.messageText.buffer, kLevelWarning);
@@ -1092,7 +1092,7 @@ void FC::SetTableLayout(const char* text) {
 void FC::HideTableColumn(int column) {
     TabConfig* config = GetCurrentTabConfig();
     if (config == defaultTabConfig.get()) {
-        messageText.Assign("TAG ERROR: HIDE_COLUMN only allowed inside tables");
+        messageText = ClassedMessage(MessageClass::kTagError, "HIDE_COLUMN only allowed inside tables");
         ReportMessage(messageText.buffer, kLevelAlways);
         return;
     }
