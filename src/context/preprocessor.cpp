@@ -317,13 +317,13 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
         struct IgnoreDirective {
             int slot;
             bool begin;
-            const char* surplusMessage;
+            const char* surplusMessage;  // reported as a tag error
         };
         static const IgnoreDirective kIgnoreDirectives[] = {
             {kDirBeginIgnore, true, nullptr},
-            {kDirEndIgnore, false, "TAG ERROR: Too many END_IGNORE directives"},
+            {kDirEndIgnore, false, "Too many END_IGNORE directives"},
             {kDirBeginAscii, true, nullptr},
-            {kDirEndAscii, false, "TAG ERROR: Too many END_ASCII directives"},
+            {kDirEndAscii, false, "Too many END_ASCII directives"},
         };
         for (const IgnoreDirective& directive : kIgnoreDirectives) {
             if (!LineStartsWith(text, keywords[directive.slot].buffer)) continue;
@@ -333,7 +333,7 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
                 ++state.ignoreDepth;
             } else {
                 if (state.ignoreDepth < 1) {
-                    line.LineMessage(*context, TextString(directive.surplusMessage), kLevelAlways);
+                    line.LineMessage(*context, MessageClass::kTagError, directive.surplusMessage, kLevelAlways);
                 } else {
                     --state.ignoreDepth;
                     if (state.ignoreDepth == 0 && state.ignoreStartIsAscii)
