@@ -19,7 +19,7 @@ namespace {
 // How far back a phrase's start is looked for.
 constexpr int kMaxPhraseLines = 20;
 
-const char kNotFound[] = "INFO: Ignoring potential emphasis markup, start not found";
+const char kNotFound[] = "Ignoring potential emphasis markup, start not found";
 
 int OutputFormat(const FC& set) { return set.context ? set.context->outputFormat : kOutputHTML; }
 
@@ -227,7 +227,7 @@ struct EarlierStart {
 void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, AnalysedLine* line, int endPosition,
                         EarlierStart& found) {
     if (!line) {
-        set.ReportMessage(kNotFound, kLevelTrace);
+        set.ReportMessage(MessageClass::kInfo, kNotFound, kLevelTrace);
         return;
     }
     if (!found.known) {
@@ -236,7 +236,7 @@ void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, Analys
     }
     AnalysedLine* earlier = found.line;
     if (!earlier) {
-        set.ReportMessage(kNotFound, kLevelTrace);
+        set.ReportMessage(MessageClass::kInfo, kNotFound, kLevelTrace);
         return;
     }
     if (found.spansBlank) {

@@ -92,7 +92,7 @@ void AppendWithSeparator(TextString& target, const TextString& addition, char se
 
 // The usual message of a directive whose value is refused.
 TextString InvalidValueMessage(const TextString& value) {
-    TextString message("TAG ERROR: Invalid value - \"");
+    TextString message = ClassedMessage(MessageClass::kTagError, "Invalid value - \"");
     message.Append(MessageExcerpt(value));
     return message;
 }
@@ -255,14 +255,14 @@ void ChangePolicy(DirectiveCall& call) {
     const bool namesFile = std::any_of(std::begin(kFileNamingPolicies), std::end(kFileNamingPolicies),
                                        [&scratch](Pol id) { return scratch.IsSet(id); });
     if (refused == 1 || namesFile) {
-        TextString message("WARNING: Ignored CHANGE_POLICY line \"");
+        TextString message("Ignored CHANGE_POLICY line \"");
         message.Append(MessageExcerpt(argument));
         message.AppendChar('"');
         // A line that names a file is refused on purpose: the user is told.
         if (namesFile)
-            call.policies.ReportMessage(message.buffer, kLevelAlways);
+            call.policies.ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
         else
-            call.LineMessage(message);
+            call.LineMessage(MessageClass::kWarning, message);
         return;
     }
     if (refused == 2) {

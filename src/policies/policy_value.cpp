@@ -366,14 +366,14 @@ void TextPolicyValue::FormatValue(TextString& out) const {
 namespace {
 
 TextString NotStandardColourMessage(const TextString& colour) {
-    TextString message("WARNING: ");
+    TextString message(MessageClassWord(MessageClass::kWarning));
     AppendQuoted(message, colour.buffer);
     message.Append(" is not a standard HTML colour");
     return message;
 }
 
 TextString InvalidFontMessage(const char* font) {
-    TextString message("WARNING: ");
+    TextString message(MessageClassWord(MessageClass::kWarning));
     AppendQuoted(message, font);
     message.Append(" is not a valid font specification");
     return message;
@@ -607,7 +607,7 @@ int IsValidFontSpec(const char* text) {
 }
 
 TextString OutsideRangeMessage(const TextString& number, int minimum, int maximum) {
-    TextString message("POLICY: Ignored - Value ");
+    TextString message = ClassedMessage(MessageClass::kPolicy, "Ignored - Value ");
     message.Append(MessageExcerpt(number));
     message.Append(" is outside allowed range (");
     message.AppendNumber('1', minimum, 0);
