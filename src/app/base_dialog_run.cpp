@@ -251,8 +251,9 @@ RunPlan PlanRun(Context& run, const std::vector<TextString>& namedFiles, OutputO
         const auto producer = outputs.find(file.inputKey.Text());
         if (producer == outputs.end() || producer->second == i) continue;
         file.convert = false;
-        plan.messages.push_back(TextString("INFO: ") + Quoted(file.input) + " is the output of " +
-                                Quoted(plan.files[producer->second].input) + ", not an input: not converted");
+        plan.messages.push_back(ClassedMessage(MessageClass::kInfo, Quoted(file.input).buffer) +
+                                " is the output of " + Quoted(plan.files[producer->second].input) +
+                                ", not an input: not converted");
     }
     for (const PlannedFile& file : plan.files)
         if (file.convert) runFiles.AddInput(file.input.str());
@@ -264,15 +265,16 @@ RunPlan PlanRun(Context& run, const std::vector<TextString>& namedFiles, OutputO
         const auto earlier = plan.documents.find(file.outputKey.Text());
         const TextString kind = RefusedKind(file.output);
         if (const std::string* input = runFiles.FindInput(file.output.str())) {
-            refusal = TextString("ERROR: Output file would overwrite the input file ") +
+            refusal = ClassedMessage(MessageClass::kError, "Output file would overwrite the input file ") +
                       Quoted(TextString(std::string_view(*input))) + ": " + Quoted(file.input) + " not converted";
         } else if (earlier != plan.documents.end() && KindOfFile(file.output.str()) != FileKind::kCharacterDevice) {
             // (Documents written to one device follow one another there.)
-            refusal = TextString("ERROR: Output file ") + Quoted(file.output) + " is written for " +
-                      Quoted(plan.files[earlier->second].input) + ": " + Quoted(file.input) + " not converted";
+            refusal = ClassedMessage(MessageClass::kError, "Output file ") + Quoted(file.output) +
+                      " is written for " + Quoted(plan.files[earlier->second].input) + ": " + Quoted(file.input) +
+                      " not converted";
         } else if (!kind.IsEmpty()) {
-            refusal = TextString("ERROR: Output file ") + Quoted(file.output) + " " + kind + ": " +
-                      Quoted(file.input) + " not converted";
+            refusal = ClassedMessage(MessageClass::kError, "Output file ") + Quoted(file.output) + " " + kind +
+                      ": " + Quoted(file.input) + " not converted";
         }
         if (refusal.IsEmpty()) {
             if (earlier == plan.documents.end()) plan.documents.emplace(file.outputKey.Text(), i);
@@ -485,7 +487,7 @@ void BaseDialog::ReloadMasterPolicyFile(FC& set) {
     TextFile file;
     if (!file.OpenForRead(runPolicyFileName.buffer)) {
         // The sets keep the policies they had.
-        TextString message("ERROR: Can't find master policy file ");
+        TextString message = ClassedMessage(MessageClass::kError, "Can't find master policy file ");
         message.Append(runPolicyFileName);
         AppendReason(message, file.openFailure);
         if (file.TakeRefusal(nullptr, nullptr)) TheRunStatus().NoteFailure();
@@ -787,7 +789,7 @@ void BaseDialog::ReportNoFilesFound(TextString spec) {
     TheStatusWindow().Hide();
     const TextString caption(GetMessageText(kMsgFileSelectionError));
     services.ShowMessage(caption.buffer, text.buffer);
-    StatusMessageCallback((TextString("ERROR: ") + text).buffer);
+    StatusMessageCallback(ClassedMessage(MessageClass::kError, text.buffer).buffer);
 }
 
 void BaseDialog::ShowRunResults(const Context& run, const FC& runSet) {

@@ -223,7 +223,7 @@ int RunFromCommandLine(MainDialog& dialog, bool fileWordSeen, GraphicalDesktop d
         // user is told which one is passed over.
         const TextString& named = dialog.runPolicyFileName;
         if (!named.IsEmpty() && !IsSameFile(named.str(), settings.defaultPolicyFile.str())) {
-            const TextString warning = TextString("WARNING: The default policy file \"") +
+            const TextString warning = ClassedMessage(MessageClass::kWarning, "The default policy file \"") +
                                        settings.defaultPolicyFile + "\" of the settings is used instead of \"" +
                                        named + "\" named on the command line";
             StatusMessageCallback(warning.buffer);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/message_classes.h"
 #include "foundation/unicode_text.h"
 #include "platform/file_stream.h"
 #include "platform/paths.h"
@@ -501,7 +502,7 @@ bool TextFile::LooksLikeUtf8(FileState& state) {
 void TextFile::Warn(bool& given, const char* what, int line) {
     if (given) return;
     given = true;
-    std::string text = "WARNING: ";
+    std::string text = MessageClassWord(MessageClass::kWarning);
     text += what;
     text += " in \"" + fileNames.back() + "\" from line " + std::to_string(line);
     readWarnings.push_back(std::move(text));
