@@ -202,7 +202,7 @@ void Include(DirectiveCall& call) {
         path = name;
 
     if (name.length > 0 && call.reader.OpenForRead(path.buffer)) {
-        TextString message("INFO: Opened include file \"");
+        TextString message = ClassedMessage(MessageClass::kInfo, "Opened include file \"");
         message.Append(name);
         message.AppendChar('"');
         call.policies.ReportStatus(message.buffer);

@@ -283,8 +283,8 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
             if (!opened && policies->ReportRefusedFile(reader)) {
                 // reported as refused
             } else if (context && (context->documentState.htmlOutput || context->documentState.rtfOutput)) {
-                TextString message(opened ? "INFO: Opened include file \""
-                                          : "ERROR: Failed to open include file \"");
+                TextString message = opened ? ClassedMessage(MessageClass::kInfo, "Opened include file \"")
+                                            : ClassedMessage(MessageClass::kError, "Failed to open include file \"");
                 message.Append(name);
                 message.Append("\"");
                 if (!opened) AppendReason(message, reader.openFailure);
