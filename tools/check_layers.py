@@ -19,6 +19,11 @@ src/gui/): no other file includes <filesystem>, <unistd.h>, <fcntl.h>,
 unsetenv, putenv, system, popen, time or localtime (comments and texts are no
 calls).
 
+The C library's calls on a file (<cstdio>: fopen, fread, fgets, fseek,
+setvbuf, fclose ..., and fwrite, fputs, fprintf, fflush ... to a stream other
+than stdout or stderr) are made in src/platform/ alone, the front end
+included: a write to the console is no file's.
+
 Usage: check_layers.py [ROOT]   (ROOT holds ARCHITECTURE.md and src/; the
 default is the folder above this script's)
 Exit status: 0 when every include and call keeps the rule, 1 when one does
@@ -47,9 +52,58 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".def", ".inc")
 # reach it and its calls.
 SYSTEM_FOLDERS = ("platform", "gui")
 SYSTEM_PLACES = " and ".join(f"src/{folder}/" for folder in SYSTEM_FOLDERS)
+# The folder whose files alone call the C library on a file.
+FILE_FOLDER = "platform"
 SYSTEM_HEADERS = re.compile(r"^(filesystem|unistd\.h|fcntl\.h|dirent\.h|dlfcn\.h|sys/.+)$")
 SYSTEM_CALLS = re.compile(r"(?<![\w.>:])(?:std::|::)?(getenv|setenv|unsetenv|putenv|system|popen|time|localtime|"
                           r"localtime_r)\s*\(")
+# The C library's calls on files (<cstdio>): opening, reading, moving in,
+# buffering and closing a file are made in src/platform/ alone ...
+FILE_CALLS = re.compile(r"(?<![\w.>:])(?:std::|::)?(fopen|fopen64|freopen|fdopen|fmemopen|tmpfile|fclose|fread|"
+                        r"fread_unlocked|fgets|fgets_unlocked|fgetc|fgetc_unlocked|getc|getc_unlocked|ungetc|"
+                        r"fscanf|vfscanf|fseek|fseeko|ftell|ftello|rewind|fgetpos|fsetpos|"
+                        r"setvbuf|setbuf|setlinebuf|feof|ferror|clearerr|fileno)\s*\(")
+# ... and so is writing one; a write to the console (standard output or
+# standard error) is no file's.  The stream is the first argument of the
+# printing calls, the last of the others.
+STREAM_WRITES = re.compile(r"(?<![\w.>:])(?:std::|::)?(fprintf|vfprintf|fwrite|fwrite_unlocked|fputs|"
+                           r"fputs_unlocked|fputc|fputc_unlocked|putc|putc_unlocked|fflush|fflush_unlocked)\s*\(")
+STREAM_FIRST = ("fprintf", "vfprintf")
+CONSOLE_STREAMS = ("stdout", "stderr")
+
+
+def call_arguments(text, start):
+    """The arguments of the call whose "(" is at `start`, split at the
+    commas outside brackets, each stripped."""
+    depth, begin, found = 0, start + 1, []
+    for i in range(start, len(text)):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                found.append(text[begin:i].strip())
+                return found
+        elif c == "," and depth == 1:
+            found.append(text[begin:i].strip())
+            begin = i + 1
+    return found
+
+
+def file_calls(code):
+    """(line, name) of every call on a file in the stripped `code`."""
+    found = []
+    for call in FILE_CALLS.finditer(code):
+        found.append((code.count("\n", 0, call.start()) + 1, call.group(1)))
+    for call in STREAM_WRITES.finditer(code):
+        arguments = call_arguments(code, call.end() - 1)
+        if not arguments:
+            continue
+        stream = arguments[0] if call.group(1) in STREAM_FIRST else arguments[-1]
+        if re.sub(r"^(std::|::)", "", stream) not in CONSOLE_STREAMS:
+            found.append((code.count("\n", 0, call.start()) + 1, call.group(1)))
+    return sorted(found)
 
 
 def table_rows(lines, heading):
@@ -166,6 +220,10 @@ def check(root):
                     for call in SYSTEM_CALLS.finditer(line):
                         faults.append(f"src/{source}:{number}: {call.group(1)} is a call of the operating system; "
                                       f"only {SYSTEM_PLACES} make one")
+            if layer.split("/")[0] != FILE_FOLDER:
+                for number, name in file_calls(strip(text)):
+                    faults.append(f"src/{source}:{number}: {name} is a call on a file; only src/{FILE_FOLDER}/ "
+                                  f"reads and writes files with the C library's calls")
             for number, line in enumerate(text.split("\n"), 1):
                 any_include = ANY_INCLUDE.match(line)
                 if any_include and not system_allowed and SYSTEM_HEADERS.match(any_include.group(1)):

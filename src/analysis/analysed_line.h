@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/statement_codes.h"
+#include "foundation/message_classes.h"
 #include "foundation/shared_text.h"
 #include "foundation/source_position.h"
 #include "foundation/text_line.h"
@@ -193,6 +194,10 @@ public:
 
     // Messages about this line and the line's own tag handling.
     void LineMessage(Context& context, const TextString& text, int level);
+    // A message of the class about this line: its class word, then `text`.
+    void LineMessage(Context& context, MessageClass kind, const TextString& text, int level) {
+        LineMessage(context, ClassedMessage(kind, text.buffer), level);
+    }
     virtual void ProcessInLineTag(const TextString& tag, FC& set);
     // While a line's tags are read one after another (BeginTagBatch ..
     // EndTagBatch), each tag's replacement is recorded and the line's texts

@@ -223,7 +223,7 @@ int DetermineBulletType(FC* set, TextString& lineText, int allowNumbered, int al
         // Only a bullet that the line really holds can be moved; one that the
         // tidying above made up (blank after a bracket) stays where it is.
         if (!trimmed.StartsWith(bullet.buffer, 1) && lineText.Find(0, bullet.buffer, &at, 1)) {
-            set->ReportMessage("INFO: Re-ordering tags on bullet line", kLevelTrace);
+            set->ReportMessage(MessageClass::kInfo, "Re-ordering tags on bullet line", kLevelTrace);
             lineText.Replace(bullet.buffer, "", 1, 1);
             lineText.Insert(0, " ");
             lineText.Insert(0, bullet.buffer);
@@ -267,18 +267,18 @@ int DetermineBulletType(FC* set, TextString& lineText, int allowNumbered, int al
                    !IsNonBulletEntity(bullet)) {
             type = kLineBulletItem;
             if (!(bullet == "&#149;") && set) {
-                TextString message("INFO: Treating entity \"");
+                TextString message("Treating entity \"");
                 message.Append(bullet);
                 message.Append("\" as unordered bullet");
-                set->ReportMessage(message.buffer, kLevelAlways);
+                set->ReportMessage(MessageClass::kInfo, message.buffer, kLevelAlways);
             }
         }
     }
     if (type == kLineText && location == kWritingOutput && IsSpecialRuleSet(set)) {
-        TextString message("WARNING: Unable to determine bullet type from : \"");
+        TextString message("Unable to determine bullet type from : \"");
         message.Append(bullet);
         message.AppendChar('"');
-        set->ReportMessage(message.buffer, kLevelWarning);
+        set->ReportMessage(MessageClass::kWarning, message.buffer, kLevelWarning);
     }
     for (TextString* kept : {&work, &candidate})
         if (kept->capacity > kKeptText) *kept = TextString();
@@ -321,7 +321,7 @@ int FindHeadingAnchor(const TextString& text, int headingType, FC* set, const So
         }
     }
     if (!found) {
-        set->messageText = "WARNING: Failed to match heading \"";
+        set->messageText = ClassedMessage(MessageClass::kWarning, "Failed to match heading \"");
         set->messageText.Append(text);
         set->messageText.AppendChar('"');
         return 0;

@@ -19,7 +19,7 @@ namespace {
 // How far back a phrase's start is looked for.
 constexpr int kMaxPhraseLines = 20;
 
-const char kNotFound[] = "INFO: Ignoring potential emphasis markup, start not found";
+const char kNotFound[] = "Ignoring potential emphasis markup, start not found";
 
 int OutputFormat(const FC& set) { return set.context ? set.context->outputFormat : kOutputHTML; }
 
@@ -227,7 +227,7 @@ struct EarlierStart {
 void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, AnalysedLine* line, int endPosition,
                         EarlierStart& found) {
     if (!line) {
-        set.ReportMessage(kNotFound, kLevelTrace);
+        set.ReportMessage(MessageClass::kInfo, kNotFound, kLevelTrace);
         return;
     }
     if (!found.known) {
@@ -236,11 +236,12 @@ void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, Analys
     }
     AnalysedLine* earlier = found.line;
     if (!earlier) {
-        set.ReportMessage(kNotFound, kLevelTrace);
+        set.ReportMessage(MessageClass::kInfo, kNotFound, kLevelTrace);
         return;
     }
     if (found.spansBlank) {
-        set.ReportMessage("INFO: Ignoring potential emphasis phrase because it spans blank lines", kLevelWarning);
+        set.ReportMessage(MessageClass::kInfo, "Ignoring potential emphasis phrase because it spans blank lines",
+                          kLevelWarning);
         return;
     }
     found.known = false;
@@ -255,7 +256,7 @@ void CloseEarlierPhrase(FC& set, const PhraseMarkup& m, PhraseEdit& edit, Analys
         DiscardFirstPair(*earlier);
         DiscardFirstPair(*line);
         DiscardSecondPair(*line);
-        set.ReportMessage("WARNING: Overlapping emphasis discarded", kLevelAlways);
+        set.ReportMessage(MessageClass::kWarning, "Overlapping emphasis discarded", kLevelAlways);
     }
     earlier->firstPairPresent = 1;
     earlier->firstFind = std::make_unique<TextString>(std::string(m.startMarker).c_str());
@@ -306,10 +307,10 @@ bool GetPhraseMarkup(FC& set, int pass, std::string& start, std::string& end) {
         }
     }
     if (format != kOutputPDF) {
-        TextString message("UNSUPPORTED CASE: Output Format in TidyEmphasisLine (");
+        TextString message("Output Format in TidyEmphasisLine (");
         message.AppendNumber('d', pass, 0);
         message.Append(")");
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
     return false;
 }
@@ -331,10 +332,10 @@ bool GetWordMarkup(FC& set, WordForm form, const char*& start, const char*& end)
         return true;
     }
     if (format != kOutputPDF) {
-        TextString message("UNSUPPORTED CASE: Output Format in TidyEmphasisWord (");
+        TextString message("Output Format in TidyEmphasisWord (");
         message.AppendNumber('d', index + 1, 0);
         message.Append(")");
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
     return false;
 }
@@ -510,8 +511,8 @@ int FindEmphasisPhrase(FC& set, const char* startMarker, const char* endMarker, 
         phrase.Trim(0, " ");
         if ((!m.startMarkup.empty() && Holds(phrase, m.startMarkup)) ||
             (!m.endMarkup.empty() && Holds(phrase, m.endMarkup))) {
-            set.ReportMessage("INFO: Ignoring potential emphasis phrase because it contains other markup",
-                              kLevelWarning);
+            set.ReportMessage(MessageClass::kInfo,
+                              "Ignoring potential emphasis phrase because it contains other markup", kLevelWarning);
             position = close + endLength;
             continue;
         }
@@ -552,7 +553,7 @@ void StripMarkupChars(FC& set, const TextString& text, TextString& out) {
         case kOutputText: copy = text; break;
         case kOutputPDF: break;
         default:
-            set.ReportMessage("UNSUPPORTED CASE: Output Format in StripMarkupChars", kLevelAlways);
+            set.ReportMessage(MessageClass::kUnsupportedCase, "Output Format in StripMarkupChars", kLevelAlways);
             copy = text;
             break;
     }

@@ -103,12 +103,12 @@ AnalysedLine* CurrentLine(const FC& set) {
 }
 
 void ReportTagError(FC& set, const char* what, const TextString& tag) {
-    TextString message("TAG ERROR: ");
+    TextString message;
     message.Append(what);
     message.Append(" \"");
     message.Append(tag);
     message.Append("\"");
-    set.ReportMessage(message.buffer, kLevelAlways);
+    set.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
 }
 
 // One of the neighbouring output-file names (or the contents link) of the

@@ -297,7 +297,7 @@ void HeadingList::Add(FC* set, int lineType, const TextString& text, const TextS
                 shown.SubString(0, 17);
                 shown.Append("...");
             }
-            TextString message("WARNING: ");
+            TextString message;
             message.AppendNumber('1', matches, 0);
             message.Append(" duplicate heading(s) \"");
             message.Append(shown);
@@ -309,7 +309,7 @@ void HeadingList::Add(FC* set, int lineType, const TextString& text, const TextS
             message.AppendNumber('1', position.unit, 0);
             message.AppendChar('/');
             message.AppendNumber('1', position.line, 0);
-            set->ReportMessage(message.buffer, kLevelAnalysisNote);
+            set->ReportMessage(MessageClass::kWarning, message.buffer, kLevelAnalysisNote);
         }
     }
 

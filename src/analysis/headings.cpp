@@ -67,6 +67,10 @@ void Tell(FC* set, AnalysedLine& line, const TextString& text, int level) {
     if (set && set->context) line.LineMessage(*set->context, text, level);
 }
 
+void Tell(FC* set, AnalysedLine& line, MessageClass kind, const TextString& text, int level) {
+    Tell(set, line, ClassedMessage(kind, text.buffer), level);
+}
+
 void FirstWord(const TextString& text, int from, TextString& word, int* end = nullptr) {
     int start = from;
     while (start < text.length && IsBlankOrTab(text.buffer[start])) ++start;
@@ -344,41 +348,44 @@ int AnalysedLine::CheckSectionProgression(FC* set, int deepest, bool contentsMod
         TextString current;
         FormatSectionNumber(state.current, deepest, current);
         TextString message;
+        MessageClass kind = MessageClass::kInfo;
         bool tell = true;
         switch (result) {
             case kSectionChangeTooLarge:
-                message = "INFO: Ignoring \"heading\" (change too large) : " + number + " in " + current;
+                message = "Ignoring \"heading\" (change too large) : " + number + " in " + current;
                 break;
             case kSectionChangeTooSmall:
-                message = "INFO: Ignoring \"heading\" (change too small) : " + number + " in " + current;
+                message = "Ignoring \"heading\" (change too small) : " + number + " in " + current;
                 break;
             case kSectionFirstSubNumberTooLarge: {
                 TextString plain;
                 FormatSectionNumber(sectionLevels, deepest, plain);
-                message = "INFO: Reject first sub-header of " + plain;
+                message = "Reject first sub-header of " + plain;
                 break;
             }
             case kChapterNumberTooSmall:
-                message = "INFO: Ignoring \"heading\" (chapter number too small): " + number + " in " + current;
+                message = "Ignoring \"heading\" (chapter number too small): " + number + " in " + current;
                 break;
             case kChapterNumberTooLarge:
-                message = "INFO: Ignoring \"heading\" (chapter number too large): " + number + " in " + current;
+                message = "Ignoring \"heading\" (chapter number too large): " + number + " in " + current;
                 break;
             case kSectionRepeated:
-                message = "INFO: Repeated section number detected : " + number + " in " + current;
+                message = "Repeated section number detected : " + number + " in " + current;
                 tell = deepest > 0;
                 break;
             case kSectionMissingNumber:
-                message = "WARNING: Missing section number detected between " + current + " and " + number;
+                kind = MessageClass::kWarning;
+                message = "Missing section number detected between " + current + " and " + number;
                 break;
             default: {
                 TextString plain;
                 FormatSectionNumber(sectionLevels, deepest, plain);
-                message = "PROGRAM ERROR: Unknown progression error for " + plain;
+                kind = MessageClass::kProgramError;
+                message = "Unknown progression error for " + plain;
                 break;
             }
         }
-        if (tell) Tell(set, *this, message, kLevelWarning);
+        if (tell) Tell(set, *this, kind, message, kLevelWarning);
     }
     if (result == kSectionRepeated || result == kSectionMissingNumber) result = kSectionAccepted;
     return result;
@@ -416,14 +423,14 @@ int AnalysedLine::CheckChapterSpacing(FC* set, int deepest, bool contentsMode, b
                 state.current[k] = static_cast<int>(k) <= deepest ? state.previous[k] : -1;
             found->lineType = set->IsOn(Pol::ExpectNumberedBullets) ? 211 : 0;
         }
-        Tell(set, *found, "INFO: Ignoring \"heading\" (\"chapters\" too close (consecutive)) : ", 3);
+        Tell(set, *found, MessageClass::kInfo, "Ignoring \"heading\" (\"chapters\" too close (consecutive)) : ", 3);
     } else if (result == kChaptersTooClose) {
         state.lastChapterPosition = position;
     }
     if (report && result == kChaptersConsecutive)
-        Tell(set, *this, "INFO: Ignoring \"heading\" (\"chapters\" too close (consectutive): ", 3);
+        Tell(set, *this, MessageClass::kInfo, "Ignoring \"heading\" (\"chapters\" too close (consectutive): ", 3);
     if (report && result == kChaptersTooClose)
-        Tell(set, *this, "INFO: Ignoring \"heading\" (chapters too close) ", kLevelAlways);
+        Tell(set, *this, MessageClass::kInfo, "Ignoring \"heading\" (chapters too close) ", kLevelAlways);
     return result;
 }
 
@@ -483,27 +490,29 @@ int AnalysedLine::CheckContentsState(FC* set, int deepest, bool contentsMode, in
 
     if (report && decided) {
         switch (result) {
-            case kContentsEndsAtSectionOne: Tell(set, *this, "INFO: End Contents at section 1", 3); break;
+            case kContentsEndsAtSectionOne:
+                Tell(set, *this, MessageClass::kInfo, "End Contents at section 1", 3);
+                break;
             case kContentsNotExpected:
-                Tell(set, *this, "INFO: End Contents (contents not expected)", kLevelTrace);
+                Tell(set, *this, MessageClass::kInfo, "End Contents (contents not expected)", kLevelTrace);
                 break;
             case kContentsNumberTooSmall:
-                Tell(set, *this,
-                     "INFO: Ignoring \"heading\" (chapter number too small): " +
+                Tell(set, *this, MessageClass::kInfo,
+                     "Ignoring \"heading\" (chapter number too small): " +
                          TextString(sectionLevels[static_cast<size_t>(std::max(deepest, 0))]),
                      3);
                 break;
             case kContentsNumberTooLarge:
-                Tell(set, *this, "INFO: Ignoring \"heading\" (number too large): " + TextString(number),
-                     kLevelTrace);
+                Tell(set, *this, MessageClass::kInfo,
+                     "Ignoring \"heading\" (number too large): " + TextString(number), kLevelTrace);
                 break;
             case kContentsRejectFirst: {
-                TextString message("INFO: Reject first header of ");
+                TextString message("Reject first header of ");
                 for (int k = 0; k <= deepest && k < 6; ++k) {
                     message.Append(TextString(sectionLevels[static_cast<size_t>(k)]));
                     message.AppendChar('.');
                 }
-                Tell(set, *this, message, 3);
+                Tell(set, *this, MessageClass::kInfo, message, 3);
                 break;
             }
             default: break;
@@ -525,7 +534,7 @@ int AnalysedLine::CheckNumberedHeading(FC* set, const TextString& words, int, in
     // An underlined heading: the ruler test has judged the underline.
     if (underlineStyle >= 0) {
         if (underlineStyle <= 5 && tracker.permissions[kUnderlinedHeadingPermission]) return 111 + underlineStyle;
-        Tell(set, *this, "INFO: rejecting underlined heading (wrong indent)", 2);
+        Tell(set, *this, MessageClass::kInfo, "rejecting underlined heading (wrong indent)", 2);
         return 0;
     }
 
@@ -590,7 +599,7 @@ int AnalysedLine::CheckNumberedHeading(FC* set, const TextString& words, int, in
         for (size_t k = 0; k < 6; ++k) state.current[k] = static_cast<int>(k) <= deepest ? sectionLevels[k] : -1;
     }
     if (type == kLineNumberedHeading && !mayStandHere) {
-        Tell(set, *this, "INFO: Ignoring \"heading\" embedded in text", kLevelAnalysisNote);
+        Tell(set, *this, MessageClass::kInfo, "Ignoring \"heading\" embedded in text", kLevelAnalysisNote);
         return 0;
     }
     if (type == kLineNumberedHeading) state.lastChapterPosition = position;

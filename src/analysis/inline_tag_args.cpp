@@ -130,13 +130,13 @@ bool GetTagCode(FC& policies, const TextString& arguments, int n, int& out, bool
             out = static_cast<int>(found - letters) + 1;
             return true;
         }
-        TextString message("TAG ERROR: Bad ");
+        TextString message("Bad ");
         message.Append(what);
         message.Append(" code '");
         message.Append(value);
         message.Append("' ");
         if (hasDefault) message.Append("using default value instead");
-        policies.ReportMessage(message.buffer, kLevelAlways);
+        policies.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
     }
     out = hasDefault ? defaultValue : 0;
     return hasDefault;
@@ -453,11 +453,11 @@ bool ParseTagArguments(FC& policies, TextString& text, const char* tagName) {
     if (SplitPlainArguments(text)) return true;
     TextString split;
     if (!SplitAtSeparators(&text, ", ", 1, &split)) {
-        TextString message("PROGRAM ERROR: Can't parse tag ");
+        TextString message("Can't parse tag ");
         message.Append(tagName ? tagName : "");
         message.Append("=");
         message.Append(text);
-        policies.ReportMessage(message.buffer, kLevelAlways);
+        policies.ReportMessage(MessageClass::kProgramError, message.buffer, kLevelAlways);
         return false;
     }
     text = split;
@@ -733,17 +733,17 @@ bool ParsePageScope(FC& policies, TextString& words, SourcePosition& from, int& 
 
         const char* fault = nullptr;
         if (!ok) {
-            fault = "TAG ERROR: Unknown scope attribute \"";
+            fault = "Unknown scope attribute \"";
         } else if (word == "ALL_PAGES" || word == "ODD_PAGES_ONLY" || word == "EVEN_PAGES_ONLY") {
             if (pageWordSeen) {
-                fault = "TAG ERROR: Page scope conflict \"";
+                fault = "Page scope conflict \"";
             } else {
                 pageWordSeen = true;
                 pageScope = word == "ALL_PAGES" ? 0 : (word == "ODD_PAGES_ONLY" ? 1 : 2);
             }
         } else if (word == "GLOBAL" || word == "FROM_NEXT_FOLIO" || word == "FROM_LAST_FOLIO") {
             if (folioWordSeen) {
-                fault = "TAG ERROR: Folio scope conflict \"";
+                fault = "Folio scope conflict \"";
             } else {
                 folioWordSeen = true;
                 global = word == "GLOBAL" ? 1 : 0;
@@ -757,10 +757,10 @@ bool ParsePageScope(FC& policies, TextString& words, SourcePosition& from, int& 
                 }
             }
         } else {
-            fault = "TAG ERROR: Unknown scope attribute \"";
+            fault = "Unknown scope attribute \"";
         }
         if (fault) {
-            TextString message(fault);
+            TextString message = ClassedMessage(MessageClass::kTagError, fault);
             message.Append(word);
             message.Append("\"");
             AppendError(error, message);

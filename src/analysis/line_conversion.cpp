@@ -321,7 +321,8 @@ void JoinOverstruckWords(FC& set, AnalysedLine& line, int format) {
         case kOutputRTF:  // RTF emphasis groups stay separate
         case kOutputPDF: break;
         default:
-            SendLineMessage(set, line, TextString("UNSUPPORTED CASE: Output Format in ConvertLine (2)"),
+            SendLineMessage(set, line,
+                            ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertLine (2)"),
                             kLevelAlways);
             break;
     }
@@ -468,11 +469,10 @@ bool AnalysedLine::ConvertWords(FC& set, int blankWords, int html, bool holdsSca
         if (markup.start >= 0 && markup.start < position) markup = findMarkup(position);
         if (link.start >= 0 && link.start < position) link = findLink(position);
         if (urlType >= kURLHttp && urlType <= kURLHostAsFtp) {
-            TextString message("URL: ");
-            message.Append(GetURLMessageLead(urlType));
+            TextString message(GetURLMessageLead(urlType));
             message.Append(display);
             message.AppendChar('"');
-            SendLineMessage(set, *this, message, kLevelAlways);
+            SendLineMessage(set, *this, ClassedMessage(MessageClass::kUrl, message.buffer), kLevelAlways);
         }
     }
     if (copied > 0) {
@@ -496,7 +496,8 @@ void AnalysedLine::ConvertReferences(FC& set) {
     const int format = context->outputFormat;
     if (format == kOutputText) return;
     if (format != kOutputHTML && format != kOutputRTF && format != kOutputPDF) {
-        SendLineMessage(set, *this, TextString("UNSUPPORTED CASE: Output Format in ConvertReferences"),
+        SendLineMessage(set, *this,
+                        ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertReferences"),
                         kLevelAlways);
         return;
     }
@@ -565,10 +566,10 @@ void AnalysedLine::ConvertReferences(FC& set) {
 
         const int headingType = kLineNumberedHeading + separators;
         if (!context->FindReferencedSection(&set, headingType, normalised, fileName, extension)) {
-            TextString message("WARNING: Can't find section for possible hyperlink \"");
+            TextString message("Can't find section for possible hyperlink \"");
             message.Append(core);
             message.AppendChar('"');
-            SendLineMessage(set, *this, message, kLevelAlways);
+            SendLineMessage(set, *this, ClassedMessage(MessageClass::kWarning, message.buffer), kLevelAlways);
             position += wordLength;
             continue;
         }

@@ -79,7 +79,9 @@ void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int sk
             break;
         case kOutputRTF:
         case kOutputPDF: break;
-        default: set->ReportMessage("UNSUPPORTED CASE: Output Format in ConvertLine (1)", kLevelAlways); break;
+        default:
+            set->ReportMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertLine (1)", kLevelAlways);
+            break;
     }
 
     if ((found & kEscapeByte) || GetLineAcceptanceState().lineDrawingState == 1) line.StripTerminalEscapes(set);
@@ -149,7 +151,8 @@ void AnalysedLine::TidyLine(FC* set) {
         case kOutputText:
         case kOutputPDF: break;
         default:
-            LineMessage(*context, TextString("UNSUPPORTED CASE: Output Format in TidyLine"), kLevelAlways);
+            LineMessage(*context, MessageClass::kUnsupportedCase, TextString("Output Format in TidyLine"),
+                        kLevelAlways);
             break;
     }
 

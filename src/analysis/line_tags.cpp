@@ -97,8 +97,10 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
                                   const TextString& name, const TextString& arguments, FC& set, TextString& messages,
                                   int& level) {
     if (reading != TagReading::kRecognised) {
-        AppendTagReadingError(reading, name, tag,
-                              messages.IsEmpty() ? "TAG ERROR: " : "\n           TAG ERROR: ", messages);
+        // A second fault of the line goes on a line of its own, indented.
+        TextString lead(messages.IsEmpty() ? "" : "\n           ");
+        lead.Append(MessageClassWord(MessageClass::kTagError));
+        AppendTagReadingError(reading, name, tag, lead.view(), messages);
         level = kLevelAlways;
         // The tag stays in the text.  Its markup characters were kept as
         // they are when the line was read, for a tag's executor to write;

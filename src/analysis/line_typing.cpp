@@ -520,7 +520,7 @@ bool TypeBlockDefinitionLine(FC& set, AnalysedLine& line, Tracker& tracker) {
         case kStatementDefineHTMLFragment:
         case kStatementDefineTextFragment:
             if (BlockDefinitionState(tracker))
-                set.ReportMessage("TAG ERROR: recursive DEFINE_BLOCK detected.", kLevelAlways);
+                set.ReportMessage(MessageClass::kTagError, "recursive DEFINE_BLOCK detected.", kLevelAlways);
             else
                 BlockDefinitionState(tracker) = 1;
             line.lineType = line.tagCode;
@@ -529,7 +529,7 @@ bool TypeBlockDefinitionLine(FC& set, AnalysedLine& line, Tracker& tracker) {
             if (BlockDefinitionState(tracker))
                 BlockDefinitionState(tracker) = 0;
             else
-                set.ReportMessage("TAG ERROR: END_BLOCK not expected here.", kLevelAlways);
+                set.ReportMessage(MessageClass::kTagError, "END_BLOCK not expected here.", kLevelAlways);
             line.lineType = line.tagCode;
             return true;
         case kStatementResetBlock:
@@ -663,9 +663,9 @@ bool TypeDirectiveLine(Context& context, AnalysedLine& line) {
         return true;
     }
     if (tagCode != kStatementNone) {
-        TextString message("UNSUPPORTED CASE: Tagged line type : ");
+        TextString message("Tagged line type : ");
         message.AppendNumber('1', tagCode, 0);
-        line.LineMessage(context, message, kLevelAlways);
+        line.LineMessage(context, MessageClass::kUnsupportedCase, message, kLevelAlways);
     }
     return false;
 }
@@ -899,7 +899,7 @@ void AnalysedLine::AnalyseLine(FC* set) {
     MarkHeadingTag(*set, *this, tracker);
 
     if (position.line < 1)
-        LineMessage(*context, TextString("PROGRAM ERROR: Invalid Source line Number!!"), kLevelAlways);
+        LineMessage(*context, MessageClass::kProgramError, TextString("Invalid Source line Number!!"), kLevelAlways);
 
     WorkingText workingText(*this);
     const TextString& working = workingText.Text();

@@ -1030,16 +1030,16 @@ int GetListItemNumber(FC* set, const TextString& tagText) {
     // recogniser calls it unknown; it still gives its name and arguments.
     const bool listItem = name.Matches("LIST_ITEM", 0, 0);
     if (!recognised && !listItem) {
-        TextString message("TAG ERROR: ");
+        TextString message;
         message.Append(error);
-        set->ReportMessage(message.buffer, kLevelAlways);
+        set->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         return 0;
     }
     int number = 0;
     if (!listItem || !TryGetTagInteger(*set, arguments, 1, number)) {
-        TextString message("TAG ERROR: Failed to parse: ");
+        TextString message("Failed to parse: ");
         message.Append(tagText);
-        set->ReportMessage(message.buffer, kLevelAlways);
+        set->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         return 0;
     }
     return number;

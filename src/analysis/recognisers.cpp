@@ -376,7 +376,7 @@ bool IsCodeLine(std::string_view line, int extended) {
 bool IsTaggedType(FC* set, int lineType) {
     if (lineType < kStatementFirst) return false;
     if (lineType > kStatementLast && set)
-        set->ReportMessage("UNSUPPORTED CASE: Probably tagged type in IsTaggedType", kLevelAlways);
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Probably tagged type in IsTaggedType", kLevelAlways);
     return true;
 }
 

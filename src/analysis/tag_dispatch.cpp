@@ -32,10 +32,10 @@ void TagFault(FC* policies, AnalysedLine* line, const TextString& text) {
 // kept as written when it is a plain word; false when it cannot be used.
 bool NormaliseTagColour(FC& set, const TextString& name, TextString& colour) {
     if (NormaliseHTMLColour(name, &colour)) return true;
-    TextString warning("WARNING: \"");
+    TextString warning("\"");
     warning.Append(MessageExcerpt(name));
     warning.Append("\" is not a standard HTML colour");
-    set.ReportMessage(warning.buffer, kLevelWarning);
+    set.ReportMessage(MessageClass::kWarning, warning.buffer, kLevelWarning);
     if (!IsWritableColour(name)) return false;
     colour = name;
     return true;
@@ -60,7 +60,7 @@ bool ExecuteInlineTag(int mode, AnalysedLine* line, const TextString& tagText, c
 
 void ReportTagParseFault(FC* policies, AnalysedLine* line, const TextString& tagText, const TextString& name,
                          int argumentNumber) {
-    TextString message("TAG ERROR: Failed to parse");
+    TextString message("Failed to parse");
     if (argumentNumber > 0) {
         message.Append(" Arg#");
         message.AppendNumber('1', argumentNumber, 0);
@@ -71,7 +71,7 @@ void ReportTagParseFault(FC* policies, AnalysedLine* line, const TextString& tag
     message.Append(" ");
     message.Append(name);
     message.Append("\"");
-    TagFault(policies, line, message);
+    TagFault(policies, line, MessageClass::kTagError, message);
 }
 
 bool GetTagFont(FC* policies, AnalysedLine* line, const TextString& name, const TextString& arguments,
@@ -88,7 +88,7 @@ bool GetTagFont(FC* policies, AnalysedLine* line, const TextString& name, const 
         return false;
     }
     if (type != 0 && type != 1) {
-        TagFault(policies, line, TextString("UNSUPPORTED CASE: Tagged font type"));
+        TagFault(policies, line, MessageClass::kUnsupportedCase, TextString("Tagged font type"));
         return false;
     }
     int size = 10, extra = 0, style = 0;
@@ -136,7 +136,8 @@ bool GetTagColour(FC* policies, AnalysedLine* line, const TextString& name, cons
     TextString normalised;
     if (!NormaliseTagColour(set, given, normalised)) return false;
     if (IsRuleSet(set.ruleSetCode) && normalised.Matches("White", 0, 0)) {
-        set.ReportMessage("TAG ERROR: \"white\" text not allowed against white background", kLevelAlways);
+        set.ReportMessage(MessageClass::kTagError, "\"white\" text not allowed against white background",
+                          kLevelAlways);
         return false;
     }
     if (normalised.Matches("Black", 0, 0)) return true;

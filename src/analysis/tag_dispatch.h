@@ -11,6 +11,7 @@
 // tag handling.
 #pragma once
 
+#include "foundation/message_classes.h"
 #include "foundation/text_string.h"
 
 class AnalysedLine;
@@ -30,6 +31,10 @@ bool ExecuteInlineTag(int mode, AnalysedLine* line, const TextString& tagText, c
 // Reports a fault found in a tag at level 10: as a message about the line
 // when there is a line and a context, otherwise through the policy set.
 void TagFault(FC* policies, AnalysedLine* line, const TextString& text);
+// A fault of the class: its class word, then `text`.
+inline void TagFault(FC* policies, AnalysedLine* line, MessageClass kind, const TextString& text) {
+    TagFault(policies, line, ClassedMessage(kind, text.buffer));
+}
 
 // Normalises a colour given in a tag.  An unknown name draws
 // "WARNING: \"<name>\" is not a standard HTML colour" (level 7) and is kept

@@ -143,8 +143,7 @@ bool BuildLink(FC& set, AnalysedLine& line, int kind, const TextString& target, 
         case kOutputRTF: BuildRtfLink(set, kind, target, shown, out); return true;
         case kOutputPDF: out = shown; return true;
         default: {
-            TextString message(routine);
-            SendLineMessage(set, line, message, kLevelAlways);
+            SendLineMessage(set, line, ClassedMessage(MessageClass::kUnsupportedCase, routine), kLevelAlways);
             return false;
         }
     }
@@ -461,15 +460,14 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
     }
 
     TextString markup;
-    if (!BuildLink(set, line, 2, target, core, true, "UNSUPPORTED CASE: Output Format in TidyHTTPWord", markup))
-        return 0;
+    if (!BuildLink(set, line, 2, target, core, true, "Output Format in TidyHTTPWord", markup)) return 0;
     if (rewritten) {
-        TextString message("INFO: Using domain name \"");
+        TextString message("Using domain name \"");
         message.Append(host);
         message.Append("\" for \"");
         message.Append(copy);
         message.AppendChar('"');
-        SendLineMessage(set, line, message, kLevelAnalysisNote);
+        SendLineMessage(set, line, ClassedMessage(MessageClass::kInfo, message.buffer), kLevelAnalysisNote);
         markup.Replace(copy.buffer, host.buffer, 0, 1);
     }
 
@@ -555,7 +553,7 @@ int TidyEmailWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
     TextString target("mailto:");
     target.Append(core);
     TextString markup;
-    if (!BuildLink(set, line, 3, target, core, false, "UNSUPPORTED CASE: Output Format in TidyEmailWord", markup)) {
+    if (!BuildLink(set, line, 3, target, core, false, "Output Format in TidyEmailWord", markup)) {
         replaced = 0;
         return 0;
     }
@@ -692,8 +690,7 @@ int TidyUSENETWord(FC& set, AnalysedLine& line, const TextString& word, int& rep
     TextString target(schemeText);
     target.Append(core);
     TextString markup;
-    if (!BuildLink(set, line, 4, target, linkText, false, "UNSUPPORTED CASE: Output Format TidyUSENETWord", markup))
-        return 0;
+    if (!BuildLink(set, line, 4, target, linkText, false, "Output Format TidyUSENETWord", markup)) return 0;
     replaced = 1;
     line.extraWrapWidth = core.length;
     display = target;
@@ -767,7 +764,9 @@ void TidyUnixWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
             break;
         case kOutputPDF: markup.Assign(plain.c_str()); break;
         default: {
-            SendLineMessage(set, line, TextString("UNSUPPORTED CASE: Output Format in TidyUnixWord"), kLevelAlways);
+            SendLineMessage(set, line,
+                            ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in TidyUnixWord"),
+                            kLevelAlways);
             return;
         }
     }
@@ -781,6 +780,7 @@ void TidyUnixWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
 void ReportURLCandidate(FC& set, AnalysedLine& line, int urlType, int blankWords, const TextString& word,
                         const TextString& refusedCore) {
     if (urlType >= 0 && urlType <= 10) return;
+    MessageClass kind = MessageClass::kInfo;
     TextString message;
     int level = kLevelWarning;
     auto quoted = [&](const char* lead) {
@@ -791,35 +791,36 @@ void ReportURLCandidate(FC& set, AnalysedLine& line, int urlType, int blankWords
     };
     switch (urlType) {
         case kURLHostAsFtp:
-            quoted("INFO: Treating ");
+            quoted("Treating ");
             message.Append(" as an ftp:// link");
             level = kLevelWordNote;
             break;
         case kURLRefusedWww:
             if (blankWords) return;
-            quoted("INFO: Ignoring potential www URL ");
+            quoted("Ignoring potential www URL ");
             break;
-        case kURLRefusedEmail: quoted("INFO: Ignoring potential email URL "); break;
-        case kURLRefusedFtp: quoted("INFO: Ignoring potential ftp URL "); break;
-        case kURLRefusedGopher: quoted("INFO: Ignoring potential gopher URL "); break;
-        case kURLRefusedTelnet: quoted("INFO: Ignoring potential Telnet URL "); break;
+        case kURLRefusedEmail: quoted("Ignoring potential email URL "); break;
+        case kURLRefusedFtp: quoted("Ignoring potential ftp URL "); break;
+        case kURLRefusedGopher: quoted("Ignoring potential gopher URL "); break;
+        case kURLRefusedTelnet: quoted("Ignoring potential Telnet URL "); break;
         case kURLRefusedNewsgroup:
             // Program and archive file names look like newsgroups; they are
             // not worth a report.
             if (refusedCore.Find(0, ".dll", nullptr, 0) || refusedCore.Find(0, ".exe", nullptr, 0) ||
                 refusedCore.Find(0, ".gz", nullptr, 0))
                 return;
-            message.Assign("INFO: Ignoring \"newsgroup\" ");
+            message.Assign("Ignoring \"newsgroup\" ");
             message.Append(refusedCore);
             level = kLevelWordNote;
             break;
         default:
-            message.Assign("UNSUPPORTED CASE: URLType ");
+            kind = MessageClass::kUnsupportedCase;
+            message.Assign("URLType ");
             message.AppendNumber('1', urlType, 0);
             level = kLevelAlways;
             break;
     }
-    SendLineMessage(set, line, message, level);
+    SendLineMessage(set, line, ClassedMessage(kind, message.buffer), level);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/conversion_run.h"
+#include "app/file_specs.h"
 #include "app/result_viewing.h"
 #include "app/ui_services.h"
 #include "context/context.h"
@@ -26,7 +27,6 @@
 #include "policies/fc.h"
 #include "policies/output_formats.h"
 #include "tables/convert_to_table.h"
-#include "tables/file_specs.h"
 #include "texts/message_slots.h"
 #include "texts/message_texts.h"
 
@@ -72,10 +72,10 @@ public:
     // place, since whatever stands at another name may be the user's.
     void Open(FC& runSet, const TextString& path) {
         if (TryOpen(runSet, path)) return;
-        TextString message("ERROR: Can't open log file ");
+        TextString message("Can't open log file ");
         message.Append(Quoted(path));
         AppendReason(message, file_.openFailure);
-        context_.sink.OutputMessage(message.buffer, kLevelAlways);
+        context_.sink.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
     }
 
     // Closes the log; a write or close failure is reported once.
@@ -85,11 +85,11 @@ public:
         file_.CloseAll();
         open_ = false;
         if (!file_.writeError) return;
-        TextString message("ERROR: Can't write file \"");
+        TextString message("Can't write file \"");
         message.Append(context_.sink.logFileName);
         message.Append("\"");
         AppendReason(message, file_.WriteFailureText());
-        runSet.ReportMessage(message.buffer, kLevelAlways);
+        runSet.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
     }
 
 private:
@@ -148,14 +148,14 @@ void RouteMessagesToStatusWindow(Context& context) {
 // Reports that the run's log file or index page (`what`) at `path` is not
 // written, and why (`reason`: "would overwrite ...", "is a FIFO").
 void ReportNotWritten(Context& run, const char* what, const TextString& path, const TextString& reason) {
-    TextString message("ERROR: ");
+    TextString message;
     message.Append(what);
     message.AppendChar(' ');
     message.Append(Quoted(path));
     message.AppendChar(' ');
     message.Append(reason);
     message.Append(": not written");
-    run.sink.OutputMessage(message.buffer, kLevelAlways);
+    run.sink.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // Why no output may go to `path` ("is a FIFO"), or the empty text when it
@@ -251,8 +251,9 @@ RunPlan PlanRun(Context& run, const std::vector<TextString>& namedFiles, OutputO
         const auto producer = outputs.find(file.inputKey.Text());
         if (producer == outputs.end() || producer->second == i) continue;
         file.convert = false;
-        plan.messages.push_back(TextString("INFO: ") + Quoted(file.input) + " is the output of " +
-                                Quoted(plan.files[producer->second].input) + ", not an input: not converted");
+        plan.messages.push_back(ClassedMessage(MessageClass::kInfo, Quoted(file.input).buffer) +
+                                " is the output of " + Quoted(plan.files[producer->second].input) +
+                                ", not an input: not converted");
     }
     for (const PlannedFile& file : plan.files)
         if (file.convert) runFiles.AddInput(file.input.str());
@@ -264,15 +265,16 @@ RunPlan PlanRun(Context& run, const std::vector<TextString>& namedFiles, OutputO
         const auto earlier = plan.documents.find(file.outputKey.Text());
         const TextString kind = RefusedKind(file.output);
         if (const std::string* input = runFiles.FindInput(file.output.str())) {
-            refusal = TextString("ERROR: Output file would overwrite the input file ") +
+            refusal = ClassedMessage(MessageClass::kError, "Output file would overwrite the input file ") +
                       Quoted(TextString(std::string_view(*input))) + ": " + Quoted(file.input) + " not converted";
         } else if (earlier != plan.documents.end() && KindOfFile(file.output.str()) != FileKind::kCharacterDevice) {
             // (Documents written to one device follow one another there.)
-            refusal = TextString("ERROR: Output file ") + Quoted(file.output) + " is written for " +
-                      Quoted(plan.files[earlier->second].input) + ": " + Quoted(file.input) + " not converted";
+            refusal = ClassedMessage(MessageClass::kError, "Output file ") + Quoted(file.output) +
+                      " is written for " + Quoted(plan.files[earlier->second].input) + ": " + Quoted(file.input) +
+                      " not converted";
         } else if (!kind.IsEmpty()) {
-            refusal = TextString("ERROR: Output file ") + Quoted(file.output) + " " + kind + ": " +
-                      Quoted(file.input) + " not converted";
+            refusal = ClassedMessage(MessageClass::kError, "Output file ") + Quoted(file.output) + " " + kind +
+                      ": " + Quoted(file.input) + " not converted";
         }
         if (refusal.IsEmpty()) {
             if (earlier == plan.documents.end()) plan.documents.emplace(file.outputKey.Text(), i);
@@ -387,7 +389,7 @@ void BaseDialog::NotifyPoliciesChanged(int kind) {
 }
 
 bool BaseDialog::RunSavePolicyDialog() {
-    PolicyFileSet().ReportMessage("PROGRAM ERROR: no window to save the policies from", kLevelAlways);
+    PolicyFileSet().ReportMessage(MessageClass::kProgramError, "no window to save the policies from", kLevelAlways);
     return false;
 }
 
@@ -485,7 +487,7 @@ void BaseDialog::ReloadMasterPolicyFile(FC& set) {
     TextFile file;
     if (!file.OpenForRead(runPolicyFileName.buffer)) {
         // The sets keep the policies they had.
-        TextString message("ERROR: Can't find master policy file ");
+        TextString message = ClassedMessage(MessageClass::kError, "Can't find master policy file ");
         message.Append(runPolicyFileName);
         AppendReason(message, file.openFailure);
         if (file.TakeRefusal(nullptr, nullptr)) TheRunStatus().NoteFailure();
@@ -520,12 +522,12 @@ bool BaseDialog::PrepareAndConvert(const TextString& path, const TextString& out
     // What was written of the file is gone with the writers; whatever the
     // file left in the run's state is reset when the next file starts.
     if (outputList) outputList->Clear();
-    TextString message("ERROR: Conversion of \"");
+    TextString message("Conversion of \"");
     message.Append(path);
     message.Append("\" failed");
     AppendReason(message, reason);
     message.Append(" (the earlier output is kept)");
-    policyFile.ReportMessage(message.buffer, kLevelAlways);
+    policyFile.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
     TheRunStatus().NoteFailure();
     return false;
 }
@@ -595,7 +597,7 @@ bool BaseDialog::PutOutputOnClipboard(const StringList& lines) {
     lines.Join(&text, "\n");
     if (lines.count > 0) text.AppendChar('\n');
     if (services.SetClipboardText(text.buffer)) return true;
-    PolicyFileSet().ReportMessage("ERROR: Can't put the output on the clipboard", kLevelAlways);
+    PolicyFileSet().ReportMessage(MessageClass::kError, "Can't put the output on the clipboard", kLevelAlways);
     TheRunStatus().NoteFailure();
     return false;
 }
@@ -787,7 +789,7 @@ void BaseDialog::ReportNoFilesFound(TextString spec) {
     TheStatusWindow().Hide();
     const TextString caption(GetMessageText(kMsgFileSelectionError));
     services.ShowMessage(caption.buffer, text.buffer);
-    StatusMessageCallback((TextString("ERROR: ") + text).buffer);
+    StatusMessageCallback(ClassedMessage(MessageClass::kError, text.buffer).buffer);
 }
 
 void BaseDialog::ShowRunResults(const Context& run, const FC& runSet) {

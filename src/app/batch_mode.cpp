@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/base_dialog.h"
+#include "app/command_line.h"
 #include "app/conversion_run.h"
 #include "app/front_end.h"
 #include "app/ui_services.h"
@@ -20,7 +21,6 @@
 #include "platform/file_status.h"
 #include "platform/output_files.h"
 #include "policies/fc.h"
-#include "tables/command_line.h"
 #include "texts/message_slots.h"
 #include "texts/message_texts.h"
 
@@ -106,8 +106,9 @@ void ConverterCommandLineInfo::ParseArguments(int argc, char** argv) {
 
 void ConverterCommandLineInfo::ReportChoicesMadeTwice(Context& context) const {
     for (const TextString& passedOver : policyWordsPassedOver_)
-        context.LogSessionLine(TextString("WARNING: Policy file \"") + policyWord_ + "\" is used; \"" + passedOver +
-                               "\", named before it, is not");
+        context.LogSessionLine(MessageClass::kWarning, TextString("Policy file \"") + policyWord_ +
+                                                           "\" is used; \"" + passedOver +
+                                                           "\", named before it, is not");
 
     // The layouts in the order in which a later one wins (ConvertOneFile).
     const RunParameters& run = context.runParameters;
@@ -131,8 +132,9 @@ void ConverterCommandLineInfo::ReportChoicesMadeTwice(Context& context) const {
         used = &layout;
     }
     if (count < 2) return;
-    context.LogSessionLine(TextString("WARNING: Layout qualifiers") + given +
-                           " given together: the input is read as " + used->layout + " (" + used->qualifier + ")");
+    context.LogSessionLine(MessageClass::kWarning, TextString("Layout qualifiers") + given +
+                                                       " given together: the input is read as " + used->layout +
+                                                       " (" + used->qualifier + ")");
 }
 
 void ConverterCommandLineInfo::ParseParam(const char* word, bool isQualifier, bool) {
@@ -221,7 +223,7 @@ int RunFromCommandLine(MainDialog& dialog, bool fileWordSeen, GraphicalDesktop d
         // user is told which one is passed over.
         const TextString& named = dialog.runPolicyFileName;
         if (!named.IsEmpty() && !IsSameFile(named.str(), settings.defaultPolicyFile.str())) {
-            const TextString warning = TextString("WARNING: The default policy file \"") +
+            const TextString warning = ClassedMessage(MessageClass::kWarning, "The default policy file \"") +
                                        settings.defaultPolicyFile + "\" of the settings is used instead of \"" +
                                        named + "\" named on the command line";
             StatusMessageCallback(warning.buffer);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/file_specs.h"
 #include "foundation/message_reporter.h"
 #include "foundation/run_status.h"
 #include "platform/file_search.h"
@@ -13,7 +14,6 @@
 #include "platform/regular_file.h"
 #include "policies/fc.h"
 #include "tables/convert_to_table.h"
-#include "tables/file_specs.h"
 #include "texts/message_texts.h"
 
 // ---------------------------------------------------------------------------

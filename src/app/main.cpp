@@ -10,6 +10,7 @@
 
 #include "app/batch_mode.h"
 #include "app/front_end.h"
+#include "foundation/message_classes.h"
 #include "platform/output_files.h"
 #ifdef VENDREL_FRONT_END_MODULE
 #include "app/front_end_module.h"
@@ -32,9 +33,9 @@ int main(int argc, char** argv) {
         ConverterApp app;
         return app.InitInstance(argc, argv);
     } catch (const std::exception& fault) {
-        std::fprintf(stderr, "ERROR: %s\n", fault.what());
+        std::fprintf(stderr, "%s%s\n", MessageClassWord(MessageClass::kError), fault.what());
     } catch (...) {
-        std::fprintf(stderr, "ERROR: unexpected failure\n");
+        std::fprintf(stderr, "%sunexpected failure\n", MessageClassWord(MessageClass::kError));
     }
     return kExitFailed;
 }

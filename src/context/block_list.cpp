@@ -38,7 +38,9 @@ int ClassifyTag(const TextString& tag, const char* prefix, const TextString& ind
     return kBlockUnknown;
 }
 
-void Report(FC* set, const TextString& text) { set->ReportMessage(text.buffer, kLevelAlways); }
+void Report(FC* set, MessageClass kind, const TextString& text) {
+    set->ReportMessage(kind, text.buffer, kLevelAlways);
+}
 
 }  // namespace
 
@@ -56,7 +58,7 @@ int BlockList::GetBlockType(FC* set, const TextString* startTag, const TextStrin
 void BlockList::Add(FC* set, OutputDocument* document, TextString& startTag) {
     if (!set) return;
     if (!document) {
-        set->ReportMessage("PROGRAM ERROR: File pointer null in BlockList::Add", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File pointer null in BlockList::Add", kLevelAlways);
         return;
     }
     BlockEntry* innermost = Innermost();
@@ -65,19 +67,19 @@ void BlockList::Add(FC* set, OutputDocument* document, TextString& startTag) {
 
     const int type = GetBlockType(set, &startTag, nullptr);
     if (type == kBlockUnknown) {
-        Report(set, TextString("UNSUPPORTED CASE: Unknown block start tag ; ") + startTag);
+        Report(set, MessageClass::kUnsupportedCase, TextString("Unknown block start tag ; ") + startTag);
     } else if (type == kBlockHeading && outerType != kBlockBody && outerType != kBlockIndent) {
-        TextString message("PROGRAM ERROR: HEADING added to invalid block type ");
+        TextString message("HEADING added to invalid block type ");
         message.AppendNumber('1', outerType, 0);
-        Report(set, message);
+        Report(set, MessageClass::kProgramError, message);
     } else if (type == kBlockTable && !set->IsOn(Pol::OmitHeadAndBody)) {
         const bool allowed = outerType == kBlockUnknown || outerType == kBlockBody ||
                              outerType == kBlockOrderedList || outerType == kBlockUnorderedList ||
                              outerType == kBlockDefinitionList || outerType == kBlockIndent;
         if (!allowed) {
-            TextString message("WARNING: TABLE added to non-BODY block type ");
+            TextString message("TABLE added to non-BODY block type ");
             message.AppendNumber('1', outerType, 0);
-            Report(set, message);
+            Report(set, MessageClass::kWarning, message);
         }
     }
 
@@ -120,17 +122,17 @@ bool BlockList::IsMismatch(FC* set, int endType, const BlockEntry& innermost) {
 }
 
 void BlockList::ReportMismatch(FC* set, const TextString& endTag, const BlockEntry& innermost) {
-    TextString message("PROGRAM ERROR: Requested end tag ");
+    TextString message("Requested end tag ");
     message.Append(endTag);
     message.Append(" doesn't match block tag :");
     message.Append(innermost.tagText);
-    Report(set, message);
+    Report(set, MessageClass::kProgramError, message);
 }
 
 void BlockList::Decrement(FC* set, OutputDocument* document, TextString& endTag) {
     if (!set) return;
     if (!document) {
-        set->ReportMessage("PROGRAM ERROR: File pointer null in BlockList::Decrement", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File pointer null in BlockList::Decrement", kLevelAlways);
         return;
     }
     if (entries.empty()) return;

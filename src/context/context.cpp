@@ -282,7 +282,8 @@ Tracker* Context::pGetTracker() {
         case kAnalysingLines: return &trackers.analysis;
         case kWritingOutput: return &trackers.output;
         default:
-            sink.OutputMessage("PROGRAM ERROR: Unknown Code location in Context::pGetTracker", kLevelAlways);
+            sink.OutputMessage(MessageClass::kProgramError, "Unknown Code location in Context::pGetTracker",
+                               kLevelAlways);
             return &trackers.output;
     }
 }
@@ -351,12 +352,12 @@ void Context::AddHeadingEntry(FC* set, const int& lineType, const TextString& te
     else if (lineType >= kLineContents && lineType <= kLineContentsLast)
         list = &documentState.contents;
     if (!list) {
-        TextString message("UNSUPPORTED CASE: Unexpected contents line type : ");
+        TextString message("Unexpected contents line type : ");
         message.AppendNumber('1', lineType, 0);
         if (set)
-            set->ReportMessage(message.buffer, kLevelAlways);
+            set->ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
         else
-            sink.OutputMessage(message.buffer, kLevelAlways);
+            sink.OutputMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
         return;
     }
     list->Add(set, lineType, text, title, anchorStem, position, extra1, extra2, extra3);

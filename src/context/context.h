@@ -72,13 +72,8 @@ struct RunParameters {
     TextString inputSpec;
     TextString policyFile;
     int value1 = -1;
-    int value2 = -1;
-    int value3 = 0;
     TextString policyDirectory;  // folder of the policy file of the run
-    int value4 = 0;
     int messages = 1;  // messages are displayed (off with /SILENT)
-    int switch2 = 1;
-    int switch3 = 1;
 };
 
 // The per-file state.
@@ -282,6 +277,10 @@ public:
     // classes), and held while the command line is read (see
     // HoldSessionLines).
     void LogSessionLine(const TextString& text);
+    // A session line of the class: its class word, then `text`.
+    void LogSessionLine(MessageClass kind, const TextString& text) {
+        LogSessionLine(ClassedMessage(kind, text.buffer));
+    }
     // The session lines of the command line wait to be shown until all of
     // it is read: a later qualifier (/SILENT) decides whether they are.
     // ShowHeldSessionLines shows them through the sink's filter as it is

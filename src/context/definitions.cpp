@@ -34,9 +34,9 @@ void SetIndex(int* outIndex, int value) {
 }
 
 // Reports a message through the policy set, composed in its message text.
-void Report(FC* set, const char* text, const char* name, int level) {
+void Report(FC* set, MessageClass kind, const char* text, const char* name, int level) {
     if (!set) return;
-    set->messageText.Assign(text);
+    set->messageText = ClassedMessage(kind, text);
     if (name) set->messageText.Append(name);
     set->ReportMessage(level);
 }
@@ -60,7 +60,8 @@ constexpr int kPreviousInclusive = 4;
 void DefineList::Add(FC* set, int kind, const TextString& name, const SourcePosition& position, int scopeKind,
                      int scopeValue, const TextString* text) {
     if (!InAnalysisPass(set)) {
-        Report(set, "PROGRAM ERROR: DefineList::Add called during non-analysis pass", nullptr, kLevelAlways);
+        Report(set, MessageClass::kProgramError, "DefineList::Add called during non-analysis pass", nullptr,
+               kLevelAlways);
         return;
     }
     auto entry = std::make_unique<DefinitionEntry>();
@@ -233,7 +234,7 @@ bool ResolveFolioVariable(DefineList* list, FC* set, const char* name, const Sou
     if (resolved) return true;
 
     out = variable;
-    Report(set, "TAG ERROR: Failed to resolve variable ", variable.buffer, kLevelAlways);
+    Report(set, MessageClass::kTagError, "Failed to resolve variable ", variable.buffer, kLevelAlways);
     return false;
 }
 
@@ -243,7 +244,8 @@ bool ResolveFolioVariable(DefineList* list, FC* set, const char* name, const Sou
 void TagList::Add(FC* set, const TextString& name, const TextString& text, int value,
                   const SourcePosition& position) {
     if (!InAnalysisPass(set)) {
-        Report(set, "PROGRAM ERROR: TagList::Add called during non-analysis pass", nullptr, kLevelAlways);
+        Report(set, MessageClass::kProgramError, "TagList::Add called during non-analysis pass", nullptr,
+               kLevelAlways);
         return;
     }
     auto entry = std::make_unique<TagEntry>();

@@ -49,6 +49,9 @@ struct DirectiveCall {
     }
 
     void LineMessage(const TextString& message) { line.LineMessage(context, message, kLevelAlways); }
+    void LineMessage(MessageClass kind, const TextString& message) {
+        line.LineMessage(context, kind, message, kLevelAlways);
+    }
 
     void OpenBlock(int kind) {
         State().inSpecialBlock = 1;
@@ -89,7 +92,7 @@ void AppendWithSeparator(TextString& target, const TextString& addition, char se
 
 // The usual message of a directive whose value is refused.
 TextString InvalidValueMessage(const TextString& value) {
-    TextString message("TAG ERROR: Invalid value - \"");
+    TextString message = ClassedMessage(MessageClass::kTagError, "Invalid value - \"");
     message.Append(MessageExcerpt(value));
     return message;
 }
@@ -199,18 +202,18 @@ void Include(DirectiveCall& call) {
         path = name;
 
     if (name.length > 0 && call.reader.OpenForRead(path.buffer)) {
-        TextString message("INFO: Opened include file \"");
+        TextString message = ClassedMessage(MessageClass::kInfo, "Opened include file \"");
         message.Append(name);
         message.AppendChar('"');
         call.policies.ReportStatus(message.buffer);
         return;
     }
     if (call.policies.ReportRefusedFile(call.reader)) return;
-    TextString message("ERROR: Failed to open include file \"");
+    TextString message("Failed to open include file \"");
     message.Append(name);
     message.AppendChar('"');
     AppendReason(message, call.reader.openFailure);
-    call.policies.ReportMessage(message.buffer, kLevelAlways);
+    call.policies.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // The set that only learns the category of a CHANGE_POLICY line.  It has a
@@ -252,23 +255,23 @@ void ChangePolicy(DirectiveCall& call) {
     const bool namesFile = std::any_of(std::begin(kFileNamingPolicies), std::end(kFileNamingPolicies),
                                        [&scratch](Pol id) { return scratch.IsSet(id); });
     if (refused == 1 || namesFile) {
-        TextString message("WARNING: Ignored CHANGE_POLICY line \"");
+        TextString message("Ignored CHANGE_POLICY line \"");
         message.Append(MessageExcerpt(argument));
         message.AppendChar('"');
         // A line that names a file is refused on purpose: the user is told.
         if (namesFile)
-            call.policies.ReportMessage(message.buffer, kLevelAlways);
+            call.policies.ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
         else
-            call.LineMessage(message);
+            call.LineMessage(MessageClass::kWarning, message);
         return;
     }
     if (refused == 2) {
         // A value that cannot be read, or is outside the policy's range,
         // changes nothing.
-        TextString message("POLICY: Ignored - \\");
+        TextString message("Ignored - \\");
         message.Append(MessageExcerpt(argument));
         message.AppendChar('\\');
-        call.policies.ReportMessage(message.buffer, kLevelAlways);
+        call.policies.ReportMessage(MessageClass::kPolicy, message.buffer, kLevelAlways);
         return;
     }
     switch (category) {
@@ -282,12 +285,14 @@ void ChangePolicy(DirectiveCall& call) {
         }
         case 3:
         case 4: call.Deliver(kStatementChangePolicy); break;
-        default: call.policies.ReportMessage("UNSUPPORTED CASE : Valid Policy Type", kLevelAlways); return;
+        default:
+            call.policies.ReportMessage(MessageClass::kUnsupportedCaseSpaced, "Valid Policy Type", kLevelAlways);
+            return;
     }
     if (category > 3) return;
-    TextString message("POLICY: Changed - ");
+    TextString message("Changed - ");
     message.Append(MessageExcerpt(argument));
-    call.policies.ReportMessage(message.buffer, kLevelWarning);
+    call.policies.ReportMessage(MessageClass::kPolicy, message.buffer, kLevelWarning);
     FC* own = call.context.GetPolicies();
     if (own && own != &call.policies) {
         TextString line(argument);
@@ -299,9 +304,9 @@ void ChangePolicy(DirectiveCall& call) {
 void BeginUserTable(DirectiveCall& call) {
     PreprocessorState& state = call.State();
     if (state.inSpecialBlock && state.specialBlockKind == kSpecialUserTable) {
-        call.LineMessage(
-            TextString("TAG ERROR: Ignoring BEGIN_USER_TABLE inside table.\n           - could be a duplicate\n"
-                       "           - could be a missing END tag"));
+        call.LineMessage(MessageClass::kTagError,
+                         TextString("Ignoring BEGIN_USER_TABLE inside table.\n           - could be a duplicate\n"
+                                    "           - could be a missing END tag"));
         return;
     }
     CheckMissingEndTable(call.policies, call.line, "BEGIN_USER_TABLE");
@@ -312,7 +317,7 @@ void BeginUserTable(DirectiveCall& call) {
 
 void BeginTable(DirectiveCall& call) {
     if (call.InputTracker().inHTML) {
-        call.LineMessage(TextString("TAG ERROR: END_HTML not seen before BEGIN_TABLE"));
+        call.LineMessage(MessageClass::kTagError, TextString("END_HTML not seen before BEGIN_TABLE"));
         call.InputTracker().inHTML = 0;
     }
     call.OpenBlock(kSpecialTable);

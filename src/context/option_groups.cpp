@@ -132,11 +132,11 @@ void Context::ChangeFont(FC* set, const FontSpec& font, int deferred) {
 
     if (deferred) {
         if (state.pendingFontFlag) {
-            const char* message = "INFO: Unimplemented font change being discarded";
+            const char* message = "Unimplemented font change being discarded";
             if (set)
-                set->ReportMessage(message, kLevelAlways);
+                set->ReportMessage(MessageClass::kInfo, message, kLevelAlways);
             else
-                sink.OutputMessage(message, kLevelAlways);
+                sink.OutputMessage(MessageClass::kInfo, message, kLevelAlways);
         }
         state.pendingFontFlag = 1;
         state.pendingFont = font;
@@ -238,11 +238,10 @@ void ApplyAllowDirective(FC* set, Tracker* tracker, const char* directiveText, i
         } else if (context && context->trackers.codeLocation == kAnalysingLines && context->IsOutputPass()) {
             // Only the line analysis of a file being written reports the
             // word; the other passes over the same line stay silent.
-            TextString message(allow ? "TAG ERROR: Unknown ALLOW command : \""
-                                     : "TAG ERROR: Unknown DISALLOW command : \"");
+            TextString message(allow ? "Unknown ALLOW command : \"" : "Unknown DISALLOW command : \"");
             message.AppendBytes(field.data(), static_cast<int>(field.size()));
             message.AppendChar('"');
-            set->ReportMessage(message.buffer, kLevelAlways);
+            set->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         }
     }
 }

@@ -124,10 +124,10 @@ void RemoveDirectiveFromLine(FC& policies, TextString& text, const char* keyword
         text.Append(rest);
         return;
     }
-    TextString message("TAG ERROR: Failed to remove directive \"");
+    TextString message("Failed to remove directive \"");
     message.Append(keyword ? keyword : "");
     message.Append("\" from input line (may be case sensitive)");
-    policies.ReportMessage(message.buffer, kLevelAlways);
+    policies.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,10 +137,10 @@ void CheckMissingEndTable(FC& policies, AnalysedLine& line, const char* name) {
     PreprocessorState& state = policies.preprocessor;
     if (!state.inSpecialBlock) return;
     if (policies.context) {
-        TextString message("TAG ERROR: Missing \"End Table\" tag detected at ");
+        TextString message("Missing \"End Table\" tag detected at ");
         message.Append(name ? name : "");
         message.Append(" tag");
-        line.LineMessage(*policies.context, message, kLevelAlways);
+        line.LineMessage(*policies.context, MessageClass::kTagError, message, kLevelAlways);
     }
     state.inSpecialBlock = 0;
     state.specialBlockKind = kSpecialNone;
@@ -253,7 +253,7 @@ void NoteIgnoreStart(const WrappedTextFile& reader, PreprocessorState& state, bo
 void ReportDroppedAsciiBlock(const WrappedTextFile& reader, FC& policies) {
     const PreprocessorState& state = policies.preprocessor;
     const TextString file = ReadingFileName(reader);
-    TextString message("INFO: BEGIN_ASCII block dropped: ");
+    TextString message("BEGIN_ASCII block dropped: ");
     if (file == state.ignoreStartFile) {
         message.Append("lines ");
         message.AppendNumber('1', state.ignoreStartLine, 0);
@@ -268,7 +268,7 @@ void ReportDroppedAsciiBlock(const WrappedTextFile& reader, FC& policies) {
         message.Append(" to ");
         message.Append(LineOfFile(reader.TopLineNumber(), file));
     }
-    policies.OutputMessage(message.buffer, kLevelAlways);
+    policies.OutputMessage(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 // At the end of the input: an ignored block still open has taken the rest
@@ -277,12 +277,12 @@ void ReportUnclosedIgnoredBlock(FC& policies) {
     PreprocessorState& state = policies.preprocessor;
     if (state.ignoreDepth <= 0 || state.unclosedBlockReported) return;
     state.unclosedBlockReported = 1;
-    TextString message("WARNING: ");
+    TextString message;
     message.Append(state.ignoreStartIsAscii ? "BEGIN_ASCII" : "BEGIN_IGNORE");
     message.Append(" on ");
     message.Append(LineOfFile(state.ignoreStartLine, state.ignoreStartFile));
     message.Append(" is never closed: every line after it is dropped");
-    policies.OutputMessage(message.buffer, kLevelWarning);
+    policies.OutputMessage(MessageClass::kWarning, message.buffer, kLevelWarning);
 }
 
 }  // namespace
@@ -307,23 +307,23 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
         policies.SetSectionName(name);
         state.sectionIncluded = policies.IsSectionIncluded();
         if (!state.sectionIncluded) {
-            TextString message("INFO: Preprocessor is ignoring \"");
+            TextString message("Preprocessor is ignoring \"");
             message.Append(name);
             message.AppendChar('"');
-            line.LineMessage(*context, message, kLevelAlways);
+            line.LineMessage(*context, MessageClass::kInfo, message, kLevelAlways);
         }
         matched = true;
     } else {
         struct IgnoreDirective {
             int slot;
             bool begin;
-            const char* surplusMessage;
+            const char* surplusMessage;  // reported as a tag error
         };
         static const IgnoreDirective kIgnoreDirectives[] = {
             {kDirBeginIgnore, true, nullptr},
-            {kDirEndIgnore, false, "TAG ERROR: Too many END_IGNORE directives"},
+            {kDirEndIgnore, false, "Too many END_IGNORE directives"},
             {kDirBeginAscii, true, nullptr},
-            {kDirEndAscii, false, "TAG ERROR: Too many END_ASCII directives"},
+            {kDirEndAscii, false, "Too many END_ASCII directives"},
         };
         for (const IgnoreDirective& directive : kIgnoreDirectives) {
             if (!LineStartsWith(text, keywords[directive.slot].buffer)) continue;
@@ -333,7 +333,7 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
                 ++state.ignoreDepth;
             } else {
                 if (state.ignoreDepth < 1) {
-                    line.LineMessage(*context, TextString(directive.surplusMessage), kLevelAlways);
+                    line.LineMessage(*context, MessageClass::kTagError, directive.surplusMessage, kLevelAlways);
                 } else {
                     --state.ignoreDepth;
                     if (state.ignoreDepth == 0 && state.ignoreStartIsAscii)
@@ -357,10 +357,10 @@ int ProcessDirective(WrappedTextFile& reader, AnalysedLine& line, FC& policies, 
     if (!matched) {
         result = 1;
         if (tableTested) {
-            TextString message("WARNING: Unknown directive ignored - \"");
+            TextString message("Unknown directive ignored - \"");
             message.Append(MessageExcerpt(text));
             message.AppendChar('"');
-            policies.OutputMessage(message.buffer, kLevelWarning);
+            policies.OutputMessage(MessageClass::kWarning, message.buffer, kLevelWarning);
         }
     }
     return result;

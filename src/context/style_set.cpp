@@ -64,6 +64,10 @@ void Report(FC* set, const TextString& message, int level) {
     if (set) set->ReportMessage(message.buffer, level);
 }
 
+void Report(FC* set, MessageClass kind, const TextString& message, int level) {
+    if (set) set->ReportMessage(kind, message.buffer, level);
+}
+
 }  // namespace
 
 const char* GetStyleName(int number) { return (number >= 0 && number < kStyleCount) ? kStyleNames[number] : ""; }
@@ -191,10 +195,10 @@ int StyleSet::SetStyleFont(FC* set, const TextString& styleName, const FontSpec&
         target.SetFontIndex(index);
         return 1;
     }
-    TextString message("ERROR: Unknown Style \"");
+    TextString message("Unknown Style \"");
     message.Append(styleName);
     message.AppendChar('"');
-    Report(set, message, kLevelAlways);
+    Report(set, MessageClass::kError, message, kLevelAlways);
     return 0;
 }
 
@@ -230,10 +234,10 @@ bool BuildFont(FC* set, const TextString& name, const TextString& description, F
     TextString face;
     int bold = 0, italic = 0, size = 12;
     if (!ParseFontSpec(face, bold, italic, size, description.buffer)) {
-        TextString message("WARNING: \"");
+        TextString message("\"");
         message.Append(description);
         message.Append("\" is not a valid font specification");
-        Report(set, message, kLevelAlways);
+        Report(set, MessageClass::kWarning, message, kLevelAlways);
         return false;
     }
     *font = FontSpec();

@@ -26,8 +26,8 @@ void ExpandSpecification(MessageReporter* reporter, const TextString& spec, Stri
     while (search.Next(&found)) {
         if (found.isDirectory) continue;
         if (found.size == 0 && reporter) {
-            const std::string message = "WARNING: File is empty " + found.name;
-            reporter->OutputMessage(message.c_str(), kLevelWarning);
+            const std::string message = "File is empty " + found.name;
+            reporter->OutputMessage(MessageClass::kWarning, message.c_str(), kLevelWarning);
         }
         TextString path(directory);
         path.Append(found.name.c_str());

@@ -7,10 +7,10 @@
 
 namespace {
 
-void WriteToStream(FILE* stream, const char* text) {
-    std::fputs(text, stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+void WriteToStandardError(const char* text) {
+    std::fputs(text, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
@@ -157,7 +157,7 @@ void MessageReporter::ShowMessage(const char* text, int level) {
     if (messageCallback)
         messageCallback(currentText.buffer);
     else
-        WriteToStream(stderr, currentText.buffer);
+        WriteToStandardError(currentText.buffer);
 }
 
 void MessageReporter::OutputStatus(const char* text) {
@@ -169,7 +169,7 @@ void MessageReporter::OutputStatus(const char* text) {
     if (statusCallback)
         statusCallback(currentText.buffer);
     else if (display)
-        WriteToStream(stderr, currentText.buffer);
+        WriteToStandardError(currentText.buffer);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +196,7 @@ void MessageSink::OutputMessage(const char* text, int level) {
     if (messageCallback)
         messageCallback(currentText.buffer);
     else
-        WriteToStream(stderr, currentText.buffer);
+        WriteToStandardError(currentText.buffer);
 }
 
 void MessageSink::OutputStatus(const char* text) {
@@ -209,7 +209,7 @@ void MessageSink::OutputStatus(const char* text) {
     if (statusCallback)
         statusCallback(currentText.buffer);
     else if (display)
-        WriteToStream(stderr, currentText.buffer);
+        WriteToStandardError(currentText.buffer);
 }
 
 int MessageSink::IsLogOpen() { return (logFile && logFile->IsOpen()) ? 1 : 0; }

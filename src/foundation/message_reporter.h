@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "foundation/message_classes.h"
 #include "foundation/message_levels.h"
 #include "foundation/text_string.h"
 
@@ -65,6 +66,10 @@ public:
     // OutputMessage of the current text.
     virtual void ReportText(int level);
     virtual void OutputMessage(const char* text, int level);
+    // A message of the class: its class word, then `text`.
+    void OutputMessage(MessageClass kind, const char* text, int level) {
+        OutputMessage(ClassedMessage(kind, text).buffer, level);
+    }
     // Shows a text as the reporter's OutputMessage does (through the level
     // and class filters, to the callback or standard error) without writing
     // it to a log: for a text that the log holds in a form of its own.
@@ -95,6 +100,7 @@ public:
 
     // The reporter's reset, then the log file is detached (not closed).
     void Reset() override;
+    using MessageReporter::OutputMessage;
     void OutputMessage(const char* text, int level) override;
     void OutputStatus(const char* text) override;
     // 1 when a log file is attached and open.

@@ -47,8 +47,8 @@ const std::string* RunFiles::FindWriteTarget(const std::string& path) const { re
 bool RunFiles::MayRead(const std::string& path) const {
     if (!written_.Find(path)) return true;
     if (reporter) {
-        const std::string message = "ERROR: \"" + path + "\" was written by this run: not read";
-        reporter->OutputMessage(message.c_str(), kLevelAlways);
+        const std::string message = "\"" + path + "\" was written by this run: not read";
+        reporter->OutputMessage(MessageClass::kError, message.c_str(), kLevelAlways);
     }
     return false;
 }

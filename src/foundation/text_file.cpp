@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "foundation/byte_scan.h"
+#include "foundation/message_classes.h"
 #include "foundation/unicode_text.h"
+#include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 
@@ -192,7 +194,7 @@ void TextFile::CloseHandle(FILE* handle) {
         if (keep && !failure) TheRunFiles().NoteWritten(output->target);
         outputStreams.erase(output);
     } else {
-        std::fclose(handle);
+        CloseReadFile(handle);
     }
     // The file's buffer, if it was given one, is no longer used.
     for (auto entry = writeBuffers.begin(); entry != writeBuffers.end(); ++entry)
@@ -227,7 +229,7 @@ bool TextFile::OpenForWrite(const char* name, int toConsoleOutput, int binary) {
         // of one disk block a write makes a system call every few lines.
         if (handle) {
             auto buffer = std::make_unique<char[]>(kWriteBufferSize);
-            if (std::setvbuf(handle, buffer.get(), _IOFBF, kWriteBufferSize) == 0)
+            if (SetFileBuffer(handle, buffer.get(), kWriteBufferSize))
                 writeBuffers.emplace_back(handle, std::move(buffer));
         }
         if (handle && !PushFile(handle, name)) {
@@ -284,7 +286,7 @@ bool TextFile::OpenForRead(const char* name) {
     FILE* handle = opened.stream.release();
     if (handle) refusal = Refusal();
     if (handle && !PushFile(handle, name)) {
-        std::fclose(handle);
+        CloseReadFile(handle);
         handle = nullptr;
         openFailure = kIncludeLoop;
     }
@@ -400,7 +402,7 @@ bool TextFile::RefillChunk(FileState& state) {
     // The files are read from one thread only: no locking per block.
     if (state.chunk.size() < kChunkBytes) state.chunk.resize(kChunkBytes);
     state.chunkPos = 0;
-    state.chunkEnd = fread_unlocked(state.chunk.data(), 1, kChunkBytes, fileHandles.back());
+    state.chunkEnd = ReadFileBytes(fileHandles.back(), state.chunk.data(), kChunkBytes);
     return state.chunkEnd > 0;
 }
 
@@ -465,12 +467,12 @@ bool TextFile::LooksLikeUtf8(FileState& state) {
     tally.Add(state.chunk.data() + state.chunkPos, state.chunkEnd - state.chunkPos);
     FILE* handle = fileHandles.back();
     if (state.chunkEnd == state.chunk.size()) {
-        const long resume = std::ftell(handle);
+        const long resume = FilePosition(handle);
         if (resume >= 0) {
             std::vector<char> block(kChunkBytes);
-            for (size_t got; (got = fread_unlocked(block.data(), 1, block.size(), handle)) > 0;)
+            for (size_t got; (got = ReadFileBytes(handle, block.data(), block.size())) > 0;)
                 tally.Add(block.data(), got);
-            if (std::fseek(handle, resume, SEEK_SET) != 0) state.chunkEnd = state.chunkPos;  // read no further
+            if (!SeekFile(handle, resume)) state.chunkEnd = state.chunkPos;  // read no further
         }
     }
     tally.Finish();
@@ -480,7 +482,7 @@ bool TextFile::LooksLikeUtf8(FileState& state) {
 void TextFile::Warn(bool& given, const char* what, int line) {
     if (given) return;
     given = true;
-    std::string text = "WARNING: ";
+    std::string text = MessageClassWord(MessageClass::kWarning);
     text += what;
     text += " in \"" + fileNames.back() + "\" from line " + std::to_string(line);
     readWarnings.push_back(std::move(text));
@@ -755,9 +757,7 @@ bool WriteLineAsItStands(TextFile* file, const char* text) {
     if (!file->toConsole) {
         if (file->depth == 0) return false;
         FILE* handle = file->fileHandles.back();
-        const size_t n = std::strlen(text);
-        const bool written = fwrite_unlocked(text, 1, n, handle) == n && putc_unlocked('\n', handle) != EOF;
-        if (written && !std::ferror(handle)) return true;
+        if (WriteFileLine(handle, text, std::strlen(text))) return true;
         if (!file->writeError) file->writeError = errno ? errno : EIO;
         return false;
     }

@@ -244,10 +244,10 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
     TextFile reader;
     if (!OpenBesideInput(policies, reader, fileName)) {
         if (policies->ReportRefusedFile(reader)) return;
-        TextString message("ERROR: Can't find file ");
+        TextString message("Can't find file ");
         message.Append(fileName);
         AppendReason(message, reader.openFailure);
-        policies->ReportMessage(message.buffer, kLevelAlways);
+        policies->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return;
     }
 
@@ -283,8 +283,8 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
             if (!opened && policies->ReportRefusedFile(reader)) {
                 // reported as refused
             } else if (context && (context->documentState.outputPass || context->documentState.rtfOutput)) {
-                TextString message(opened ? "INFO: Opened include file \""
-                                          : "ERROR: Failed to open include file \"");
+                TextString message = opened ? ClassedMessage(MessageClass::kInfo, "Opened include file \"")
+                                            : ClassedMessage(MessageClass::kError, "Failed to open include file \"");
                 message.Append(name);
                 message.Append("\"");
                 if (!opened) AppendReason(message, reader.openFailure);
@@ -294,9 +294,9 @@ void LoadFragmentsFile(FC* policies, WrappedTextFile* source) {
                     policies->ReportMessage(message.buffer, kLevelAlways);
             }
         } else {
-            TextString message("TAG ERROR: fragment file contains : ");
+            TextString message("fragment file contains : ");
             message.Append(line);
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         }
         if (inBlock) source->AppendPending(line.buffer);
     }
@@ -308,7 +308,8 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
     if (!policies) return;
     Context* context = policies->context;
     if (!context || !context->documentState.secondPass) {
-        policies->messageText = "PROGRAM ERROR: GetTaggedFileDetails not called on contents pass";
+        policies->messageText =
+            ClassedMessage(MessageClass::kProgramError, "GetTaggedFileDetails not called on contents pass");
         return;
     }
     for (TextString* out : {directory, name, extension, previousDirectory, previousName, previousExtension})
@@ -341,7 +342,7 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
 
     auto parse = [&](int index, TextString& value) {
         if (TryGetTagString(*policies, tags.GetAt(index)->text, 1, value)) return true;
-        policies->ReportMessage("TAG ERROR: Pailed to parse FILENAME tag", kLevelAlways);
+        policies->ReportMessage(MessageClass::kTagError, "Pailed to parse FILENAME tag", kLevelAlways);
         return false;
     };
     TextString value;
@@ -357,7 +358,7 @@ void GetTaggedFileDetails(FC* policies, TextString* directory, TextString* name,
         return;
     }
     if (preceding < 0) {
-        policies->ReportMessage("INFO: Failed to get filename from FILENAME tag", kLevelWarning);
+        policies->ReportMessage(MessageClass::kInfo, "Failed to get filename from FILENAME tag", kLevelWarning);
         return;
     }
     TextString previous;

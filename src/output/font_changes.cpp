@@ -56,8 +56,8 @@ void HTML_EndFont(FC* set, OutputDocument* document, BlockList* blocks, int poli
             closeParagraph = (listMarkup != 0 && listMarkup != 1) ? 1 : 0;
             if (!closeParagraph && !FontChangeMarkup(set, 0)) {
                 if (set)
-                    set->ReportMessage("PROGRAM ERROR: Attempted </FONT> in illegal location. Using </P> instead",
-                                       kLevelAlways);
+                    set->ReportMessage(MessageClass::kProgramError,
+                                       "Attempted </FONT> in illegal location. Using </P> instead", kLevelAlways);
                 closeParagraph = 1;
             }
             closeFont = closeParagraph ? 0 : 1;
@@ -74,10 +74,12 @@ void HTML_EndFont(FC* set, OutputDocument* document, BlockList* blocks, int poli
 
     if (closeFont) {
         if (!FontChangeMarkup(set, 0) && set)
-            set->ReportMessage("WARNING: Inconsistent END_FONT calculations", kLevelAlways);
+            set->ReportMessage(MessageClass::kWarning, "Inconsistent END_FONT calculations", kLevelAlways);
         if (block.type == kBlockParagraph) {
             // The font inside a paragraph ends with the paragraph itself.
-            if (set) set->ReportMessage("PROGRAM ERROR: End Font calculated inside a <P> tag", kLevelAlways);
+            if (set)
+                set->ReportMessage(MessageClass::kProgramError, "End Font calculated inside a <P> tag",
+                                   kLevelAlways);
             closeFont = 0;
             closeParagraph = 1;
         }

@@ -16,7 +16,7 @@ namespace {
 bool IsMarkupWanted(int kind, FC* policies, const FontSpec* font, const char* invalidFontMessage) {
     Context* context = policies->context;
     if (kind != kFontKindForced && !(policies->IsOn(Pol::AddFontMarkup) && font)) return false;
-    if (font && !font->set) policies->ReportMessage(invalidFontMessage, kLevelAlways);
+    if (font && !font->set) policies->ReportMessage(MessageClass::kProgramError, invalidFontMessage, kLevelAlways);
     return context->IsOutputPass() != 0;
 }
 
@@ -32,7 +32,7 @@ void GetStartFontMarkup(int kind, FC* policies, const FontSpec* font, TextString
     if (!IsFontTagSwitchOn(policies)) return;
     Context* context = policies->context;
     context->documentState.pendingFontFlag = 0;
-    if (!IsMarkupWanted(kind, policies, font, "PROGRAM ERROR: Invalid font passed to GetStartFontMarkup")) return;
+    if (!IsMarkupWanted(kind, policies, font, "Invalid font passed to GetStartFontMarkup")) return;
 
     const int version = policies->GetInt(Pol::HTMLVersion);
     out->Append("<FONT");
@@ -97,7 +97,7 @@ void GetEndFontMarkup(int kind, FC* policies, const FontSpec* font, TextString* 
     if (!IsFontTagSwitchOn(policies)) return;
     // The same condition as the start markup: closing tags are written only
     // where the start markup opened them.
-    if (!IsMarkupWanted(kind, policies, font, "PROGRAM ERROR: Invalid font passed to GetEndFontMarkup")) return;
+    if (!IsMarkupWanted(kind, policies, font, "Invalid font passed to GetEndFontMarkup")) return;
 
     out->Assign("</FONT>");
     if (font && policies->IsOn(Pol::AddEmphasisAndBoldMarkup)) {
@@ -122,7 +122,8 @@ void GetChangeFontMarkup(int kind, FC* policies, const FontSpec* from, const Fon
     }
     const DocumentState& state = policies->context->documentState;
     if (!state.outputPass && !state.rtfOutput) {
-        policies->ReportMessage("UNSUPPORTED CASE: output format in GetChangeFontMarkup", kLevelAlways);
+        policies->ReportMessage(MessageClass::kUnsupportedCase, "output format in GetChangeFontMarkup",
+                                kLevelAlways);
         return;
     }
     TextString scratch;

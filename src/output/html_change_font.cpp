@@ -40,11 +40,11 @@ int HTML_ChangeFont(int kind, FC* policies, const FontSpec* oldFont, const FontS
     const BlockEntry* innermost = blocks.Innermost();
     const int type = innermost ? innermost->type : kBlockUnknown;
     if (IsQuietRefusal(type)) return 0;
-    TextString message("WARNING: Not executing FONT in Context/block type ");
+    TextString message("Not executing FONT in Context/block type ");
     message.AppendNumber('1', kind, 0);
     message.Append("/");
     message.AppendNumber('1', type, 0);
-    policies->ReportMessage(message.buffer, kLevelAlways);
+    policies->ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
     return 0;
 }
 

@@ -154,9 +154,9 @@ void HTML_FormatContentsLine(FC* policies, OutputDocument*, const SourcePosition
     if (styleCode == 1) {
         bold = 0;
     } else if (styleCode != 0) {
-        TextString message("UNSUPPORTED CASE: Unknown contents style");
+        TextString message("Unknown contents style");
         message.AppendNumber('1', styleCode, 0);
-        policies->ReportMessage(message.buffer, kLevelAlways);
+        policies->ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
 
     int baseSize = 3;
@@ -226,8 +226,8 @@ void HTML_FormatContentsLine(FC* policies, OutputDocument*, const SourcePosition
     if (!context->fontTagSwitch) {
         int styleClass = StyleClassLevel(lineType);
         if (styleClass == 0) {
-            policies->ReportMessage("UNSUPPORTED CASE: Unsupported line type in HTML_FormatContentsLine",
-                                    kLevelAlways);
+            policies->ReportMessage(MessageClass::kUnsupportedCase,
+                                    "Unsupported line type in HTML_FormatContentsLine", kLevelAlways);
             styleClass = 1;
         }
         prefix.Append("<SPAN CLASS=TOC");
@@ -351,7 +351,8 @@ void HTML_OutputContentsList(FC* policies, OutputDocument* document, int maximum
                              int contentsMode) {
     if (!policies || !policies->context) return;
     if (!document || !document->IsOpen()) {
-        policies->ReportMessage("PROGRAM ERROR: File not open in HTML_OutputContentsList!", kLevelAlways);
+        policies->ReportMessage(MessageClass::kProgramError, "File not open in HTML_OutputContentsList!",
+                                kLevelAlways);
         return;
     }
     Context* context = policies->context;

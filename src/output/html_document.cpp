@@ -374,7 +374,8 @@ void HTML_GetDocTypeText(FC* set, TextString* out) {
         out->Assign("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">");
         return;
     }
-    if (version != 2) set->ReportMessage("UNSUPPORTED CASE: Unknown HTML version.  4.0 assumed", kLevelAlways);
+    if (version != 2)
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Unknown HTML version.  4.0 assumed", kLevelAlways);
     out->Assign(
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
         "\"http://www.w3.org/TR/REC-html40/loose.dtd\">");
@@ -486,7 +487,7 @@ int HTML_StartDocument(OutputDocument* document, AnalysedLine* line, const TextS
     const int savedLocation = codeLocation;
     if (codeLocation == kNoCodeLocation) codeLocation = kWritingOutput;
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_StartDocument!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_StartDocument!", kLevelAlways);
         codeLocation = savedLocation;
         return 0;
     }
@@ -541,7 +542,7 @@ int HTML_EndDocument(OutputDocument* document, AnalysedLine* line, FC* set, cons
     Context* context = set->context;
     context->trackers.codeLocation = kWritingOutput;
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_EndDocument!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_EndDocument!", kLevelAlways);
         context->trackers.codeLocation = kNoCodeLocation;
         return 0;
     }

@@ -22,6 +22,7 @@
 #include "output/html_tidy.h"
 #include "output/markup/escaping.h"
 #include "output/paragraphs.h"
+#include "platform/file_stream.h"
 #include "platform/paths.h"
 #include "policies/fc.h"
 
@@ -211,13 +212,13 @@ bool IsSameFile(const TextString& outputName, const TextString& inputName) {
 
 void ReportFileError(FC* set, const char* what, const TextString& name, const std::string& reason = {}) {
     if (!set) return;
-    TextString message("ERROR: ");
+    TextString message;
     message.Append(what);
     message.Append(" \"");
     message.Append(name);
     message.Append("\"");
     AppendReason(message, reason);
-    set->ReportMessage(message.buffer, kLevelAlways);
+    set->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // The first non-empty of the policy's value and the context's text.
@@ -243,7 +244,7 @@ int HTMLFile::CloseAll() {
     WriteDeferredHead();  // a file closed before its body was written still gets its head
     if (policies) FlushBuffer(policies, this, 1);
     // Buffered file output only shows a failed write when it is flushed.
-    if (!forReading && !toConsole && !outputList && depth > 0 && std::fflush(fileHandles.back()) != 0) {
+    if (!forReading && !toConsole && !outputList && depth > 0 && !FlushFile(fileHandles.back())) {
         if (!writeError) writeError = errno ? errno : EIO;
         ReportOwnWriteFailure();
     }

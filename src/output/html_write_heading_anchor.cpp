@@ -27,7 +27,8 @@ void HTML_WriteHeadingAnchor(FC* policies, OutputDocument* document, int lineTyp
                              const TextString& title, const TextString& heading, const TextString& reported) {
     if (!document || !policies || !policies->context) return;
     if (!document->IsOpen()) {
-        policies->ReportMessage("PROGRAM ERROR: File not open in HTML_WriteHeadingAnchor!", kLevelAlways);
+        policies->ReportMessage(MessageClass::kProgramError, "File not open in HTML_WriteHeadingAnchor!",
+                                kLevelAlways);
         return;
     }
     Context* context = policies->context;
@@ -51,10 +52,10 @@ void HTML_WriteHeadingAnchor(FC* policies, OutputDocument* document, int lineTyp
         context->documentState.headings.Find(policies, strippedHeading, strippedTitle, where, &index, &matches);
     if (!entry) {
         if (lineType != kLineMailHeading) {
-            TextString message("WARNING: Failed to match heading with known entry \"");
+            TextString message("Failed to match heading with known entry \"");
             message.Append(strippedReported);
             message.AppendChar('"');
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
         }
     } else {
         if (entry->mark) return;

@@ -50,9 +50,9 @@ int InsertIncludeFile(OutputDocument* document, const TextString& name, FC* poli
         WriteFramed(policies, document, TextString("<!-- Failed to find include file ") + commentName + " -->");
         document->WriteText(policies, document, "");
         if (policies && policies->ReportRefusedFile(file)) return 0;
-        TextString message = TextString("ERROR: Failed to find include file ") + shortName;
+        TextString message = TextString("Failed to find include file ") + shortName;
         AppendReason(message, file.openFailure);
-        if (policies) policies->ReportMessage(message.buffer, kLevelAlways);
+        if (policies) policies->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return 0;
     }
     WriteFramed(policies, document, TextString("<!-- Start of include file ") + commentName + " -->");

@@ -131,11 +131,11 @@ void HTML_StartMasterIndex(FC& set, Context& context, const TextString& director
 
     auto document = std::make_unique<HTMLFile>();
     if (!document->OpenForWrite(index.pageFileName.buffer, 0, 0)) {
-        TextString message("ERROR: Can't open file \"");
+        TextString message("Can't open file \"");
         message.Append(index.pageFileName);
         message.Append("\"");
         AppendReason(message, document->openFailure);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return;
     }
     index.document = std::move(document);
@@ -176,9 +176,9 @@ TextString FormatMasterIndexLine(FC& set, Context& context, const TextString& ur
     if (style == 1) {
         bold = false;
     } else if (style != 0) {
-        TextString message("UNSUPPORTED CASE: Unknown contents style");
+        TextString message("Unknown contents style");
         message.AppendNumber('1', style, 1);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
 
     TextString prefix, endMarkup, closingSpan;

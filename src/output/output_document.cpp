@@ -23,11 +23,11 @@ void OutputDocument::ReportWriteFailure(FC* set, const TextString& name) {
     // owner reports it.
     if (writeFailureReported || !set) return;
     writeFailureReported = 1;
-    TextString message("ERROR: Can't write file \"");
+    TextString message("Can't write file \"");
     message.Append(name);
     message.Append("\"");
     AppendReason(message, WriteFailureText());
-    set->ReportMessage(message.buffer, kLevelAlways);
+    set->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 bool OutputDocument::CloseChecked(FC* set, const TextString& name) {
@@ -153,5 +153,6 @@ void OutputDocument::ExecuteLineTags(int kind, OutputDocument* document, Analyse
         if (result && tagResult > *result) *result = tagResult;
     }
     line->EndTagBatch();
-    if (scan.Unbalanced()) set->ReportMessage("TAG ERROR: Unbalanced in-line tag delimiters", kLevelAlways);
+    if (scan.Unbalanced())
+        set->ReportMessage(MessageClass::kTagError, "Unbalanced in-line tag delimiters", kLevelAlways);
 }

@@ -18,7 +18,9 @@ constexpr int64_t kMaxLineBreaks = 1000;
 
 bool IsOpenDocument(OutputDocument* document) { return document && document->IsOpen(); }
 
-void Report(FC* set, const TextString& text, int level) { set->ReportMessage(text.buffer, level); }
+void Report(FC* set, MessageClass kind, const TextString& text, int level) {
+    set->ReportMessage(kind, text.buffer, level);
+}
 
 // "UL DUMMY" is the indentation list that is written as a plain "UL".
 void ReplaceDummyList(FC* set, TextString* text) {
@@ -105,7 +107,7 @@ TextString ParagraphStyle(FC* set, int alignment) {
     } else if (alignment > kAlignmentJustified) {
         style.Assign("text-align:justify; ");
         style.Append(margins);
-        set->ReportMessage("UNSUPPORTED CASE: Alignment code in HTML_StartPara", kLevelAlways);
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Alignment code in HTML_StartPara", kLevelAlways);
     } else {
         style = margins;
     }
@@ -166,7 +168,7 @@ void HTML_StartPara(OutputDocument* document, FC* set, int newParagraph, const c
     else if (alignment == kAlignmentRight)
         text.Append(" ALIGN=\"RIGHT\"");
     else if (alignment > kAlignmentJustified)
-        set->ReportMessage("UNSUPPORTED CASE: Alignment code in HTML_StartPara", kLevelAlways);
+        set->ReportMessage(MessageClass::kUnsupportedCase, "Alignment code in HTML_StartPara", kLevelAlways);
     if (set->GetInt(Pol::HTMLVersion) >= 2) {
         const TextString style = ParagraphStyle(set, alignment);
         if (!style.IsEmpty()) {
@@ -191,7 +193,8 @@ int HTML_ExtraLeading(FC* set, int points, OutputDocument* document) {
     if (!set || !set->context) return 1;
     DocumentState& state = set->context->documentState;
     if (IsHeadingOpen(state.blocks) && !set->IsOn(Pol::SuppressHnMarkup)) {
-        set->ReportMessage("PROGRAM ERROR: Call to HTML_ExtraLeading from inside heading", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "Call to HTML_ExtraLeading from inside heading",
+                           kLevelAlways);
         return 1;
     }
     if (!state.outputPass || points <= 5) return 1;
@@ -223,20 +226,20 @@ void HTML_SetIndentLevel(OutputDocument* document, int level, FC* set, const cha
 
     StringList& open = set->indentationLevels;
     if (open.count != state.currentIndentLevel) {
-        TextString message("PROGRAM ERROR: IndentLevel ");
+        TextString message("IndentLevel ");
         message.AppendNumber('1', open.count, 0);
         message.Append(" does not match FC level ");
         message.AppendNumber('1', state.currentIndentLevel, 0);
-        Report(set, message, kLevelAlways);
+        Report(set, MessageClass::kProgramError, message, kLevelAlways);
     }
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_SetIndentLevel!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_SetIndentLevel!", kLevelAlways);
         return;
     }
     if (level < 0) {
-        TextString message("ERROR: Invalid Indent Level ");
+        TextString message("Invalid Indent Level ");
         message.AppendNumber('1', level, 0);
-        Report(set, message, kLevelMinorError);
+        Report(set, MessageClass::kError, message, kLevelMinorError);
         level = 0;
     }
     if (level != state.currentIndentLevel) HTML_EndPara(document, set, "HTML_SetIndentLevel");
@@ -273,13 +276,14 @@ void HTML_SetIndentFromPosition(FC* set, OutputDocument* document, int position)
 void HTML_SetContentsIndentLevel(OutputDocument* document, int level, int* currentLevel, FC* set) {
     if (!set || !currentLevel) return;
     if (!IsOpenDocument(document)) {
-        set->ReportMessage("PROGRAM ERROR: File not open in HTML_SetContentsIndentLevel!", kLevelAlways);
+        set->ReportMessage(MessageClass::kProgramError, "File not open in HTML_SetContentsIndentLevel!",
+                           kLevelAlways);
         return;
     }
     if (level < 0) {
-        TextString message("ERROR: Invalid Indent Level ");
+        TextString message("Invalid Indent Level ");
         message.AppendNumber('1', level, 0);
-        Report(set, message, kLevelMinorError);
+        Report(set, MessageClass::kError, message, kLevelMinorError);
         level = 0;
     }
     if (level == *currentLevel) return;

@@ -465,9 +465,9 @@ int OpenRTFFile(RTFFile* document, const char* inputName, FC* set, AnalysedLine*
     const int opened = document->OpenForWrite(fullName.buffer, toConsole, 0) ? 1 : 0;
     if (set->IsOn(Pol::UseDOSFilenames) && context) ++context->dosFileCounter;
     if (!opened) {
-        TextString message = TextString("ERROR: Can't open file \"") + fullName + "\"";
+        TextString message = TextString("Can't open file \"") + fullName + "\"";
         AppendReason(message, document->openFailure);
-        set->ReportMessage(message.buffer, kLevelAlways);
+        set->ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return 0;
     }
     document->headPending = 1;

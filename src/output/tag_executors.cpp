@@ -89,9 +89,13 @@ struct TagCall {
     }
     void Report(const char* text, int level) { set.ReportMessage(text, level); }
     void Report(const TextString& text, int level) { set.ReportMessage(text.buffer, level); }
+    void Report(MessageClass kind, const TextString& text, int level) {
+        set.ReportMessage(kind, text.buffer, level);
+    }
     void Fault(const TextString& text) { TagFault(&set, line, text); }
+    void Fault(MessageClass kind, const TextString& text) { Fault(ClassedMessage(kind, text.buffer)); }
     // "TAG ERROR: Failed to parse: " + the argument list, as a fault.
-    void ArgumentsFault() { Fault(TextString("TAG ERROR: Failed to parse: ") + arguments); }
+    void ArgumentsFault() { Fault(MessageClass::kTagError, TextString("Failed to parse: ") + arguments); }
     bool IsHtmlMode() const { return output == Output::Html && (mode == 0 || mode == 1); }
 
     // The position of the line, else the current position of the running
@@ -327,10 +331,10 @@ bool ExecuteEntity(TagCall& call) {
     }
     TextString entity;
     if (!GetEntityForCode(&call.set, code, &entity)) {
-        TextString warning("WARNING: Entity \"&#");
+        TextString warning("Entity \"&#");
         warning.AppendNumber('1', code, 0);
         warning.Append(";\" is not supported by all target browsers");
-        call.Report(warning, kLevelWarning);
+        call.Report(MessageClass::kWarning, warning, kLevelWarning);
     }
     call.Replace(entity);
     return true;
@@ -412,10 +416,10 @@ bool ExecuteFO(TagCall& call) {
             // font table is written in the style's place.
             if (font->fontIndex >= 0) fontNumber = font->fontIndex;
         } else {
-            TextString message("TAG ERROR: font \"");
+            TextString message("font \"");
             message.Append(face);
             message.Append("\" not found in the style table");
-            call.Report(message, kLevelAlways);
+            call.Report(MessageClass::kTagError, message, kLevelAlways);
             reset = true;
         }
     }
@@ -425,9 +429,9 @@ bool ExecuteFO(TagCall& call) {
         TextString digits(sizeWord);
         if (first == '+') digits.SubString(1, digits.length);
         if (digits.IsEmpty() || !digits.ToInteger('1', &value)) {
-            TextString message("TAG ERROR: Unknown font size - ");
+            TextString message("Unknown font size - ");
             message.Append(sizeWord);
-            call.Report(message, kLevelAlways);
+            call.Report(MessageClass::kTagError, message, kLevelAlways);
         } else if (value == 0 || first == '+' || first == '-') {
             size = style.size + static_cast<int64_t>(value);
         } else {
@@ -435,9 +439,9 @@ bool ExecuteFO(TagCall& call) {
         }
     }
     if (!reset && !IsStyleWord(weight) && !ReadWeight(weight, bold, italic)) {
-        TextString message("TAG ERROR: Unknown font weight - ");
+        TextString message("Unknown font weight - ");
         message.Append(weight);
-        call.Report(message, kLevelAlways);
+        call.Report(MessageClass::kTagError, message, kLevelAlways);
     }
     if (size > kMaxRTFPointSize) size = kMaxRTFPointSize;
 
@@ -477,7 +481,7 @@ bool ExecuteFont(TagCall& call) {
     }
     if (call.output == Output::Html && call.context) {
         if (!call.inCell && IsListStart(call.context->documentState.blocks.Innermost())) {
-            call.Report("WARNING: Suppressing FONT markup near start of list", kLevelWarning);
+            call.Report(MessageClass::kWarning, "Suppressing FONT markup near start of list", kLevelWarning);
             RecordFontChange(call, font, false);
             call.Remove();
             return true;
@@ -527,9 +531,9 @@ bool ExecuteFraction(TagCall& call) {
     numerator.Trim(0, " ");
     denominator.Trim(0, " ");
     if (numerator.IsEmpty())
-        call.Report(TextString("TAG ERROR: FRACTION has no numerator - ") + argument, kLevelAlways);
+        call.Report(MessageClass::kTagError, TextString("FRACTION has no numerator - ") + argument, kLevelAlways);
     if (denominator.IsEmpty())
-        call.Report(TextString("TAG ERROR: FRACTION has no denominator - ") + argument, kLevelAlways);
+        call.Report(MessageClass::kTagError, TextString("FRACTION has no denominator - ") + argument, kLevelAlways);
     if (call.output == Output::Html) {
         EscapeCellArgument(call, numerator);
         EscapeCellArgument(call, denominator);
@@ -600,7 +604,7 @@ bool ExecuteSpaces(TagCall& call) {
     if (width == 0) width = count > INT64_MAX / 5 ? INT64_MAX : (count < INT64_MIN / 5 ? INT64_MIN : count * 5);
     const int64_t number = width / 5;
     if (count > 0 && DifferByMoreThanTwo(count, number))
-        call.Report("WARNING: SPACES tag has radically different sizes", kLevelWarning);
+        call.Report(MessageClass::kWarning, "SPACES tag has radically different sizes", kLevelWarning);
     int64_t spaces = number < 0 ? 0 : number;
     if (spaces > kMaxSpaces) spaces = kMaxSpaces;
     call.Replace(Repeated(call.output == Output::Html ? "&nbsp;" : " ", spaces));
@@ -743,7 +747,7 @@ bool ExecuteLineRule(TagCall& call) {
 }
 
 bool ExecutePage(TagCall& call) {
-    call.Report("INFO: The Page tag is not currently implemented", kLevelTrace);
+    call.Report(MessageClass::kInfo, "The Page tag is not currently implemented", kLevelTrace);
     call.Remove();
     return true;
 }
@@ -755,7 +759,7 @@ bool ExecuteNewPage(TagCall& call) {
         HTML_WriteRule(&call.set, call.document, call.mode, TextString("<HR NOSHADE>"));
         call.Remove();
     } else if (call.output == Output::Rtf) {
-        call.Report("INFO: The Page tag is not currently implemented", kLevelTrace);
+        call.Report(MessageClass::kInfo, "The Page tag is not currently implemented", kLevelTrace);
         call.Remove();
     } else {
         call.Replace(" ");
@@ -828,13 +832,14 @@ bool ExecuteHeading(TagCall& call) {
 
     DocumentState& document = call.context->documentState;
     if (document.pendingFontFlag) {
-        call.Report("INFO: Discarding pending font change at HEADING tag", kLevelTagNote);
+        call.Report(MessageClass::kInfo, "Discarding pending font change at HEADING tag", kLevelTagNote);
         document.pendingFontFlag = 0;
         document.pendingFont.Reset();
     }
     if (document.currentIndentLevel > 0)
-        call.Report("TAG ERROR: Missing END_LIST detected at HEADING tag", kLevelAlways);
-    if (state->heading.open) call.Report("TAG ERROR: Missing END_HEADING detected at HEADING tag", kLevelAlways);
+        call.Report(MessageClass::kTagError, "Missing END_LIST detected at HEADING tag", kLevelAlways);
+    if (state->heading.open)
+        call.Report(MessageClass::kTagError, "Missing END_HEADING detected at HEADING tag", kLevelAlways);
 
     TaggedHeading& heading = state->heading;
     heading = TaggedHeading();
@@ -874,7 +879,7 @@ void ExecuteHTMLEndHeading(TagCall& call, const TaggedHeading& heading, const Te
         case 1:
         case 3:
         case 4: break;
-        default: call.Report("UNSUPPORTED CASE: Align code", kLevelAlways); break;
+        default: call.Report(MessageClass::kUnsupportedCase, "Align code", kLevelAlways); break;
     }
     if (heading.leftIndent > 0 || heading.rightIndent > 0) {
         const int code = call.set.GetInt(Pol::IndentationMarkupCode);
@@ -890,7 +895,8 @@ void ExecuteHTMLEndHeading(TagCall& call, const TaggedHeading& heading, const Te
                 after = TextString("</DIV>") + after;
             }
         } else {
-            call.Report("UNSUPPORTED CASE: Indentation Markup code in ExecuteHTMLEndHeading", kLevelAlways);
+            call.Report(MessageClass::kUnsupportedCase, "Indentation Markup code in ExecuteHTMLEndHeading",
+                        kLevelAlways);
         }
     }
 
@@ -919,7 +925,7 @@ void ExecuteHTMLEndHeading(TagCall& call, const TaggedHeading& heading, const Te
 bool ExecuteEndHeading(TagCall& call) {
     InlineTagState* state = GetInlineTagState(call.context);
     if (!state || !state->heading.open) {
-        call.Report("TAG ERROR: END_HEADER tag seen with no matching HEADING tag", kLevelAlways);
+        call.Report(MessageClass::kTagError, "END_HEADER tag seen with no matching HEADING tag", kLevelAlways);
         call.Remove();
         return true;
     }
@@ -957,7 +963,7 @@ bool ExecuteEndHeading(TagCall& call) {
 
     if (call.output == Output::Html && call.document) {
         if (call.set.IsOn(Pol::SuppressHnMarkup) || heading.level < 0) {
-            call.Report("INFO: Tagged heading not being output as <Hn> tag", kLevelTrace);
+            call.Report(MessageClass::kInfo, "Tagged heading not being output as <Hn> tag", kLevelTrace);
             HTML_EndPara(call.document, &call.set, "END_HEADING");
             HTML_WriteHeadingAnchor(&call.set, call.document, 110 + level, heading.position, title, text, reported);
             WriteIndentedLine(call, TextString("<P CLASS=\"NoHn\">") + text + "</P>");
@@ -974,7 +980,7 @@ bool ExecuteEndHeading(TagCall& call) {
         if (heading.alignment >= 1 && heading.alignment <= 4)
             out.Assign(kAlignments[heading.alignment]);
         else
-            call.Report("UNSUPPORTED CASE: Align code", kLevelAlways);
+            call.Report(MessageClass::kUnsupportedCase, "Align code", kLevelAlways);
         if (call.line) {
             call.line->SetLineType(kLineNumberedHeading - 1 + level);
             call.line->tagCode = 100 + level;
@@ -989,13 +995,13 @@ bool ExecuteEndHeading(TagCall& call) {
 }
 
 bool ExecuteValign(TagCall& call) {
-    call.Fault(TextString("TAG ERROR: VALIGN tag only valid inside tables"));
+    call.Fault(MessageClass::kTagError, TextString("VALIGN tag only valid inside tables"));
     call.Remove();
     return true;
 }
 
 bool ExecuteVerticalAlignment(TagCall& call) {
-    call.Fault(TextString("TAG ERROR: VERTICAL_ALIGNMENT tag only valid inside tables"));
+    call.Fault(MessageClass::kTagError, TextString("VERTICAL_ALIGNMENT tag only valid inside tables"));
     call.Remove();
     return true;
 }

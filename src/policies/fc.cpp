@@ -563,7 +563,7 @@ void FC::ApplyRuleSetAndFormatDefaults(int force) {
     if (IsRuleSet(ruleSetCode))
         ApplyRuleSetValues(force);
     else if (ruleSetCode != kRuleSetNone)
-        ReportMessage("UNSUPPORTED CASE: Unexpected Rule Set", kLevelAlways);
+        ReportMessage(MessageClass::kUnsupportedCase, "Unexpected Rule Set", kLevelAlways);
 
     // 3: defaults that depend on the output format.
     bool rtf = context && context->outputFormat == kOutputRTF;
@@ -773,10 +773,10 @@ void FC::ChooseIndentationMarkup(int version) {
     } else {
         setIndent("BLOCKQUOTE", "BLOCKQUOTE");
         if (code > 1) {
-            TextString message("WARNING: Indentation pattern ");
+            TextString message("Indentation pattern ");
             message.AppendNumber('1', code, 0);
             message.Append(" not supported in HTML 3.2.  Switching to BLOCKQUOTEs");
-            ReportMessage(message.buffer, kLevelAlways);
+            ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
             SetInt(Pol::IndentationMarkupCode, 1, false);
         }
     }
@@ -1068,7 +1068,7 @@ void SetTableColourPolicy(FC& set, TabPol id, const char* colour) {
     TextString given(colour ? colour : "");
     TextString normalised;
     if (!NormaliseHTMLColour(given, &normalised)) {
-        set.messageText.Assign("WARNING: \"");
+        set.messageText = ClassedMessage(MessageClass::kWarning, "\"");
         set.messageText.Append(MessageExcerpt(given));
         set.messageText.Append("\" is not a standard HTML colour");
         set.ReportMessage(set.messageText.buffer, kLevelWarning);
@@ -1092,7 +1092,7 @@ void FC::SetTableLayout(const char* text) {
 void FC::HideTableColumn(int column) {
     TabConfig* config = GetCurrentTabConfig();
     if (config == defaultTabConfig.get()) {
-        messageText.Assign("TAG ERROR: HIDE_COLUMN only allowed inside tables");
+        messageText = ClassedMessage(MessageClass::kTagError, "HIDE_COLUMN only allowed inside tables");
         ReportMessage(messageText.buffer, kLevelAlways);
         return;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/message_classes.h"
 #include "foundation/message_levels.h"
 #include "foundation/string_list.h"
 #include "foundation/text_string.h"
@@ -184,6 +185,10 @@ public:
     // A message does not change the set: it goes to the run status and the
     // context's sink (or the console), so a const set may report.
     void ReportMessage(const char* text, int level) const;
+    // Reports a message of the class: its class word, then `text`.
+    void ReportMessage(MessageClass kind, const char* text, int level) const {
+        ReportMessage(ClassedMessage(kind, text).buffer, level);
+    }
     // Reports the file `reader` last refused because it is not a regular file
     // (a directory, FIFO, device or socket) as one "ERROR: " message naming
     // it, and counts it against the run.  False when there is no refusal.
@@ -191,6 +196,9 @@ public:
     // Gives the sink this set's reporting level and message-class filters.
     void LoadMessageFilters(MessageSink& sink) const;
     void OutputMessage(const char* text, int level) const;
+    void OutputMessage(MessageClass kind, const char* text, int level) const {
+        OutputMessage(ClassedMessage(kind, text).buffer, level);
+    }
     void ReportStatus(const char* text);
     // Reports the set's own message text.
     void ReportMessage(int level) const { ReportMessage(TextString(messageText).buffer, level); }

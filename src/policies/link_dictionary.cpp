@@ -72,7 +72,7 @@ int LinkDictionary::Add(FC* set, const char* phrase, const char* linkText, const
         for (auto& entry : entries) {
             if (!entry->phrase.Matches(trimmedPhrase.buffer, 0, 0)) continue;
             if (set) {
-                set->messageText = "INFO: Link definition being updated for \"";
+                set->messageText = ClassedMessage(MessageClass::kInfo, "Link definition being updated for \"");
                 set->messageText.Append(linkText ? linkText : "");
                 set->messageText.Append("\"");
                 set->ReportMessage(kLevelBlockNote);

@@ -168,9 +168,9 @@ void TakeRuleSet(FC& set, PolicyLine& line, const TextString&, Special) {
         return;
     }
     if (set.ruleSetCode != kRuleSetNone && code != set.ruleSetCode) {
-        TextString message("WARNING: Changing rule set - ");
+        TextString message("Changing rule set - ");
         message.Append(MessageExcerpt(line.text));
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
     set.ruleSetCode = code;
     set.ruleSetChosen = 1;
@@ -459,10 +459,10 @@ int FC::ParsePolicyLine(TextString& given, int& category, bool checkRepeats, boo
     // Comments and empty lines are nothing; a line without its colon is reported.
     if (line.text.length == 0 || line.text.buffer[0] == '!' || line.text.buffer[0] == '#') return 0;
     if (line.text.CountChar(':') == 0 && !IsExcusedFromColon(line.text)) {
-        TextString message("POLICY: Ignored - Missing colon in \"");
+        TextString message("Ignored - Missing colon in \"");
         message.Append(MessageExcerpt(line.text));
         message.AppendChar('"');
-        ReportMessage(message.buffer, kLevelAlways);
+        ReportMessage(MessageClass::kPolicy, message.buffer, kLevelAlways);
         if (lineReported) *lineReported = true;
     }
 
@@ -492,11 +492,11 @@ int FC::ParsePolicyLine(TextString& given, int& category, bool checkRepeats, boo
 bool FC::ReportRefusedFile(TextFile& reader) {
     std::string name, reason;
     if (!reader.TakeRefusal(&name, &reason)) return false;
-    TextString message("ERROR: Can't read \"");
+    TextString message("Can't read \"");
     message.Append(name.c_str());
     message.Append("\": ");
     message.Append(reason.c_str());
-    OutputMessage(message.buffer, kLevelAlways);
+    OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
     TheRunStatus().NoteFailure();
     return true;
 }
@@ -588,10 +588,10 @@ int FC::ReadPolicyFile(TextFile& reader) {
         trimmed.Trim(0, " ");
         if (trimmed.length > 0) {
             if (!lineReported) {
-                TextString message("POLICY: Ignored - \\");
+                TextString message("Ignored - \\");
                 message.Append(MessageExcerpt(line));
                 message.AppendChar('\\');
-                ReportMessage(message.buffer, kLevelAlways);
+                ReportMessage(MessageClass::kPolicy, message.buffer, kLevelAlways);
             }
             result = 0;
         }
@@ -749,7 +749,7 @@ bool PolicyFileWriter::RuleSet(const Section& section) {
         case kRuleSetNone: sink_.PutLine("Rule set to be used              : (none)"); break;
         case kRuleSetTarnell: sink_.PutLine("Rule set to be used              : Tarnell"); break;
         case kRuleSetSec: sink_.PutLine("Rule set to be used              : SEC"); break;
-        default: set_.ReportMessage("UNSUPPORTED CASE: Unexpected Rule Set", kLevelAlways); break;
+        default: set_.ReportMessage(MessageClass::kUnsupportedCase, "Unexpected Rule Set", kLevelAlways); break;
     }
     return true;
 }

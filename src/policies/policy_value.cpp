@@ -107,10 +107,10 @@ void PolicyLine::Report(const char* message, int level) const {
 // ---------------------------------------------------------------------------
 // Shared steps
 
-bool PolicyValue::Claim(PolicyLine& line, const char* missingKeyMessage) const {
+bool PolicyValue::Claim(PolicyLine& line, MessageClass kind, const char* missingKeyMessage) const {
     if (line.taken) return false;
     if (key.length == 0) {
-        line.Report(missingKeyMessage, kLevelAlways);
+        line.Report(ClassedMessage(kind, missingKeyMessage).buffer, kLevelAlways);
         return false;
     }
     bool mine = line.text.StartsWith(key.buffer, 0);
@@ -124,17 +124,17 @@ bool PolicyValue::Claim(PolicyLine& line, const char* missingKeyMessage) const {
 bool PolicyValue::PassesRepeatRule(PolicyLine& line) const {
     if (!isSet) return true;
     if (fromRuleSet && line.checkRepeats) {
-        TextString message("INFO: Ruleset overrided : ");
+        TextString message("Ruleset overrided : ");
         message.Append(MessageExcerpt(line.text));
-        line.Report(message.buffer, kLevelAlways);
+        line.Report(MessageClass::kInfo, message.buffer, kLevelAlways);
         return true;
     }
     if (line.checkRepeats) {
         if (IsQuietlyRepeatedKey(key)) return false;
-        TextString message("POLICY: Ignoring repeated policy \\");
+        TextString message("Ignoring repeated policy \\");
         message.Append(key);
         message.AppendChar('\\');
-        line.Report(message.buffer, kLevelAlways);
+        line.Report(MessageClass::kPolicy, message.buffer, kLevelAlways);
         line.accepted = 0;
         return false;
     }
@@ -155,10 +155,10 @@ void PolicyValue::WriteKeyAndValue(TextFile& sink, const TextString& valueText) 
 
 void PolicyValue::ReportOverride(FC& set, const TextString& keptValue) const {
     if (!set.context) return;
-    TextString message("INFO: Ruleset overrided - ");
+    TextString message("Ruleset overrided - ");
     message.Append(key);
     message.Append(keptValue);
-    set.ReportMessage(message.buffer, kLevelAlways);
+    set.ReportMessage(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 void PolicyValue::Init(int newId, int newKind, int newSection, int newCategory, const void* defaultValue,
@@ -230,14 +230,14 @@ void NumberPolicyValue::WriteLine(TextFile& sink, bool all) const {
 }
 
 int NumberPolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     FormatValue(out);
     if (kind == kPolicyInt) out.Trim(1, " ");  // no trailing blank in answers
     return 1;
 }
 
 void IntPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing Int policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing Int policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         iValue = -1;
@@ -272,23 +272,23 @@ void IntPolicyValue::FormatValue(TextString& out) const {
 }
 
 void BoolPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing Bool policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing Bool policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isYes || line.isNo) {
         iValue = line.isYes ? 1 : 0;
         isSet = 1;
         return;
     }
-    TextString message("ERROR: Don't understand policy value : ");
+    TextString message("Don't understand policy value : ");
     message.Append(MessageExcerpt(line.value));
-    line.Report(message.buffer, kLevelAlways);
+    line.Report(MessageClass::kError, message.buffer, kLevelAlways);
     line.accepted = 0;
 }
 
 void BoolPolicyValue::FormatValue(TextString& out) const { out.Assign(iValue ? "Yes" : "No"); }
 
 void AlignmentPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         iValue = 0;
@@ -341,13 +341,13 @@ void TextPolicyValue::WriteLine(TextFile& sink, bool all) const {
 }
 
 int TextPolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     FormatValue(out);
     return 1;
 }
 
 void TextPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone)
         tValue.MakeEmpty();
@@ -366,14 +366,14 @@ void TextPolicyValue::FormatValue(TextString& out) const {
 namespace {
 
 TextString NotStandardColourMessage(const TextString& colour) {
-    TextString message("WARNING: ");
+    TextString message(MessageClassWord(MessageClass::kWarning));
     AppendQuoted(message, colour.buffer);
     message.Append(" is not a standard HTML colour");
     return message;
 }
 
 TextString InvalidFontMessage(const char* font) {
-    TextString message("WARNING: ");
+    TextString message(MessageClassWord(MessageClass::kWarning));
     AppendQuoted(message, font);
     message.Append(" is not a valid font specification");
     return message;
@@ -405,7 +405,7 @@ void ColourPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) 
 }
 
 void ColourPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
@@ -452,7 +452,7 @@ void FontPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) {
 }
 
 void FontPolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
@@ -503,7 +503,7 @@ void ChoicePolicyValue::Reset() {
 }
 
 void ChoicePolicyValue::ParseLine(PolicyLine& line) {
-    if (!Claim(line, "PROGRAM ERROR: Missing text policy text")) return;
+    if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
     // A choice item that reads like the none word ("None" of the language
     // list) is that item, so that a written choice reads back unchanged.
@@ -525,7 +525,7 @@ void ChoicePolicyValue::ParseLine(PolicyLine& line) {
 void ChoicePolicyValue::FormatValue(TextString& out) const { GetChoiceText(out); }
 
 int ChoicePolicyValue::GetValueText(PolicyLine& query, TextString& out) const {
-    if (!Claim(query, "PROGRAM ERROR: Missing text policy text")) return 0;
+    if (!Claim(query, MessageClass::kProgramError, "Missing text policy text")) return 0;
     return GetChoiceText(out);
 }
 
@@ -607,7 +607,7 @@ int IsValidFontSpec(const char* text) {
 }
 
 TextString OutsideRangeMessage(const TextString& number, int minimum, int maximum) {
-    TextString message("POLICY: Ignored - Value ");
+    TextString message = ClassedMessage(MessageClass::kPolicy, "Ignored - Value ");
     message.Append(MessageExcerpt(number));
     message.Append(" is outside allowed range (");
     message.AppendNumber('1', minimum, 0);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/message_classes.h"
 #include "foundation/text_string.h"
 
 class FC;
@@ -44,6 +45,10 @@ struct PolicyLine {
     // collapsed, trimmed); resets the claim state.
     void Prepare(const char* line);
     void Report(const char* message, int level) const;
+    // A message of the class: its class word, then `message`.
+    void Report(MessageClass kind, const char* message, int level) const {
+        Report(ClassedMessage(kind, message).buffer, level);
+    }
 };
 
 class PolicyValue {
@@ -88,8 +93,9 @@ public:
 
 protected:
     // Claims the line when its text begins with the key (or holds the
-    // alternative key).  Returns false when the line is not ours.
-    bool Claim(PolicyLine& line, const char* missingKeyMessage) const;
+    // alternative key).  Returns false when the line is not ours; a value
+    // without a key reports the message of the class.
+    bool Claim(PolicyLine& line, MessageClass kind, const char* missingKeyMessage) const;
     // The repeated-line rule; returns false when the line is refused.
     bool PassesRepeatRule(PolicyLine& line) const;
     void WriteKeyAndValue(TextFile& sink, const TextString& valueText) const;

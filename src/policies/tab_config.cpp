@@ -324,7 +324,7 @@ void TabConfig::ParseTableLayoutTag(FC& set, const TextString& text) {
     int count = -1;
     if (!RecogniseTag(set, tagText, name, arguments, error, level) || !name.Matches("TABLE_LAYOUT", 0, 0) ||
         !TryGetTagInteger(set, arguments, 1, count) || count < 0) {
-        set.ReportMessage("TAG ERROR: Failed to parse TABLE_LAYOUT", kLevelAlways);
+        set.ReportMessage(MessageClass::kTagError, "Failed to parse TABLE_LAYOUT", kLevelAlways);
         return;
     }
 
@@ -337,7 +337,7 @@ void TabConfig::ParseTableLayoutTag(FC& set, const TextString& text) {
         built.push_back(std::move(column));
     }
     if (static_cast<int>(built.size()) != count) {
-        set.ReportMessage("TAG ERROR: Failed to parse table layout", kLevelAlways);
+        set.ReportMessage(MessageClass::kTagError, "Failed to parse table layout", kLevelAlways);
         return;
     }
     columns = std::move(built);
@@ -374,9 +374,9 @@ void SetTabConfigFromTag(TabConfig& /*config*/, FC& set, const char* tagName, co
     if (std::strcmp(name, "BEGIN_DELIMITED_TABLE") == 0 || std::strcmp(name, "BEGIN_COMMA_DELIMITED_TABLE") == 0 ||
         std::strcmp(name, "BEGIN_USER_TABLE") == 0)
         return;
-    TextString message("TAG ERROR: Setting table config from tag ");
+    TextString message("Setting table config from tag ");
     message.Append(name);
     message.Append("\n\t");
     message.Append(tagText);
-    set.ReportMessage(message.buffer, kLevelAlways);
+    set.ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
 }

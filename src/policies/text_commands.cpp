@@ -93,8 +93,9 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// A fault of a text command: a "POLICY: " message.
 void Report(FC* set, const std::string& text) {
-    if (set) set->ReportMessage(text.c_str(), kLevelAlways);
+    if (set) set->ReportMessage(MessageClass::kPolicy, text.c_str(), kLevelAlways);
 }
 
 int ParseDataType(std::string_view word) {
@@ -153,7 +154,7 @@ TextCommand::TextCommand(FC* set, const char* line) {
     size_t colon = text.find(':');
     std::string_view keyWithColon = colon == std::string_view::npos ? text : text.substr(0, colon + 1);
     if (!TextString(keyWithColon).FindNoCase("Text command")) {
-        Report(set, "POLICY: This is not a text command");
+        Report(set, "This is not a text command");
         return;
     }
     std::string rest = Trimmed(text.substr(keyWithColon.size()));
@@ -202,7 +203,7 @@ TextCommand::TextCommand(FC* set, const char* line) {
         modeWord = Trimmed(PartAt(parts, 2));
         replacement = Trimmed(PartAt(parts, 3)).c_str();
     } else {
-        Report(set, "POLICY: Unknown text command " + Quoted(commandWord));
+        Report(set, "Unknown text command " + Quoted(commandWord));
         return;
     }
 
@@ -213,11 +214,11 @@ TextCommand::TextCommand(FC* set, const char* line) {
     };
 
     dataType = ParseDataType(dataTypeWord);
-    if (dataType == kUnknownType) fail("POLICY: Unknown text data type " + Quoted(dataTypeWord));
+    if (dataType == kUnknownType) fail("Unknown text data type " + Quoted(dataTypeWord));
 
     if (dataType == kString || dataType == kExactPhrase) match = Trimmed(match);
     matchExpression.AssignChars(match.data(), static_cast<int>(match.size()));
-    if (matchExpression.IsEmpty()) fail("POLICY: No Match expression supplied");
+    if (matchExpression.IsEmpty()) fail("No Match expression supplied");
 
     if (command == kReplaceText) {
         if (EqualsNoCase(modeWord, "by_string"))
@@ -225,32 +226,32 @@ TextCommand::TextCommand(FC* set, const char* line) {
         else if (EqualsNoCase(modeWord, "by_character"))
             replaceMode = 5;
         else
-            fail("POLICY: Unknown text data type " + Quoted(modeWord));
-        if (replacement.IsEmpty()) fail("POLICY: No replacement text supplied");
+            fail("Unknown text data type " + Quoted(modeWord));
+        if (replacement.IsEmpty()) fail("No replacement text supplied");
     }
 
-    if (command == kMetaTagLine && metaTagName.IsEmpty()) fail("POLICY: No META tag name supplied");
+    if (command == kMetaTagLine && metaTagName.IsEmpty()) fail("No META tag name supplied");
 
     if (command == kIgnoreLine || command == kTreatLine || command == kMetaTagLine) {
         position = ParsePosition(positionWord);
-        if (position == 0) fail("POLICY: Text command error.  Unexpected keyword " + Quoted(positionWord));
+        if (position == 0) fail("Text command error.  Unexpected keyword " + Quoted(positionWord));
     }
 
     if (command == kTreatLine) {
         lineType = ParseLineType(lineTypeWord);
-        if (lineType == kLineNotAnalysed) fail("POLICY: text command - unknown line type " + Quoted(remainder));
+        if (lineType == kLineNotAnalysed) fail("text command - unknown line type " + Quoted(remainder));
     }
 
     if (command == kMetaTagLine && !trailingWord.empty()) {
         if (EqualsNoCase(trailingWord, "remove_match_text"))
             removeMatchText = 1;
         else
-            fail("POLICY: Text command error.  Unexpected keyword " + Quoted(trailingWord));
+            fail("Text command error.  Unexpected keyword " + Quoted(trailingWord));
     }
 
     // Text left over is a fault of the line too: such a line is dropped.
     if (!leftOver.empty()) valid = 0;
-    if (!valid) Report(set, "POLICY: text command not processed " + Quoted(remainder));
+    if (!valid) Report(set, "text command not processed " + Quoted(remainder));
 }
 
 // ---------------------------------------------------------------------------

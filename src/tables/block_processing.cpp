@@ -92,7 +92,7 @@ void PreForm::Process(int specialFormatCode) {
     if (!policies) return;
     Context* context = policies->context;
     if (!context) {
-        Message("PROGRAM ERROR : No Context passed to PreForm::Process", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No Context passed to PreForm::Process", kLevelAlways);
         ReportBlockMessages(*this, nullptr);
         return;
     }
@@ -137,7 +137,8 @@ void PreForm::Process(int specialFormatCode) {
                 ParseTable(kParseTable);
                 break;
             case BlockOutput::kRefused:
-                Message("PROGRAM ERROR : Underwriter sections not supported in this variant", kLevelAlways);
+                Message(MessageClass::kProgramErrorSpaced, "Underwriter sections not supported in this variant",
+                        kLevelAlways);
                 break;
             case BlockOutput::kInversePyramid: OutputInversePyramid(); break;
             case BlockOutput::kPreformatted: OutputPreformatted(); break;
@@ -212,9 +213,9 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
         case kSpecialUnderwriter: isUnderwriter = 1; break;
         case kSpecialInversePyramid: isInversePyramid = 1; break;
         default: {
-            TextString message("UNSUPPORTED CASE: Special Format Code ");
+            TextString message("Special Format Code ");
             message.AppendNumber('1', specialFormatCode, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
             break;
         }
     }
@@ -298,17 +299,17 @@ void PreForm::ApplyPolicyLine(int lineIndex) {
         int removed = 0;
         if (!directive.IsEmpty()) line.ReplaceFrom(0, directive.buffer, "", 1, 1, nullptr, &removed);
         if (removed == 0 && context->IsOutputPass()) {
-            TextString message("TAG ERROR: Failed to remove directive \"");
+            TextString message("Failed to remove directive \"");
             message.Append(directive);
             message.Append("\" from input line (may be case sensitive)");
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kTagError, message.buffer, kLevelAlways);
         }
     }
 
     line.Trim(0, " ");
-    TextString message("POLICY: Changed - ");
+    TextString message("Changed - ");
     message.Append(line);
-    policies->ReportMessage(message.buffer, kLevelWarning);
+    policies->ReportMessage(MessageClass::kPolicy, message.buffer, kLevelWarning);
 
     int category = 0;
     policies->ParsePolicyLine(line, category, false);

@@ -241,10 +241,10 @@ TextString RuleColour(PreForm& engine, const TextString& arguments, int n) {
     TextString given, colour;
     if (!TryGetTagString(*engine.policies, arguments, n, given)) return colour;
     if (!NormaliseHTMLColour(given, &colour)) {
-        TextString warning("WARNING: \"");
+        TextString warning("\"");
         warning.Append(given);
         warning.Append("\" is not a standard HTML colour");
-        engine.Message(warning.buffer, kLevelWarning);
+        engine.Message(MessageClass::kWarning, warning.buffer, kLevelWarning);
         colour.MakeEmpty();
     }
     if (engine.policies->IsOn(Pol::SuppressAllColourMarkup)) colour.MakeEmpty();
@@ -376,7 +376,7 @@ struct CellTagCall {
     int Skip();
     int ExecuteTagAlone(int executorMode);
     int Execute(int executorMode);
-    void Fault(const char* text) const;
+    void Fault(MessageClass kind, const char* text) const;
     int RejectHere();
 };
 
@@ -486,8 +486,8 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
     return 1;
 }
 
-void CellTagCall::Fault(const char* text) const {
-    TextString composed(text);
+void CellTagCall::Fault(MessageClass kind, const char* text) const {
+    TextString composed = ClassedMessage(kind, text);
     composed.Append(tagText);
     engine.Message(composed.buffer, kLevelAlways);
 }
@@ -495,10 +495,10 @@ void CellTagCall::Fault(const char* text) const {
 // A tag that has no meaning in a table cell (a link, a link point, a contents
 // list, a heading ...) is reported with its name and removed.
 int CellTagCall::RejectHere() {
-    TextString text("TAG ERROR: ");
+    TextString text;
     for (int i = 0; i < name.length; ++i) text.AppendChar(ToUpperAscii(name.buffer[i]));
     text.Append(" tag not valid in a table cell: ");
-    Fault(text.buffer);
+    Fault(MessageClass::kTagError, text.buffer);
     return Remove();
 }
 
@@ -517,7 +517,7 @@ int BreakLine(CellTagCall& call) {
 int HandleFont(CellTagCall& call) {
     FontSpec font;
     if (!GetTagFont(&call.set, &call.Line(), call.name, call.arguments, font)) {
-        call.Fault("TAG ERROR: Invalid FONT tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid FONT tag in table cell: ");
         call.Remove();
         return 0;
     }
@@ -553,12 +553,13 @@ int HandleDotLeaders(CellTagCall& call) {
 
 int HandleQuad(CellTagCall& call) {
     TableCell* cell = call.cell;
-    if (cell && cell->quadAlignment != kAlignmentNone) call.Fault("TAG ERROR: Duplicate QUAD tag in table cell: ");
+    if (cell && cell->quadAlignment != kAlignmentNone)
+        call.Fault(MessageClass::kTagError, "Duplicate QUAD tag in table cell: ");
     TextString value;
     TryGetTagString(call.set, call.arguments, 1, value);
     const int alignment = ParseAlignmentLetter(value.buffer);
     if (alignment == kAlignmentNone)
-        call.Fault("TAG ERROR: Invalid QUAD tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid QUAD tag in table cell: ");
     else if (cell)
         cell->quadAlignment = alignment;
     return BreakLine(call);
@@ -600,17 +601,19 @@ int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 int HandleVerticalAlignment(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && !cell->isHeaderCell) {
-        call.engine.Message("TAG ERROR: VERTICAL_ALIGNMMENT tag only allowed in header cells", kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, "VERTICAL_ALIGNMMENT tag only allowed in header cells",
+                            kLevelAlways);
         return call.Remove();
     }
     const int alignment = VerticalCode(call.arguments);
     if (alignment == kVerticalNone) {
-        call.Fault("TAG ERROR: Failed to parse - ");
+        call.Fault(MessageClass::kTagError, "Failed to parse - ");
         return call.Remove();
     }
     if (cell) {
         if (cell->vAlignment != kVerticalNone)
-            call.engine.Message("WARNING: Vertical alignment multiply defined for header cell", kLevelAlways);
+            call.engine.Message(MessageClass::kWarning, "Vertical alignment multiply defined for header cell",
+                                kLevelAlways);
         cell->vAlignment = alignment;
     }
     return call.Remove();
@@ -631,25 +634,26 @@ int HandleStubIndent(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (call.config) call.config->stubIndentUsed = 1;
     if (cell && cell->isHeaderCell) {
-        engine.Message("TAG ERROR: STUB_INDENT tag only allowed in data cells", kLevelAlways);
+        engine.Message(MessageClass::kTagError, "STUB_INDENT tag only allowed in data cells", kLevelAlways);
         return call.Remove();
     }
     if (cell && ColumnNumber(engine, cell) != 1) {
-        TextString text("TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [");
+        TextString text("STUB_INDENT tag only allowed in column 1, not at [");
         text.AppendNumber('1', RowNumber(engine, cell), 0);
         text.Append(",");
         text.AppendNumber('1', ColumnNumber(engine, cell), 0);
         text.Append("]");
-        engine.Message(text.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, text.buffer, kLevelAlways);
         return call.Remove();
     }
     int indent = 0;
     if (!TryGetTagInteger(call.set, call.arguments, 1, indent)) {
-        call.Fault("TAG ERROR: Failed to parse - ");
+        call.Fault(MessageClass::kTagError, "Failed to parse - ");
         return call.Remove();
     }
     if (cell) {
-        if (cell->stubIndent != 0) engine.Message("WARNING: STUB_INDENT multiply defined", kLevelAlways);
+        if (cell->stubIndent != 0)
+            engine.Message(MessageClass::kWarning, "STUB_INDENT multiply defined", kLevelAlways);
         cell->stubIndent = indent;
     }
     RecordStubIndent(call.config, indent);
@@ -705,10 +709,10 @@ int HandleNullChar(CellTagCall& call) {
 int HandleVAlign(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && cell->vAlignmentOverride != kVerticalNone)
-        call.Fault("TAG ERROR: Duplicate VALIGN tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Duplicate VALIGN tag in table cell: ");
     const int alignment = VerticalCode(call.arguments);
     if (alignment == kVerticalNone)
-        call.Fault("TAG ERROR: Invalid VALIGN tag in table cell: ");
+        call.Fault(MessageClass::kTagError, "Invalid VALIGN tag in table cell: ");
     else if (cell)
         cell->vAlignmentOverride = alignment;
     return call.Remove();
@@ -743,11 +747,11 @@ int HandleColour(CellTagCall& call) {
     if (!call.building) return call.Execute(call.mode);
     TextString colour;
     if (!GetTagColour(&call.set, &call.Line(), call.name, call.arguments, colour)) {
-        TextString text("TAG ERROR: Invalid ");
+        TextString text("Invalid ");
         text.Append(call.name);
         text.Append(" tag in table cell: ");
         text.Append(call.tagText);
-        call.engine.Message(text.buffer, kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, text.buffer, kLevelAlways);
     } else if (call.config) {
         call.config->tableFont.SetColour(colour);
     }
@@ -758,7 +762,7 @@ int HandleBaseline(CellTagCall& call) {
     if (call.cell && call.cell->isHeaderCell)
         call.cell->baseline = 1;
     else
-        call.engine.Message("TAG ERROR: BASELINE tag is only valid inside a HEAD_CELL", kLevelAlways);
+        call.engine.Message(MessageClass::kTagError, "BASELINE tag is only valid inside a HEAD_CELL", kLevelAlways);
     return call.Remove();
 }
 
@@ -1182,21 +1186,23 @@ void PreForm::ProcessWSTags(TableCell* cell, TextString* text) {
         middle = middle || (!atStart[k] && !atEnd[k]);
     }
 
+    MessageClass kind = MessageClass::kInfo;
     TextString message;
     if (leading && trailing) {
-        message.Assign("INFO: WS tags interpreted as QUAD=C in row ");
+        message.Assign("WS tags interpreted as QUAD=C in row ");
         cell->quadAlignment = 2;
     } else if (leading) {
-        message.Assign("INFO: WS tags interpreted as QUAD=R in row ");
+        message.Assign("WS tags interpreted as QUAD=R in row ");
         cell->quadAlignment = 3;
     } else if (trailing) {
-        message.Assign("INFO: WS tags interpreted as QUAD=L in row ");
+        message.Assign("WS tags interpreted as QUAD=L in row ");
         cell->quadAlignment = 1;
     } else if (middle) {
-        message.Assign("INFO: Middle WS tags not implemented.  Row ");
+        message.Assign("Middle WS tags not implemented.  Row ");
     } else {
-        message.Assign("WARNING: Failed to interpret WS tag placement in row ");
+        kind = MessageClass::kWarning;
+        message.Assign("Failed to interpret WS tag placement in row ");
     }
     message.AppendNumber('1', RowNumber(*this, cell), 0);
-    Message(message.buffer, kLevelAlways);
+    Message(kind, message.buffer, kLevelAlways);
 }

@@ -297,9 +297,9 @@ private:
 int LinesToIgnoreAtEnd(FC& set) {
     int count = set.GetInt(Pol::LinesToIgnoreAtEnd);
     if (count > kMaxLinesIgnoredAtEnd) {
-        TextString message("ERROR: Ignore end of file cannot be larger than ");
+        TextString message("Ignore end of file cannot be larger than ");
         message.AppendNumber('1', kMaxLinesIgnoredAtEnd, 0);
-        set.ReportMessage(message.buffer, kLevelAlways);
+        set.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         count = kMaxLinesIgnoredAtEnd;
     }
     return count < 0 ? 0 : count;
@@ -364,13 +364,13 @@ void AbandonTooLarge(OutputDocument& writer, FC& set, Context& context, const Te
     if (!writer.writeError) writer.writeError = EFBIG;
     writer.TextFile::CloseAll();
     context.trackers.codeLocation = kNoCodeLocation;
-    TextString message("ERROR: Conversion of \"");
+    TextString message("Conversion of \"");
     message.Append(inputPath);
     message.Append("\" failed: ");
     message.Append(failure.what());
     message.Append(" (the earlier output is kept)");
     TheRunStatus().NoteFailure();
-    set.OutputMessage(message.buffer, kLevelAlways);
+    set.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
 }
 
 // Closes the output file; false when a write or the close failed (reported
@@ -473,10 +473,10 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     reader.declaredUtf8 = unicode::NamesUtf8(file.GetText(Pol::CharacterEncoding)) ? 1 : 0;
     if (!reader.OpenForRead(inputPath.buffer)) {
         if (file.ReportRefusedFile(reader)) return false;
-        TextString message("ERROR: Error opening ");
+        TextString message("Error opening ");
         message.Append(inputPath);
         AppendReason(message, reader.openFailure);
-        file.ReportMessage(message.buffer, kLevelAlways);
+        file.ReportMessage(MessageClass::kError, message.buffer, kLevelAlways);
         return false;
     }
     context.documentState.utf8Text = reader.utf8Text == 1 ? 1 : 0;
@@ -501,7 +501,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
             break;
         case kOutputText:
             // No writer writes plain text: the file is refused before it is read.
-            file.ReportMessage("UNSUPPORTED CASE: target format in ConvertToTable", kLevelAlways);
+            file.ReportMessage(MessageClass::kUnsupportedCase, "target format in ConvertToTable", kLevelAlways);
             reader.CloseAll();
             return false;
         default: reader.CloseAll(); return false;

@@ -103,8 +103,7 @@ void FileBlocks::Take(Block& block, const AnalysedLine& line) {
 
 void FileBlocks::ReportStrayDirective(const AnalysedLine& line) {
     const int slot = UserTableDirectiveOf(set, *set.context, line.taggedText);
-    TextString message("WARNING: ");
-    message.Append(UserTableDirectiveName(slot));
+    TextString message = ClassedMessage(MessageClass::kWarning, UserTableDirectiveName(slot));
     message.Append(" outside a user table dropped at line ");
     message.AppendNumber('1', MessageLineOf(line), 0);
     Current(false).warnings.push_back(message.str());
@@ -160,7 +159,7 @@ bool FileBlocks::AddLine(const AnalysedLine& line) {
 
 void FileBlocks::EndOfInput() {
     if (!inUserTable) return;
-    TextString message("WARNING: BEGIN_USER_TABLE at line ");
+    TextString message = ClassedMessage(MessageClass::kWarning, "BEGIN_USER_TABLE at line ");
     message.AppendNumber('1', userTableLine, 0);
     message.Append(" has no END_USER_TABLE: the user table runs to the end of the file");
     Current(true).warnings.push_back(message.str());

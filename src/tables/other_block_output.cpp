@@ -47,22 +47,21 @@ TextString StyleStart(const PreForm& engine, int position) {
     return out;
 }
 
-// Each enabled output needs its writer; a missing one is reported and the
-// block is not written.
+// Each enabled output needs its writer; a missing one is reported as a
+// program error and the block is not written.
 bool WritersPresent(PreForm& engine, const char* htmlMessage, const char* rtfMessage) {
     if (engine.htmlOutput && !engine.htmlWriter) {
-        engine.Message(htmlMessage, kLevelAlways);
+        engine.Message(MessageClass::kProgramErrorSpaced, htmlMessage, kLevelAlways);
         return false;
     }
     if (engine.rtfOutput && !engine.rtfWriter) {
-        engine.Message(rtfMessage, kLevelAlways);
+        engine.Message(MessageClass::kProgramErrorSpaced, rtfMessage, kLevelAlways);
         return false;
     }
     return true;
 }
 bool WritersPresent(PreForm& engine) {
-    return WritersPresent(engine, "PROGRAM ERROR : No HTMLFile inside ParseTable",
-                          "PROGRAM ERROR : No RTFFile inside ParseTable");
+    return WritersPresent(engine, "No HTMLFile inside ParseTable", "No RTFFile inside ParseTable");
 }
 
 bool StrongMarkup(FC* set) { return set && set->IsOn(Pol::UseEmAndStrongMarkup); }
@@ -383,9 +382,7 @@ void PreForm::OutputMailHeader() {
     FC& set = *policies;
     Context& context = *set.context;
     context.blockOutputInProgress = 0;
-    if (!WritersPresent(*this, "PROGRAM ERROR : No HTMLFile inside OutputMailHeader",
-                        "PROGRAM ERROR : No RTFFile inside OutputMailHeader"))
-        return;
+    if (!WritersPresent(*this, "No HTMLFile inside OutputMailHeader", "No RTFFile inside OutputMailHeader")) return;
 
     const PreFormLine* dateLine = nullptr;
     const PreFormLine* senderLine = nullptr;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/message_classes.h"
 #include "foundation/message_levels.h"
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
@@ -150,6 +151,10 @@ public:
     void SetSpecialFormat(int specialFormatCode);
     // Collects a message of the block (reported when the block is written).
     void Message(const char* text, int level);
+    // A message of the class: its class word, then `text`.
+    void Message(MessageClass kind, const char* text, int level) {
+        Message(ClassedMessage(kind, text).buffer, level);
+    }
     // Adds a text to the block's messages, reporting them when they reach
     // kHeldMessageBytes.
     void HoldMessage(std::string_view text);

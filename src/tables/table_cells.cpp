@@ -626,10 +626,10 @@ void ConvertFieldLines(PreForm& engine, TextString& text, Convert& convert) {
 // Reports a line of a table whose text holds an end delimiter `close` of an
 // in-line tag that no start delimiter opened (HasUnbalancedEnd).
 void ReportUnbalancedEnd(PreForm& engine, const TextString& close) {
-    TextString message("INFO: Unbalanced tag delimiter inside table cell :\"");
+    TextString message("Unbalanced tag delimiter inside table cell :\"");
     message.Append(close);
     message.AppendChar('"');
-    engine.Message(message.buffer, kLevelAlways);
+    engine.Message(MessageClass::kInfo, message.buffer, kLevelAlways);
 }
 
 // The settings of PreForm::ReadConversionSettings, read in line where a row
@@ -1696,7 +1696,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
         result = 1;
 
     if (result != defaultVAlignment) {
-        TextString message("INFO: Adjusting vert. alignment in row.");
+        TextString message("Adjusting vert. alignment in row.");
         message.AppendNumber('1', rowNumber, 0);
         if (firstLines == 1) {
             TextString plain;
@@ -1709,7 +1709,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
             message.Append(plain);
             message.AppendChar('"');
         }
-        Message(message.buffer, kLevelWarning);
+        Message(MessageClass::kInfo, message.buffer, kLevelWarning);
     }
     return result;
 }

@@ -626,7 +626,7 @@ void PreForm::FitRtfTableToPage() {
     }
 
     if (naturalTotal > room && !ShareRoom(natural, least, room, fitted))
-        Message("WARNING: Table is wider than the page", kLevelAlways);
+        Message(MessageClass::kWarning, "Table is wider than the page", kLevelAlways);
     WidenForTitles(fitted, titles, floors, room);
     use();
 }
@@ -697,7 +697,8 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
     if (config)
         for (int c = 0; c < config->columnCount; ++c)
             if (config->largestStubIndent > kMaxIndentPositions && ReservedIndentPositions(config, c) > 0) {
-                Message("WARNING: Stub indent too deep; levels beyond 20 are written at level 20", kLevelAlways);
+                Message(MessageClass::kWarning, "Stub indent too deep; levels beyond 20 are written at level 20",
+                        kLevelAlways);
                 break;
             }
 
@@ -878,8 +879,8 @@ bool MergesTrailingCells(PreForm& table, long tailCells) {
     padding.filledCells += tailCells;
     if (!padding.merging && padding.filledCells > kPaddingCellLimit) {
         padding.merging = true;
-        table.Message("WARNING: Table has too many empty cells; empty cells at the ends of rows are merged",
-                      kLevelAlways);
+        table.Message(MessageClass::kWarning,
+                      "Table has too many empty cells; empty cells at the ends of rows are merged", kLevelAlways);
     }
     return padding.merging && tailCells > 1;
 }
@@ -1272,7 +1273,8 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     record.hidden = false;
     const bool hasGutter = gutterText && !gutterText->IsEmpty();
     const bool hasStub = stubText && !stubText->IsEmpty();
-    if (hasGutter && !laidOut) Message("PROGRAM ERROR: Gutter text found where not expected", kLevelAlways);
+    if (hasGutter && !laidOut)
+        Message(MessageClass::kProgramError, "Gutter text found where not expected", kLevelAlways);
     const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
     record.rowSpan = cell->rowSpan;
     record.vAlignment = vAlign;

@@ -61,17 +61,17 @@ bool SetsTableStartPolicy(const PreFormLine& line) {
 // A line holds more than the table's columns take: the rest went into its
 // last cell.  Said once per table, at its first such line.
 void ReportJoinedColumns(PreForm& table, const PreFormLine& line) {
-    TextString message("WARNING: Columns beyond ");
+    TextString message("Columns beyond ");
     message.AppendNumber('1', table.columns.Cut().bound, 0);
     message.Append(" joined into the last cell from line ");
     message.AppendNumber('1', table.lines.OriginOf(line).line, 0);
-    table.Message(message.buffer, kLevelWarning);
+    table.Message(MessageClass::kWarning, message.buffer, kLevelWarning);
 }
 
 void ReportParseType(PreForm& engine, int parseType) {
-    TextString message("UNSUPPORTED CASE: Parse type ");
+    TextString message("Parse type ");
     message.AppendNumber('1', parseType, 0);
-    engine.Message(message.buffer, kLevelAlways);
+    engine.Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
 }
 
 // Whether a cut cell holds text: the splitter gives an empty HTML cell the
@@ -188,12 +188,12 @@ public:
     void AddPolicyLine(int i, const PreFormLine& line) {
         if (applies) {
             if (SetsTableStartPolicy(line)) {
-                TextString message("WARNING: ");
+                TextString message;
                 TextString text(line.Layout().view());
                 text.Trim(0, " ");
                 message.Append(text);
                 message.Append(" applies from the next table");
-                table.Message(message.buffer, kLevelAlways);
+                table.Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             }
             if (RowInProgress()) {
                 waitingPolicyLines.push_back(i);
@@ -202,7 +202,7 @@ public:
                 policiesApplied = true;
             }
         } else if (parseType != kParseTrial) {
-            table.Message("UNSUPPORTED CASE: Policy line inside ParseTable", kLevelAlways);
+            table.Message(MessageClass::kUnsupportedCase, "Policy line inside ParseTable", kLevelAlways);
         }
     }
 
@@ -435,7 +435,7 @@ private:
             const TableCell* cell = table.cellRow.GetAt(j);
             const TableCell* cut = table.scratchRow.GetAt(j);
             if (!cell || !cut || cell->lineCount <= 0 || cell->span == cut->span) continue;
-            TextString message("WARNING: Ambiguous ColSpan Creating new row at (");
+            TextString message("Ambiguous ColSpan Creating new row at (");
             message.AppendNumber('1', i, 0);
             message.AppendChar(',');
             message.AppendNumber('1', j, 0);
@@ -443,7 +443,7 @@ private:
             message.AppendNumber('1', cell->span, 0);
             message.Append(" now ");
             message.AppendNumber('1', cut->span, 0);
-            table.Message(message.buffer, kLevelAlways);
+            table.Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             changed = true;
         }
         return changed;
@@ -454,11 +454,11 @@ private:
 
 void PreForm::ParseTable(int parseType) {
     if (htmlOutput && !htmlWriter) {
-        Message("PROGRAM ERROR : No HTMLFile inside ParseTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseTable", kLevelAlways);
         return;
     }
     if (rtfOutput && !rtfWriter) {
-        Message("PROGRAM ERROR : No RTFFile inside ParseTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseTable", kLevelAlways);
         return;
     }
     const int count = std::min(lineCount, static_cast<int>(lines.size()));

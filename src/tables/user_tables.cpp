@@ -411,9 +411,9 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
         if (!ParseTagArguments(set, arguments, "COLUMN_DETAILS")) continue;  // the parser has reported it
         int column = 0;
         if (!TryGetTagInteger(set, arguments, 1, column) || column < 1 || column > columns) {
-            TextString message("TAG ERROR: No such column in COLUMN_DETAILS - ");
+            TextString message("No such column in COLUMN_DETAILS - ");
             message.Append(block.Text(i));
-            engine.Message(message.buffer, kLevelAlways);
+            engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
             continue;
         }
         ColConfig* layout = config.Column(column - 1);
@@ -430,7 +430,7 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
                 layout->width = points;
                 engine.userTable.columnWidths[static_cast<size_t>(column - 1)] = points;
             } else {
-                engine.Message("TAG ERROR: Unable to read column width", kLevelAlways);
+                engine.Message(MessageClass::kTagError, "Unable to read column width", kLevelAlways);
             }
         }
     }
@@ -500,7 +500,7 @@ private:
                 grid.Add(&set, row, ++cellNumber, engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
             cell->isHeaderCell = rowKind == RowKind::Head ? 1 : 0;
         } else {
-            engine.Message("TAG ERROR: Can't place NEW_CELL tag here", kLevelAlways);
+            engine.Message(MessageClass::kTagError, "Can't place NEW_CELL tag here", kLevelAlways);
             cell = nullptr;
         }
     }
@@ -511,9 +511,9 @@ private:
             engine.ApplyPolicyLine(i);
             return;
         }
-        TextString message("TAG ERROR: Ignoring directive in user table - ");
+        TextString message("Ignoring directive in user table - ");
         message.Append(text);
-        engine.Message(message.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
     }
 
     // A line of text, or a LINERULE or BEGIN_USER_TABLE line, for the open
@@ -537,10 +537,10 @@ private:
         unplaced.Trim(0, " ");
         // A blank line between cells holds nothing to place.
         if (unplaced.IsEmpty()) return;
-        TextString message("TAG ERROR: No NEW_CELL definition for \"");
+        TextString message("No NEW_CELL definition for \"");
         message.Append(text);
         message.Append("\"");
-        engine.Message(message.buffer, kLevelAlways);
+        engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
         if (!section) NewSection();
         section->unplacedText.Append(unplaced);
         section->unplacedText.Append(lineBreak);
@@ -565,11 +565,11 @@ void PreForm::ParseUserTable() {
     FC& set = *policies;
     Context& context = *set.context;
     if (htmlOutput && !htmlWriter) {
-        Message("PROGRAM ERROR : No HTMLFile inside ParseUserTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseUserTable", kLevelAlways);
         return;
     }
     if (rtfOutput && !rtfWriter) {
-        Message("PROGRAM ERROR : No RTFFile inside ParseUserTable", kLevelAlways);
+        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseUserTable", kLevelAlways);
         return;
     }
     TabConfig* config = ConfigOf(*this);
@@ -621,10 +621,10 @@ void PreForm::ParseUserTable() {
 void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
     if (!policies) return;
     if (!cell) {
-        TextString message("PROGRAM ERROR: No cell definition for \"");
+        TextString message("No cell definition for \"");
         message.Append(line);
         message.Append("\"");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
         return;
     }
     FC& set = *policies;
@@ -649,7 +649,7 @@ void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
     AddCellText(cell, tag);
 
     if (cut < line.length) {
-        Message("WARNING: Inline tags found on directive line", kLevelAlways);
+        Message(MessageClass::kWarning, "Inline tags found on directive line", kLevelAlways);
         TextString rest;
         rest.AssignChars(line.buffer + cut, line.length - cut);
         AddCellText(cell, rest);
@@ -742,31 +742,34 @@ void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const
                      : static_cast<long>(engine.userTable.indentLevel) * 360 - 108;
     for (int c = 0; c < tableColumns; ++c) width += static_cast<long>(engine.GetSpanWidth(nullptr, 1, c, 1)) * 20;
     if (width <= page.width - page.left - page.right) return;
+    MessageClass kind = MessageClass::kWarning;
     const char* message = nullptr;
     long against = page.width;
     if (width < page.width) {
         engine.tableMargin += static_cast<int>((page.width - 2L * page.left - width) / 40);
-        message = "WARNING: Adjusting margin to fit table";
+        message = "Adjusting margin to fit table";
     } else if (IsOn(&set, Pol::UseLandscapeMode)) {
         engine.tableMargin = 108 - page.left;
-        message = "ERROR: Table won't fit, even in Landscape.  Choose a smaller table font";
+        kind = MessageClass::kError;
+        message = "Table won't fit, even in Landscape.  Choose a smaller table font";
     } else {
         engine.userTable.landscape = 1;
         if (width < page.height - page.left) {
-            message = "WARNING: Setting table in Landscape mode";
+            message = "Setting table in Landscape mode";
             against = page.height - page.left;
         } else if (width < page.height) {
             engine.tableMargin +=
                 static_cast<int>((static_cast<long>(page.height) - page.left - page.right - width) / 40);
-            message = "WARNING: Switch to Landscape and adjusting margin to fit table";
+            message = "Switch to Landscape and adjusting margin to fit table";
             against = page.height;
         } else {
             engine.tableMargin = 108 - page.left;
-            message = "ERROR: Table won't fit, even in Landscape.  Choose a smaller table font";
+            kind = MessageClass::kError;
+            message = "Table won't fit, even in Landscape.  Choose a smaller table font";
             against = page.height;
         }
     }
-    engine.Message(message, kLevelAlways);
+    engine.Message(kind, message, kLevelAlways);
     const std::string console =
         "Total page width = " + std::to_string(width) + " cf. " + std::to_string(against) + "\n";
     std::fwrite(console.data(), 1, console.size(), stderr);
@@ -838,7 +841,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
         // table.
         if (!section->unplacedText.IsEmpty()) {
             userTable.textAfterTable.Append(section->unplacedText);
-            if (*started) Message("INFO: Moving unplaced text to end to table", kLevelAlways);
+            if (*started) Message(MessageClass::kInfo, "Moving unplaced text to end to table", kLevelAlways);
             section->unplacedText.MakeEmpty();
         }
         return;
@@ -855,7 +858,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     if (!section->unplacedText.IsEmpty()) {
         if (*started) {
             userTable.textAfterTable.Append(section->unplacedText);
-            Message("INFO: Moving unplaced text to end to table", kLevelAlways);
+            Message(MessageClass::kInfo, "Moving unplaced text to end to table", kLevelAlways);
         } else {
             WriteLooseText(*this, section->unplacedText, "pretable");
         }
@@ -894,12 +897,12 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
             for (size_t k = 0; k < part.grid->cells.size(); ++k) {
                 if (part.grid->written[k]) continue;
                 const TableCell& cell = *part.grid->cells[k];
-                TextString message("PROGRAM ERROR: Failed to output cell at ");
+                TextString message("Failed to output cell at ");
                 message.Append(Position(cell.row, cell.column));
                 message.Append(" \"");
                 message.Append(cell.text);
                 message.Append("\"");
-                Message(message.buffer, kLevelAlways);
+                Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
             }
         }
     }
@@ -923,19 +926,19 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     int smallest = cells.front()->row;
     for (const std::unique_ptr<TableCell>& cell : cells) smallest = std::min(smallest, cell->row);
     if (smallest < 1) {
-        TextString message("WARNING: Negative row numbers ");
+        TextString message("Negative row numbers ");
         message.AppendNumber('1', smallest, 0);
         message.Append(":0 will be discarded!!");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
     for (const std::unique_ptr<TableCell>& cell : cells) {
         if (cell->row < 1 || cell->column >= 1) continue;
-        TextString message("WARNING: Column number ");
+        TextString message("Column number ");
         message.AppendNumber('1', cell->column, 0);
         message.Append(" in row ");
         message.AppendNumber('1', cell->row, 0);
         message.Append(" will be discarded");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
     std::erase_if(cells, [](const std::unique_ptr<TableCell>& cell) { return cell->row < 1 || cell->column < 1; });
     if (cells.empty()) return 0;
@@ -944,10 +947,10 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     for (const std::unique_ptr<TableCell>& cell : cells)
         if (!CellIsEmpty(set, *cell, rtf)) allEmpty = false;
     if (allEmpty) {
-        TextString message("WARNING: Empty data section detected - discarding (");
+        TextString message("Empty data section detected - discarding (");
         message.AppendNumber('1', static_cast<int>(cells.size()), 0);
         message.Append(" cells)");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
         return 0;
     }
 
@@ -966,11 +969,11 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
         auto clip = [&](int& span, int first, int edge, const char* what) {
             if (span <= 1 || first + span - 1 <= edge) return;
             const int clipped = std::max(1, edge - first + 1);
-            TextString message("WARNING: Cell ");
+            TextString message("Cell ");
             message.Append(Position(cell->row, cell->column));
             message.Append(what);
             message.AppendNumber('1', clipped, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             span = clipped;
         };
         clip(cell->span, cell->column, tableColumns, " spans past the last column - column span cut to ");
@@ -978,12 +981,12 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
         used = std::max(used, cell->column + cell->span - 1);
     }
     if (used < tableColumns) {
-        TextString message("WARNING: Only found data for ");
+        TextString message("Only found data for ");
         message.AppendNumber('1', used, 0);
         message.Append(" of the expected ");
         message.AppendNumber('1', tableColumns, 0);
         message.Append(" columns");
-        Message(message.buffer, kLevelAlways);
+        Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
 
     // The occupancy map, wide enough for the table and for every cell.  A
@@ -1016,9 +1019,9 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
             for (auto it = at; it != row.end() && it->first <= end; ++it) {
                 if (!clash) {
                     clash = true;
-                    TextString message("ERROR: Data overlap at cell ");
+                    TextString message("Data overlap at cell ");
                     message.Append(Position(r, std::max(c, it->first)));
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kError, message.buffer, kLevelAlways);
                 }
                 if (c < it->first) free.push_back({c, it->first - 1, static_cast<int>(k)});
                 c = it->last + 1;
@@ -1069,11 +1072,11 @@ void PreForm::OutputUserTableStart() {
             long width = sum;
             if (config->specifiedWidth > 0) {
                 if (config->specifiedWidth < sum) {
-                    TextString message("WARNING: Specified Table width ");
+                    TextString message("Specified Table width ");
                     message.AppendNumber('1', config->specifiedWidth, 0);
                     message.Append(" is less than the sum of column widths ");
                     message.AppendNumber('1', static_cast<int>(sum), 0);
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kWarning, message.buffer, kLevelAlways);
                 }
                 width = config->specifiedWidth;
             }
@@ -1158,9 +1161,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 case 2: row.vAlignment = kVerticalBottom; break;
                 case 3: break;
                 default: {
-                    TextString message("UNSUPPORTED CASE: Vertical alignment code ");
+                    TextString message("Vertical alignment code ");
                     message.AppendNumber('1', rowVAlign, 0);
-                    Message(message.buffer, kLevelAlways);
+                    Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
                     break;
                 }
             }
@@ -1201,9 +1204,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             if (cell->row != r || cell->column != run.first) continue;
             const int span = run.last - run.first + 1;
             if (span < cell->span) {
-                TextString message("ERROR: Cell overlap detected at ");
+                TextString message("Cell overlap detected at ");
                 message.Append(Position(r, run.last + 1));
-                Message(message.buffer, kLevelAlways);
+                Message(MessageClass::kError, message.buffer, kLevelAlways);
             }
             const size_t at = next();
             TextString& text = texts[at];
@@ -1230,9 +1233,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         for (int k : starting) {
             const TableCell& cell = *cells[static_cast<size_t>(k)];
             if (grid->OwnerAt(r, cell.column) == k) continue;
-            TextString message("ERROR: Cell overlap detected at ");
+            TextString message("Cell overlap detected at ");
             message.Append(Position(r, cell.column));
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kError, message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
         TableWriter& writer = HtmlTableWriterOf();
@@ -1271,9 +1274,9 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         } else if (code == 3) {
             vAlignment = kVerticalCentre;
         } else if (code != 0 && code != 1) {
-            TextString message("UNSUPPORTED CASE: Vertical alignment code");
+            TextString message("Vertical alignment code");
             message.AppendNumber('1', code, 0);
-            Message(message.buffer, kLevelAlways);
+            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
         }
     }
     std::vector<TextString>& texts = scratchBuffers.cellTexts;
@@ -1285,10 +1288,10 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         for (int k : starting)
             if (!CellIsEmpty(set, *cells[static_cast<size_t>(k)], true)) empty = false;
         if (empty) {
-            TextString message("INFO: Discarding empty ");
+            TextString message("Discarding empty ");
             message.Append(isHeader ? "header row No." : "data row No.");
             message.AppendNumber('1', r, 0);
-            Message(message.buffer, kLevelBlockNote);
+            Message(MessageClass::kInfo, message.buffer, kLevelBlockNote);
             for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
             continue;
         }

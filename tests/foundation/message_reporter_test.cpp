@@ -151,6 +151,17 @@ TEST_F(MessageSinkTest, LogsWhatPassesTheClassFilter) {
     EXPECT_EQ(g_statusLines, Texts{"Processing : a.txt"});
 }
 
+// A message reported with its class carries the class word, in the log and
+// on the screen, and its class filter holds it back.
+TEST_F(MessageSinkTest, AMessageOfAClassCarriesItsWord) {
+    testing::internal::CaptureStderr();
+    sink.OutputMessage(MessageClass::kError, "Can't open \"a.txt\"", 10);
+    sink.OutputMessage(MessageClass::kWarning, "held back", 10);
+    sink.OutputMessage(MessageClass::kProgramErrorSpaced, "No HTMLFile", 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Can't open \"a.txt\"\nPROGRAM ERROR : No HTMLFile\n");
+    EXPECT_EQ(Logged(), (Texts{"ERROR: Can't open \"a.txt\"", "PROGRAM ERROR : No HTMLFile"}));
+}
+
 // A text the log holds in a form of its own is shown through the filters
 // and never logged.
 TEST_F(MessageSinkTest, ShownMessagesPassTheFiltersWithoutTheLog) {

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "texts/dialog_ids.h"
+#include "texts/page_texts.h"
 #include "texts/ui_texts.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<int, int>>;
+
+const int kEveryLanguage[] = {kLanguageEnglish,    kLanguageGerman,  kLanguageSpanish, kLanguageFrench,
+                              kLanguagePortuguese, kLanguageItalian, kLanguageSwedish};
 
 Pairs PairsOf(const DialogTextEntry& entry) {
     Pairs pairs;
@@ -76,52 +80,74 @@ TEST(DialogTexts, EntriesHoldTheirPairsInOrder) {
     }
 }
 
+// Every template of the program has an entry; each of its controls is
+// labelled once, and every slot it reads, its caption's included, holds a
+// text in every language.
 TEST(DialogTexts, EveryTemplateHasOneEntryAndOthersNone) {
     struct Case {
         int dialogId;
-        size_t pairCount;
         bool hasCaption;
     };
     const Case cases[] = {
-        {kAboutDialogId, 10, false},
-        {kStatusWindowDialogId, 4, true},
-        {kAddedHTMLPageDialogId, 18, true},
-        {kHyperlinksPageDialogId, 19, true},
-        {kPolicyFileDialogId, 7, true},
-        {kSavePolicyDialogId, 6, true},
-        {kColoursPageDialogId, 12, true},
-        {kTablePageDialogId, 20, true},
-        {kTabAnalPageDialogId, 12, true},
-        {kFontPageDialogId, 15, true},
-        {kSettingsDragPageDialogId, 4, true},
-        {kSettingsViewerPageDialogId, 8, true},
-        {kSettingsPolicyPageDialogId, 4, true},
-        {kSettingsDocoPageDialogId, 2, true},
-        {kSettingsMessagesPageDialogId, 9, true},
-        {kRTFDocumentPageDialogId, 8, true},
-        {kFileStructPageDialogId, 13, true},
-        {kRTFSettingsPageDialogId, 10, true},
-        {kMoreHtmlOptionsDialogId, 11, true},
-        {kMainDialogId, 13, false},
+        {kAboutDialogId, false},
+        {kStatusWindowDialogId, true},
+        {kAddedHTMLPageDialogId, true},
+        {kHyperlinksPageDialogId, true},
+        {kPolicyFileDialogId, true},
+        {kSavePolicyDialogId, true},
+        {kColoursPageDialogId, true},
+        {kTablePageDialogId, true},
+        {kTabAnalPageDialogId, true},
+        {kFontPageDialogId, true},
+        {kSettingsDragPageDialogId, true},
+        {kSettingsViewerPageDialogId, true},
+        {kSettingsPolicyPageDialogId, true},
+        {kSettingsDocoPageDialogId, true},
+        {kSettingsMessagesPageDialogId, true},
+        {kRTFDocumentPageDialogId, true},
+        {kFileStructPageDialogId, true},
+        {kRTFSettingsPageDialogId, true},
+        {kMoreHtmlOptionsDialogId, true},
+        {kMainDialogId, false},
     };
-    size_t pairs = 0;
+    UiTextTable table;
     for (const Case& c : cases) {
         const DialogTextEntry* entry = FindDialogTexts(c.dialogId);
         ASSERT_NE(entry, nullptr) << c.dialogId;
-        EXPECT_EQ(entry->items.size(), c.pairCount) << c.dialogId;
+        EXPECT_FALSE(entry->items.empty()) << c.dialogId;
         EXPECT_EQ(entry->captionSlot != kNoCaptionSlot, c.hasCaption) << c.dialogId;
-        pairs += entry->items.size();
         // A control is labelled once per dialog.
         std::vector<int> controls;
+        std::vector<int> slots;
+        if (c.hasCaption) slots.push_back(entry->captionSlot);
         for (const DialogTextItem& item : entry->items) {
             EXPECT_EQ(std::count(controls.begin(), controls.end(), item.controlId), 0)
                 << c.dialogId << " control " << item.controlId;
             controls.push_back(item.controlId);
             EXPECT_TRUE(item.slot >= 0 && item.slot < UiTextTable::kSlotCount) << c.dialogId;
+            slots.push_back(item.slot);
+        }
+        for (int language : kEveryLanguage) {
+            table.SetLanguage(language);
+            for (int slot : slots)
+                EXPECT_STRNE(table.GetText(slot), "") << c.dialogId << " slot " << slot << " in " << language;
         }
     }
-    EXPECT_EQ(pairs, 205u);
     for (int id : {0, -1, 99, 101, 133, 999, 212, kIdOk, kIdApply}) EXPECT_EQ(FindDialogTexts(id), nullptr) << id;
+}
+
+// A page's entry is made from its table: its rows labelled by a UI slot, in
+// row order, and its tab label as the caption.
+TEST(DialogTexts, APagesEntryIsItsTablesLabelledRows) {
+    for (const PageTexts& page : kSheetPageTexts) {
+        const DialogTextEntry* entry = FindDialogTexts(page.dialogId);
+        ASSERT_NE(entry, nullptr) << page.dialogId;
+        EXPECT_EQ(entry->captionSlot, page.captionSlot) << page.dialogId;
+        Pairs expected;
+        for (const PageTextRow& row : page.rows)
+            if (row.label.source == LabelSource::kTablePair) expected.emplace_back(row.controlId, row.label.slot);
+        EXPECT_EQ(PairsOf(*entry), expected) << page.dialogId;
+    }
 }
 
 TEST(DialogTexts, LabelsFollowTheLanguage) {

@@ -44,8 +44,16 @@ std::vector<std::string> AllTips(ToolTipTexts& table) {
 }
 
 TEST(ToolTipTexts, EveryTextHasItsControlsAndControlsWithoutOneAreAnsweredSo) {
+    // The controls with a tip are the owners of the texts and the controls
+    // that show an owner's text, which they answer by the owner's index.
     const std::vector<int>& ids = ControlsWithTips();
-    EXPECT_EQ(ids.size(), 106u);
+    std::set<int> expected(kToolTipTextOwners.begin(), kToolTipTextOwners.end());
+    for (const SharedToolTipText& shared : kSharedToolTipTexts) {
+        expected.insert(shared.controlId);
+        EXPECT_EQ(ToolTipTexts::TextIndexOf(shared.controlId), ToolTipTexts::TextIndexOf(shared.ownerId))
+            << shared.controlId;
+    }
+    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected);
     std::set<int> indexes;
     for (int id : ids) indexes.insert(ToolTipTexts::TextIndexOf(id));
     EXPECT_EQ(indexes.size(), static_cast<size_t>(ToolTipTexts::kTextCount));

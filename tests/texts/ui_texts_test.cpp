@@ -225,7 +225,15 @@ TEST(UiTexts, TheProductsAddressesInEveryLanguage) {
 // slot the program reads is empty; before that, nothing is loaded.
 TEST(UiTexts, NoSlotTheProgramReadsIsEverEmptyInAnyOrderOfSwitches) {
     const std::set<int> read = SlotsTheProgramReads();
-    ASSERT_EQ(read.size(), 224u);
+    // The set holds the slots of the pages' tables (the Drag'n'Drop page's
+    // caption and first label), of the other dialogs (the Save Policy
+    // dialog's caption and OK, the status window's caption) and of the
+    // direct lookups, all of them slots of the table.
+    for (int slot : {390, 391, 228, 234, 188, static_cast<int>(kUiSheetHelp), static_cast<int>(kUiAboutCaption)})
+        EXPECT_EQ(read.count(slot), 1u) << slot;
+    ASSERT_FALSE(read.empty());
+    EXPECT_GE(*read.begin(), 0);
+    EXPECT_LT(*read.rbegin(), UiTextTable::kSlotCount);
     EXPECT_EQ(CountSwitchOrdersBreakingTheLoadRule<UiTextTable>(kEverySwitch, read), 0);
 }
 

@@ -148,6 +148,31 @@ const LayerCase kCases[] = {
      "",
      0,
      "every include keeps the layer rule"},
+    {"FileCallOutsidePlatformFails",
+     {{"foundation/f.cpp",
+       "void F(const char* name) {\n    std::FILE* f = std::fopen(name, \"rb\");\n    char b[4];\n"
+       "    fread_unlocked(b, 1,\n                   sizeof b, f);\n}\n"}},
+     "",
+     1,
+     "src/foundation/f.cpp:2: fopen is a call on a file; only src/platform/ reads and writes files"},
+    {"WritesToAFileFailAndWritesToTheConsolePass",
+     {{"output/w.cpp",
+       "void W(std::FILE* f, Text& file, Reader* reader) {\n    std::fputs(\"x\", f);\n"
+       "    std::fprintf(f, \"%d\", 1);\n    fwrite(Bytes(a, b), 1, Size(c, d), f);\n    ::fflush(f);\n"
+       "    std::fputs(\"y\", stderr);\n    std::fprintf(stdout, \"%d, %d\", 1, 2);\n    std::fflush(stderr);\n"
+       "    fwrite(Bytes(a, b), 1, Size(c, d), stdout);\n    // fclose(f) in a comment\n"
+       "    const char* t = \"fclose(f)\";\n    file.fclose();\n    reader->fread(1);\n}\n"}},
+     "",
+     1,
+     "check_layers: 4 include(s) or call(s) break the layer rule"},
+    {"FileCallsInPlatformPassAndInTheFrontEndFail",
+     {{"platform/p.cpp",
+       "void P(const char* n) {\n    FILE* f = fopen(n, \"r\");\n    std::fputs(\"x\", f);\n"
+       "    std::fclose(f);\n}\n"},
+      {"gui/g.cpp", "void G(FILE* f) { std::fclose(f); }\n"}},
+     "",
+     1,
+     "src/gui/g.cpp:1: fclose is a call on a file"},
     {"FileOutsideEveryLayerFails",
      {{"platform/p.h", "#pragma once\n"}, {"extra/x.cpp", "#include \"platform/p.h\"\n"}},
      "",

@@ -7,6 +7,7 @@
 
 #include "texts/dialog_ids.h"
 #include "texts/language_texts.h"
+#include "texts/page_texts.h"
 #include "texts/tool_tip_texts.h"
 #include "texts/ui_texts.h"
 #include "ui/dialog_model.h"
@@ -53,34 +54,47 @@ TEST(ToolTipTableTest, ListsThisProgramsTemplatesOnly) {
     EXPECT_EQ(
         std::vector<int>(main.begin(), main.end()),
         (std::vector<int>{1015, 1122, 1001, 2009, 1012, 1621, 1080, 1077, 1078, 1079, 1016, 1505, 1520, 1198}));
-    struct Row {
-        int dialogId;
-        size_t count;
-    };
-    const Row rows[] = {
-        {kAddedHTMLPageDialogId, 9},
-        {kHyperlinksPageDialogId, 16},
-        {kPolicyFileDialogId, 4},
-        {kColoursPageDialogId, 6},
-        {kTablePageDialogId, 17},
-        {kTabAnalPageDialogId, 4},
-        {kSettingsDragPageDialogId, 3},
-        {kSettingsViewerPageDialogId, 10},
-        {kSettingsDocoPageDialogId, 2},
-        {kSettingsMessagesPageDialogId, 1},
-        {kRTFDocumentPageDialogId, 8},
-        {kFileStructPageDialogId, 10},
-        {kRTFSettingsPageDialogId, 1},
-        {kMoreHtmlOptionsDialogId, 5},
-        // Templates without tips.
-        {kStatusWindowDialogId, 0},
-        {kSavePolicyDialogId, 0},
-        {kSettingsPolicyPageDialogId, 0},
-        {102, 0},
-        {129, 0},
-        {197, 0},
-    };
-    for (const Row& row : rows) EXPECT_EQ(ToolTipTable(row.dialogId).size(), row.count) << row.dialogId;
+    // A page lists the controls whose rows give them a tip, in row order.
+    for (const PageTexts& page : kSheetPageTexts) {
+        std::vector<int> expected;
+        for (const PageTextRow& row : page.rows)
+            if (row.tip.source != TipSource::kNone) expected.push_back(row.controlId);
+        const std::span<const int> listed = ToolTipTable(page.dialogId);
+        EXPECT_EQ(std::vector<int>(listed.begin(), listed.end()), expected) << page.dialogId;
+    }
+    // Templates without tips.
+    for (int id : {kStatusWindowDialogId, kSavePolicyDialogId, kSettingsPolicyPageDialogId, 102, 129, 197})
+        EXPECT_TRUE(ToolTipTable(id).empty()) << id;
+}
+
+// Every control a dialog lists, apart from those its template lacks, shows a
+// tip of its own in every language; a dialog with all of them registers
+// them all.
+TEST(ToolTipTableTest, EveryListedControlHasATipInEveryLanguage) {
+    const int languages[] = {kLanguageEnglish,    kLanguageGerman,  kLanguageSpanish, kLanguageFrench,
+                             kLanguagePortuguese, kLanguageItalian, kLanguageSwedish};
+    std::vector<int> dialogs = {kPolicyFileDialogId, kMoreHtmlOptionsDialogId, kMainDialogId};
+    for (const PageTexts& page : kSheetPageTexts) dialogs.push_back(page.dialogId);
+    ScriptedUiServices services;
+    for (int dialogId : dialogs) {
+        std::vector<int> controls;
+        for (int id : ToolTipTable(dialogId))
+            if (dialogId != kMainDialogId || (id != 2009 && id != 1016)) controls.push_back(id);
+        for (int language : languages) {
+            SetToolTipLanguage(language);
+            for (int id : controls) {
+                EXPECT_NE(ToolTipTexts::TextIndexOf(id), -1) << dialogId << " control " << id;
+                EXPECT_STRNE(GetToolTipText(id), "") << dialogId << " control " << id << " in " << language;
+            }
+        }
+        SetToolTipLanguage(kLanguageEnglish);
+        TipDialog dialog(dialogId, services, controls);
+        ToolTipControl tips;
+        tips.Create();
+        EXPECT_EQ(ApplyToolTips(ToolTipMode::kAdd, &dialog, dialogId, tips, true), static_cast<int>(controls.size()))
+            << dialogId;
+        for (int id : controls) EXPECT_STREQ(dialog.Control(id)->toolTip.c_str(), GetToolTipText(id)) << id;
+    }
 }
 
 TEST_F(ToolTipsTest, AddingRegistersTheListedControlsTheDialogHas) {

@@ -217,10 +217,10 @@ void GetHeadingLinkName(const TextString* text, int lineType, FC* policies, int 
         name.Append(number);
     } else {
         if (policies) {
-            TextString message("UNSUPPORTED CASE: Unknown heading type GetHeadingLinkName - ");
+            TextString message("Unknown heading type GetHeadingLinkName - ");
             message.AppendNumber('1', lineType, 0);
             message.AppendChar(' ');
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
         }
         MakeAnchorText(policies, &copy, &copy);
         TextString first;

@@ -59,7 +59,8 @@ struct RemovalState {
     int spans = 0;
     std::vector<std::pair<std::string, int>> messages;  // distinct texts in order of first occurrence
 
-    void Collect(const std::string& text) {
+    void Collect(MessageClass kind, const std::string& rest) {
+        const std::string text = MessageClassWord(kind) + rest;
         for (auto& [message, count] : messages) {
             if (message == text) {
                 ++count;
@@ -101,16 +102,16 @@ TextString RemovalState::CleanTag(const TextString& tag) {
     const std::string upperName = UpperCased(name);
     if (kind == kHtmlTagDeprecated) {
         if (!o.keepDeprecatedTags) {
-            Collect("INFO: Removing deprecated tag " + upperName);
+            Collect(MessageClass::kInfo, "Removing deprecated tag " + upperName);
             return TextString();
         }
         // Kept: rebuilt below like a known tag.
-        Collect("WARNING: Deprecated tag " + upperName);
+        Collect(MessageClass::kWarning, "Deprecated tag " + upperName);
     } else if (kind != kHtmlTagKnown) {
         // Only the removal of non-standard tags takes unknown tags away; the
         // other cleaning switches leave them as written.
         if (!o.removeNonStandardTags) return tag;
-        Collect("INFO: Removing unknown tag " + upperName);
+        Collect(MessageClass::kInfo, "Removing unknown tag " + upperName);
         return TextString();
     }
     if (o.removeOfficeTags && name.FindChar(0, ':', nullptr, 1)) return TextString();
@@ -164,15 +165,15 @@ TextString RemovalState::CleanTag(const TextString& tag) {
         const std::string pair = upperName + "/" + UpperCased(attribute);
         bool keep = true;
         if (o.removeOfficeTags && attribute.FindChar(0, ':', nullptr, 1)) {
-            Collect("INFO: Removing unknown tag/attr " + pair);
+            Collect(MessageClass::kInfo, "Removing unknown tag/attr " + pair);
             keep = false;
         } else if (o.removeNonStandardAttributes) {
             const int check = table.CheckAttribute(name.buffer, attribute.buffer);
             if (check == kHtmlAttrDeprecated && !o.keepDeprecatedAttributes) {
-                Collect("INFO: Removing deprecated tag/attr " + pair);
+                Collect(MessageClass::kInfo, "Removing deprecated tag/attr " + pair);
                 keep = false;
             } else if (check == kHtmlAttrNotAllowed) {
-                Collect("INFO: Removing unknown tag/attr " + pair);
+                Collect(MessageClass::kInfo, "Removing unknown tag/attr " + pair);
                 keep = false;
             }
         }

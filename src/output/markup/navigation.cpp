@@ -67,10 +67,10 @@ void ListedFileNames(FC* policies, const TextString& fileName, int& fileIndex, T
     if (!files || index < 0 || index >= files->count) {
         index = -1;
         if (policies) {
-            TextString message("PROGRAM ERROR: Can't locate file \"");
+            TextString message("Can't locate file \"");
             message.Append(name);
             message.Append("\" in file list");
-            policies->ReportMessage(message.buffer, kLevelAlways);
+            policies->ReportMessage(MessageClass::kProgramError, message.buffer, kLevelAlways);
         }
     } else {
         if (index > 0) previous.Assign(files->TextAt(index - 1));

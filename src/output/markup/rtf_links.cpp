@@ -37,11 +37,11 @@ bool HasScheme(const TextString& target) { return target.Find(0, "://", nullptr,
 
 void ReportUnsupportedKind(FC* policies, const char* routine, int linkKind) {
     if (!policies) return;
-    TextString message("UNSUPPORTED CASE: link kind ");
+    TextString message("link kind ");
     message.AppendNumber('1', linkKind, 0);
     message.Append(" in ");
     message.Append(routine);
-    policies->ReportMessage(message.buffer, kLevelAlways);
+    policies->ReportMessage(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
 }
 
 }  // namespace

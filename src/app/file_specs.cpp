@@ -1,15 +1,15 @@
-#include "tables/file_specs.h"
+#include "app/file_specs.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.h"
 #include "context/context.h"
 #include "foundation/file_spec.h"
 #include "foundation/message_reporter.h"
 #include "foundation/text_file.h"
 #include "foundation/utilities.h"
 #include "platform/regular_file.h"
-#include "tables/command_line.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ void ForwardSessionLines(Context& from, Context& to) {
 bool ExpandSteeringFile(const TextString& steeringFileName, Context& context) {
     TextFile file;
     if (!file.OpenForRead(steeringFileName.buffer)) {
-        TextString message("ERROR: Can't open ");
+        TextString message("Can't open ");
         message.Append(steeringFileName);
         message.AppendChar('"');
         AppendReason(message, file.openFailure);
         file.TakeRefusal(nullptr, nullptr);
-        context.LogSessionLine(message);
+        context.LogSessionLine(MessageClass::kError, message);
         return false;
     }
     Context lineContext(context.productCode, 0);
@@ -105,10 +105,10 @@ void AddMatchingFiles(Context& context, const TextString& fileSpec, const TextSt
     // A match that is not a regular file goes on to be refused, by name, when
     // it is opened for converting.
     if (const OpenedForReading check = OpenRegularFileForReading(match.buffer); !check.stream && !check.notRegular) {
-        TextString message("ERROR: Can't find or open ");
+        TextString message("Can't find or open ");
         message.Append(fileSpec);
         AppendReason(message, check.reason);
-        context.LogSessionLine(message);
+        context.LogSessionLine(MessageClass::kError, message);
         return;
     }
     for (int index = 1; !match.IsEmpty(); ++index) {

@@ -1,4 +1,4 @@
-#include "tables/command_line.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -74,6 +74,9 @@ std::string CanonicalName(const std::string& word) {
 }
 
 void Log(Context& context, const std::string& text) { context.LogSessionLine(TextString(std::string_view(text))); }
+void Log(Context& context, MessageClass kind, const std::string& text) {
+    context.LogSessionLine(kind, TextString(std::string_view(text)));
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -391,7 +394,7 @@ std::vector<std::string> TakeRemainingWords(const TextString& line, Context& con
 
 int ParseCommandLine(TextString& line, Context& context, CommandLineSource source) {
     if (line.At(0) == '!' || line.At(0) == '#') {
-        Log(context, "INFO: Steering file: Ignoring comment line " + Quoted(line.str()));
+        Log(context, MessageClass::kInfo, "Steering file: Ignoring comment line " + Quoted(line.str()));
         return 0;
     }
     RunParameters& run = context.runParameters;

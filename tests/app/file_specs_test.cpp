@@ -1,4 +1,4 @@
-#include "tables/file_specs.h"
+#include "app/file_specs.h"
 
 #include <gtest/gtest.h>
 
