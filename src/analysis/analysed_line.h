@@ -198,6 +198,9 @@ public:
     void LineMessage(Context& context, MessageClass kind, const TextString& text, int level) {
         LineMessage(context, ClassedMessage(kind, text.buffer), level);
     }
+    // A message about a word of this line: to the line during a conversion
+    // (which keeps it to itself), to the policy set's reporter without one.
+    void WordMessage(FC& set, const TextString& text, int level);
     virtual void ProcessInLineTag(const TextString& tag, FC& set);
     // While a line's tags are read one after another (BeginTagBatch ..
     // EndTagBatch), each tag's replacement is recorded and the line's texts

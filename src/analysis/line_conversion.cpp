@@ -25,13 +25,6 @@
 
 namespace {
 
-void SendLineMessage(FC& set, AnalysedLine& line, const TextString& text, int level) {
-    if (set.context)
-        line.LineMessage(*set.context, text, level);
-    else
-        set.ReportMessage(text.buffer, level);
-}
-
 // A stretch of the text that the word scan must not touch, from `start` to
 // `end` inclusive; `start` is -1 when there is none (further on).
 struct Stretch {
@@ -321,9 +314,8 @@ void JoinOverstruckWords(FC& set, AnalysedLine& line, int format) {
         case kOutputRTF:  // RTF emphasis groups stay separate
         case kOutputPDF: break;
         default:
-            SendLineMessage(set, line,
-                            ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertLine (2)"),
-                            kLevelAlways);
+            line.WordMessage(set, ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertLine (2)"),
+                             kLevelAlways);
             break;
     }
 }
@@ -472,7 +464,7 @@ bool AnalysedLine::ConvertWords(FC& set, int blankWords, int html, bool holdsSca
             TextString message(GetURLMessageLead(urlType));
             message.Append(display);
             message.AppendChar('"');
-            SendLineMessage(set, *this, ClassedMessage(MessageClass::kUrl, message.buffer), kLevelAlways);
+            WordMessage(set, ClassedMessage(MessageClass::kUrl, message.buffer), kLevelAlways);
         }
     }
     if (copied > 0) {
@@ -496,9 +488,8 @@ void AnalysedLine::ConvertReferences(FC& set) {
     const int format = context->outputFormat;
     if (format == kOutputText) return;
     if (format != kOutputHTML && format != kOutputRTF && format != kOutputPDF) {
-        SendLineMessage(set, *this,
-                        ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertReferences"),
-                        kLevelAlways);
+        WordMessage(set, ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in ConvertReferences"),
+                    kLevelAlways);
         return;
     }
     // The lowest and highest section numbers that the heading analysis has
@@ -569,7 +560,7 @@ void AnalysedLine::ConvertReferences(FC& set) {
             TextString message("Can't find section for possible hyperlink \"");
             message.Append(core);
             message.AppendChar('"');
-            SendLineMessage(set, *this, ClassedMessage(MessageClass::kWarning, message.buffer), kLevelAlways);
+            WordMessage(set, ClassedMessage(MessageClass::kWarning, message.buffer), kLevelAlways);
             position += wordLength;
             continue;
         }

@@ -82,6 +82,13 @@ void AnalysedLine::LineMessage(Context& context, const TextString& text, int) {
     context.sink.IsSuppressedByPrefix(text);
 }
 
+void AnalysedLine::WordMessage(FC& set, const TextString& text, int level) {
+    if (set.context)
+        LineMessage(*set.context, text, level);
+    else
+        set.ReportMessage(text.buffer, level);
+}
+
 // ---------------------------------------------------------------------------
 // In-line tags
 

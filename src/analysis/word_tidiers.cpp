@@ -24,15 +24,6 @@ constexpr size_t npos = string_view::npos;
 
 int OutputFormat(const FC& set) { return set.context ? set.context->outputFormat : kOutputHTML; }
 
-// Messages about a word go to the line being converted, which keeps them to
-// itself during a conversion.
-void SendLineMessage(FC& set, AnalysedLine& line, const TextString& text, int level) {
-    if (set.context)
-        line.LineMessage(*set.context, text, level);
-    else
-        set.ReportMessage(text.buffer, level);
-}
-
 bool InSet(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
 bool StartsWithNoCase(string_view text, string_view prefix) {
@@ -143,7 +134,7 @@ bool BuildLink(FC& set, AnalysedLine& line, int kind, const TextString& target, 
         case kOutputRTF: BuildRtfLink(set, kind, target, shown, out); return true;
         case kOutputPDF: out = shown; return true;
         default: {
-            SendLineMessage(set, line, ClassedMessage(MessageClass::kUnsupportedCase, routine), kLevelAlways);
+            line.WordMessage(set, ClassedMessage(MessageClass::kUnsupportedCase, routine), kLevelAlways);
             return false;
         }
     }
@@ -467,7 +458,7 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
         message.Append("\" for \"");
         message.Append(copy);
         message.AppendChar('"');
-        SendLineMessage(set, line, ClassedMessage(MessageClass::kInfo, message.buffer), kLevelAnalysisNote);
+        line.WordMessage(set, ClassedMessage(MessageClass::kInfo, message.buffer), kLevelAnalysisNote);
         markup.Replace(copy.buffer, host.buffer, 0, 1);
     }
 
@@ -764,9 +755,8 @@ void TidyUnixWord(FC& set, AnalysedLine& line, const TextString& word, int& repl
             break;
         case kOutputPDF: markup.Assign(plain.c_str()); break;
         default: {
-            SendLineMessage(set, line,
-                            ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in TidyUnixWord"),
-                            kLevelAlways);
+            line.WordMessage(set, ClassedMessage(MessageClass::kUnsupportedCase, "Output Format in TidyUnixWord"),
+                             kLevelAlways);
             return;
         }
     }
@@ -820,7 +810,7 @@ void ReportURLCandidate(FC& set, AnalysedLine& line, int urlType, int blankWords
             level = kLevelAlways;
             break;
     }
-    SendLineMessage(set, line, ClassedMessage(kind, message.buffer), level);
+    line.WordMessage(set, ClassedMessage(kind, message.buffer), level);
 }
 
 // ---------------------------------------------------------------------------
