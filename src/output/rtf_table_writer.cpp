@@ -21,9 +21,6 @@ using row_writing::Add;
 
 namespace {
 
-// More than the line prefix and the "\\cell" add to a cell's text.
-constexpr int kCellLineExtra = 32;
-
 void Write(const RowWriterContext& out, const TextString& line) {
     out.writer->WriteText(out.policies, out.writer, line.buffer);
 }

@@ -39,7 +39,6 @@ using engine_support::ConfigOf;
 using engine_support::IsOn;
 using engine_support::Write;
 
-constexpr int kLongRowTag = 131;  // a longer row tag gets its ">" on a line of its own
 constexpr int kLooseBlockLines = 40;  // blocks this long are not kept together on one page
 constexpr int kNaturalWidthMargin = 5;  // points added to the widest text of a column
 
