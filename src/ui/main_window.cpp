@@ -10,6 +10,7 @@
 #include "foundation/utilities.h"
 #include "platform/file_status.h"
 #include "policies/fc.h"
+#include "policies/output_format_table.h"
 #include "texts/combo_history.h"
 #include "texts/dialog_ids.h"
 #include "texts/main_menu_commands.h"
@@ -93,8 +94,6 @@ constexpr int kFileOutputControls[] = {MainWindow::kOutputNameEdit,        MainW
                                        MainWindow::kOutputDirectoryButton, MainWindow::kHtmlExtensionButton,
                                        MainWindow::kHtmExtensionButton,    MainWindow::kRtfExtensionButton};
 
-// The entries of the output-kind list, in the order of the output kinds.
-constexpr int kOutputKindSlots[] = {kMsgOutputHtmlFiles, kMsgOutputRtfFile, kMsgOutputHtmlClipboard};
 // The input types are four consecutive message texts.
 constexpr int kInputTypeCount = 4;
 
@@ -442,7 +441,11 @@ void MainWindow::FillChoiceLists() {
     for (int i = 0; i < kInputTypeCount; ++i) inputTypes.emplace_back(GetMessageText(kMsgPlainTextFile + i));
     window_->SetItems(kInputTypeCombo, std::move(inputTypes));
     std::vector<TextString> outputKinds;
-    for (int slot : kOutputKindSlots) outputKinds.emplace_back(GetMessageText(slot));
+    // In the order of the output kinds: each format's files, then HTML on the
+    // clipboard.
+    const int outputKindSlots[] = {OutputFormatOf(kOutputHTML).labelSlot, OutputFormatOf(kOutputRTF).labelSlot,
+                                   kMsgOutputHtmlClipboard};
+    for (int slot : outputKindSlots) outputKinds.emplace_back(GetMessageText(slot));
     window_->SetItems(kOutputKindCombo, std::move(outputKinds));
 }
 
