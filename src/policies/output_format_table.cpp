@@ -11,16 +11,17 @@ namespace {
 constexpr int kNoLabel = -1;
 
 // Text and PDF files have no setting of their own in the main window; PDF
-// is written as RTF and shown by the PDF viewer.
+// is written as RTF and shown by the PDF viewer, text goes the HTML way with
+// the line conversion leaving it alone.
 constexpr std::array kFormats{
-    OutputFormatRow{kOutputHTML, nullptr, ".html", ".htm", kMsgOutputHtmlFiles, ViewerSetting::kBrowser,
+    OutputFormatRow{kOutputHTML, kOutputHTML, nullptr, ".html", ".htm", kMsgOutputHtmlFiles, ViewerSetting::kBrowser,
                     "\\BrowserCommand", ".html", ".htm"},
-    OutputFormatRow{kOutputRTF, "/RTF", ".rtf", nullptr, kMsgOutputRtfFile, ViewerSetting::kRtfViewer,
+    OutputFormatRow{kOutputRTF, kOutputRTF, "/RTF", ".rtf", nullptr, kMsgOutputRtfFile, ViewerSetting::kRtfViewer,
                     "\\ViewRTFCommand", ".rtf", ".doc"},
-    OutputFormatRow{kOutputText, nullptr, ".txt", nullptr, kNoLabel, ViewerSetting::kTextViewer, "\\ViewTextCommand",
-                    ".txt", ""},
-    OutputFormatRow{kOutputPDF, nullptr, ".pdf", nullptr, kNoLabel, ViewerSetting::kRegisteredOnly, nullptr, ".pdf",
-                    ".doc"},
+    OutputFormatRow{kOutputText, kOutputHTML, nullptr, ".txt", nullptr, kNoLabel, ViewerSetting::kTextViewer,
+                    "\\ViewTextCommand", ".txt", ""},
+    OutputFormatRow{kOutputPDF, kOutputRTF, nullptr, ".pdf", nullptr, kNoLabel, ViewerSetting::kRegisteredOnly,
+                    nullptr, ".pdf", ".doc"},
 };
 
 bool SameWord(const char* a, const char* b) {

@@ -20,6 +20,7 @@ enum class ViewerSetting {
 
 struct OutputFormatRow {
     OutputFormatCode code;
+    OutputFormatCode writtenAs;  // the format whose writers write its files (PDF is written as RTF)
     const char* qualifier;  // the command-line qualifier ("/RTF"), or null when none asks for it
     const char* extension;  // the extension of its output files (".rtf")
     const char* otherExtension;  // a second extension its files are named with (".htm"), or null
