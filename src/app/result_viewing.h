@@ -39,6 +39,9 @@ public:
     // The desktop's viewer of a format's files, looked up by the extensions
     // of its row in the format table.
     bool FindFormatViewer(TextString& command, int format);
+    // The program setting holding the command of `viewer`, or null when it
+    // has none.
+    TextString* ViewerCommandSetting(ViewerSetting viewer);
     bool FindRtfViewer(TextString& command);
     bool FindPdfViewer(TextString& command);
     bool FindTextViewer(TextString& command);
@@ -113,10 +116,6 @@ public:
     static const char* const kNoDesktopStatus;
 
 private:
-    // The program setting holding the command of `viewer`, or null when it
-    // has none.
-    TextString* ViewerCommandSetting(ViewerSetting viewer);
-
     ProgramSettings& settings_;
     UiServices& services_;
     int languageCode_;

@@ -1010,14 +1010,10 @@ void MainWindow::ViewResults() {
         if (lastOutputFileName.IsEmpty()) return;
     }
     ResultViewer viewer(settings, services, LanguageCode);
-    const bool rtf = ExtensionChoice == kExtensionRtf;
-    TextString command = rtf ? settings.viewRtfCommand : settings.browserCommand;
-    if (command.IsEmpty()) {
-        if (rtf)
-            viewer.FindViewerCommand(command, ".rtf", ".doc");
-        else
-            viewer.FindViewerCommand(command, ".html", ".htm");
-    }
+    const OutputFormatRow& format = FormatOfExtensionChoice(ExtensionChoice);
+    const TextString* setting = viewer.ViewerCommandSetting(format.viewer);
+    TextString command = setting ? *setting : TextString();
+    if (command.IsEmpty()) viewer.FindFormatViewer(command, format.code);
     if (command.IsEmpty()) {
         services.ShowMessageSlots(kMsgBrowserNotDetected, kMsgLocateBrowser);
         return;
@@ -1032,8 +1028,9 @@ void MainWindow::ViewResults() {
         services.ShowMessage(GetMessageText(kMsgOutputFileError), text.c_str());
         return;
     }
-    // Programs get their arguments as they are: the path needs no quotes.
-    if (rtf) {
+    // Programs get their arguments as they are: the path needs no quotes;
+    // a browser is given the file's address.
+    if (format.viewer != ViewerSetting::kBrowser) {
         viewer.StartViewer(file, command);
         return;
     }
