@@ -76,7 +76,7 @@ const char* BaseDialog::ExtensionOfChoice(int choice) {
 
 void MainDialog::ApplyCommandLineSwitches() {
     const RunParameters& run = context->runParameters;
-    if (run.rtf) {
+    if (run.format == kOutputRTF) {
         ExtensionChoice = kExtensionRtf;
         OutputKind = kOutputRtfFile;
     }
@@ -129,9 +129,9 @@ void MainDialog::SetContextOutputFormat(FC& set) {
     if (Context* own = set.context) {
         RunParameters& run = own->runParameters;
         own->outputFormat = FormatOfExtensionChoice(ExtensionChoice).code;
-        if (!commandLineRun) run.rtf = own->outputFormat == kOutputRTF ? 1 : 0;
+        if (!commandLineRun) run.format = own->outputFormat;
         // The format the qualifiers asked for is the one written.
-        if (run.rtf) own->outputFormat = kOutputRTF;
+        if (run.format != kOutputHTML) own->outputFormat = run.format;
     }
     StoreToPolicySet(set);
     set.ApplyRuleSetAndFormatDefaults(0);

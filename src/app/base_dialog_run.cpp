@@ -425,7 +425,7 @@ bool BaseDialog::MakeOutputFileName(const TextString& fileSpec, TextString& outN
     if (Context* own = SecondSet().context) {
         own->outputFormat = FormatOfExtensionChoice(choice).code;
         // The format the qualifiers asked for is the one written.
-        if (own->runParameters.rtf) own->outputFormat = kOutputRTF;
+        if (own->runParameters.format != kOutputHTML) own->outputFormat = own->runParameters.format;
     }
     return result;
 }

@@ -252,7 +252,7 @@ void MainWindow::InitialiseWindow() {
     // files of a batch run, whose choices it keeps; the qualifiers come
     // after.
     if (FileSpec.IsEmpty()) TakeKeptChoices();
-    if (context->runParameters.rtf) {
+    if (context->runParameters.format == kOutputRTF) {
         ExtensionChoice = kExtensionRtf;
         OutputKind = kOutputRtfFile;
     }
