@@ -65,9 +65,18 @@ MainDialog::~MainDialog() {
     for (FC& set : policySets) set.ClearOwnedLists();
 }
 
+const OutputFormatRow& BaseDialog::FormatOfExtensionChoice(int choice) {
+    return OutputFormatOf(choice == kExtensionRtf ? kOutputRTF : kOutputHTML);
+}
+
+const char* BaseDialog::ExtensionOfChoice(int choice) {
+    const OutputFormatRow& format = FormatOfExtensionChoice(choice);
+    return choice == kExtensionHtm ? format.otherExtension : format.extension;
+}
+
 void MainDialog::ApplyCommandLineSwitches() {
     const RunParameters& run = context->runParameters;
-    if (run.rtf) {
+    if (run.format == kOutputRTF) {
         ExtensionChoice = kExtensionRtf;
         OutputKind = kOutputRtfFile;
     }
@@ -111,9 +120,7 @@ void MainDialog::ApplySettingsToContext() {
     file.inputDirectorySet = InputDirectoryFixed ? 1 : 0;
     file.outputDirectory = OutputDirectory;
     file.outputDirectorySet = OutputDirectoryChosen ? 1 : 0;
-    file.outputExtension = ExtensionChoice == kExtensionHtm   ? ".htm"
-                           : ExtensionChoice == kExtensionRtf ? ".rtf"
-                                                              : ".html";
+    file.outputExtension = ExtensionOfChoice(ExtensionChoice);
     file.outputExtensionSet = ExtensionChosen ? 1 : 0;
 }
 
@@ -121,14 +128,10 @@ void MainDialog::SetContextOutputFormat(FC& set) {
     set.SetInt(Pol::UseHTMExtension, ExtensionChoice == kExtensionHtm ? 1 : 0, true);
     if (Context* own = set.context) {
         RunParameters& run = own->runParameters;
-        own->outputFormat = kOutputHTML;
-        if (!commandLineRun) run.rtf = 0;
-        if (ExtensionChoice == kExtensionRtf) {
-            own->outputFormat = kOutputRTF;
-            if (!commandLineRun) run.rtf = 1;
-        }
+        own->outputFormat = FormatOfExtensionChoice(ExtensionChoice).code;
+        if (!commandLineRun) run.format = own->outputFormat;
         // The format the qualifiers asked for is the one written.
-        if (run.rtf) own->outputFormat = kOutputRTF;
+        if (run.format != kOutputHTML) own->outputFormat = run.format;
     }
     StoreToPolicySet(set);
     set.ApplyRuleSetAndFormatDefaults(0);
@@ -139,7 +142,8 @@ void MainDialog::OnConversionDone(FC& set) {
     if (set.IsSet(Pol::OutputFileExtension) && !extension.IsEmpty()) {
         // Only an RTF extension asks for RTF output; ".shtml" and the like
         // are HTML files under another name.
-        if (extension.Matches(".rtf", 0, 0)) SetConversionType(kExtensionRtf);
+        const OutputFormatRow* format = OutputFormatOfExtension(extension);
+        if (format && format->code == kOutputRTF) SetConversionType(kExtensionRtf);
     } else if (set.IsSet(Pol::UseHTMExtension) && set.IsOn(Pol::UseHTMExtension)) {
         SetConversionType(kExtensionHtm);
     }

@@ -17,6 +17,7 @@
 #include "app/program_settings.h"
 #include "foundation/text_string.h"
 #include "policies/fc.h"
+#include "policies/output_format_table.h"
 #include "texts/ui_texts.h"
 
 class Context;
@@ -65,6 +66,11 @@ public:
     static constexpr int kExtensionHtml = 0;
     static constexpr int kExtensionHtm = 1;
     static constexpr int kExtensionRtf = 2;
+    // The format a conversion type writes (RTF for ".rtf", else HTML) and
+    // the extension it names the output with (".html" when none is chosen):
+    // both from the format table.
+    static const OutputFormatRow& FormatOfExtensionChoice(int choice);
+    static const char* ExtensionOfChoice(int choice);
     // The output modes (GetOutputMode): files, or HTML put on the clipboard.
     static constexpr int kOutputToFiles = 0;
     static constexpr int kOutputToClipboard = 2;

@@ -418,13 +418,14 @@ bool BaseDialog::MakeOutputFileName(const TextString& fileSpec, TextString& outN
     } else {
         outName = name;
     }
+    // A conversion type that names no HTML extension writes RTF.
     const int type = GetConversionType();
-    const bool rtf = type != kExtensionHtml && type != kExtensionHtm;
-    outName.Append(type == kExtensionHtml ? ".html" : type == kExtensionHtm ? ".htm" : ".rtf");
+    const int choice = type == kExtensionHtml || type == kExtensionHtm ? type : kExtensionRtf;
+    outName.Append(ExtensionOfChoice(choice));
     if (Context* own = SecondSet().context) {
-        own->outputFormat = rtf ? kOutputRTF : kOutputHTML;
+        own->outputFormat = FormatOfExtensionChoice(choice).code;
         // The format the qualifiers asked for is the one written.
-        if (own->runParameters.rtf) own->outputFormat = kOutputRTF;
+        if (own->runParameters.format != kOutputHTML) own->outputFormat = own->runParameters.format;
     }
     return result;
 }

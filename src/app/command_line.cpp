@@ -325,7 +325,7 @@ const QualifierEffect kQualifierEffects[] = {
     {"LIST", &RunParameters::listFiles, 1, nullptr},
     {"LINKS", &RunParameters::links, 1, SetLinksFile},
     {"POLICY", &RunParameters::documentPolicies, 1, SetPolicyDocumentationFile},
-    {"RTF", &RunParameters::rtf, 1, nullptr},
+    {"RTF", &RunParameters::format, kOutputRTF, nullptr},
     {"RULESET", nullptr, 0, SetRuleSetName},
     {"SIMPLE", &RunParameters::simple, 1, nullptr},
     {"SILENT", &RunParameters::messages, 0, nullptr},

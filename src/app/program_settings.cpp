@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/result_viewing.h"
+#include "policies/output_format_table.h"
 #include "app/ui_services.h"
 #include "foundation/product_identity.h"
 
@@ -180,7 +181,7 @@ bool ProgramSettings::LoadSettings(UiServices* services) {
     store_.Load();
 
     ReadRegistryText(store_, "\\CurrentDir", currentDir);
-    if (!ReadRegistryText(store_, "\\BrowserCommand", browserCommand)) {
+    if (!ReadRegistryText(store_, OutputFormatOf(kOutputHTML).settingName, browserCommand)) {
         // A first start: take the desktop's browser and derive the DDE
         // defaults from its program name.
         SilentUiServices silent;
@@ -199,8 +200,8 @@ bool ProgramSettings::LoadSettings(UiServices* services) {
     }
     ReadRegistryText(store_, "\\DDEServerName", ddeServerName);
     ReadRegistryText(store_, "\\DDEWorking", ddeWorking);
-    ReadRegistryText(store_, "\\ViewRTFCommand", viewRtfCommand);
-    ReadRegistryText(store_, "\\ViewTextCommand", viewTextCommand);
+    ReadRegistryText(store_, OutputFormatOf(kOutputRTF).settingName, viewRtfCommand);
+    ReadRegistryText(store_, OutputFormatOf(kOutputText).settingName, viewTextCommand);
     ReadRegistryText(store_, "\\HTMLDoco", htmlDoco);
     ReadRegistryText(store_, "\\DefaultPolicy\\File", defaultPolicyFile);
     ReadRegistryText(store_, "\\Languages\\Language", language);
@@ -222,9 +223,9 @@ std::vector<ProgramSettings::SettingText> ProgramSettings::SettingTexts() const 
     text("\\CurrentDir", currentDir);
     text("\\DDEServerName", ddeServerName);
     text("\\DDEWorking", ddeWorking);
-    text("\\BrowserCommand", browserCommand);
-    text("\\ViewRTFCommand", viewRtfCommand);
-    text("\\ViewTextCommand", viewTextCommand);
+    text(OutputFormatOf(kOutputHTML).settingName, browserCommand);
+    text(OutputFormatOf(kOutputRTF).settingName, viewRtfCommand);
+    text(OutputFormatOf(kOutputText).settingName, viewTextCommand);
     text("\\HTMLDoco", htmlDoco);
     text("\\DefaultPolicy\\File", defaultPolicyFile);
     text("\\Languages\\Language", language);

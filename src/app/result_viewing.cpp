@@ -8,7 +8,7 @@
 #include "foundation/product_identity.h"
 #include "platform/file_status.h"
 #include "platform/process_launch.h"
-#include "policies/output_formats.h"
+#include "policies/output_format_table.h"
 #include "texts/message_slots.h"
 #include "texts/message_texts.h"
 
@@ -91,19 +91,35 @@ bool ResultViewer::FindViewerCommand(TextString& command, const char*, const cha
     return true;
 }
 
+TextString* ResultViewer::ViewerCommandSetting(ViewerSetting viewer) {
+    switch (viewer) {
+        case ViewerSetting::kBrowser: return &settings_.browserCommand;
+        case ViewerSetting::kRtfViewer: return &settings_.viewRtfCommand;
+        case ViewerSetting::kTextViewer: return &settings_.viewTextCommand;
+        case ViewerSetting::kRegisteredOnly: break;
+    }
+    return nullptr;
+}
+
 bool ResultViewer::FindBrowser(TextString& command) {
     if (lookupRunning_) return false;
-    if (FindViewerCommand(command, ".html", ".htm")) return true;
+    const OutputFormatRow& html = OutputFormatOf(kOutputHTML);
+    if (FindViewerCommand(command, html.viewerExtension, html.viewerFallback)) return true;
     services_.ShowMessageSlots(kMsgBrowserNotDetected, kMsgLocateBrowser);
     command = settings_.browserCommand;
     return true;
 }
 
-bool ResultViewer::FindRtfViewer(TextString& command) { return FindViewerCommand(command, ".rtf", ".doc"); }
+bool ResultViewer::FindFormatViewer(TextString& command, int format) {
+    const OutputFormatRow& row = OutputFormatOf(format);
+    return FindViewerCommand(command, row.viewerExtension, row.viewerFallback);
+}
 
-bool ResultViewer::FindPdfViewer(TextString& command) { return FindViewerCommand(command, ".pdf", ".doc"); }
+bool ResultViewer::FindRtfViewer(TextString& command) { return FindFormatViewer(command, kOutputRTF); }
 
-bool ResultViewer::FindTextViewer(TextString& command) { return FindViewerCommand(command, ".txt", ""); }
+bool ResultViewer::FindPdfViewer(TextString& command) { return FindFormatViewer(command, kOutputPDF); }
+
+bool ResultViewer::FindTextViewer(TextString& command) { return FindFormatViewer(command, kOutputText); }
 
 bool ResultViewer::FindViewerForOutput(TextString& command, int conversionType) {
     if (conversionType == 2 || conversionType == 3) return FindRtfViewer(command);
@@ -238,38 +254,26 @@ ResultViewer::ShowOutcome ResultViewer::ShowRunResults(const RunResults& results
 
     bool started = false;
     TextString command;
-    switch (results.outputFormat) {
-        case kOutputRTF:
-            command = settings_.viewRtfCommand;
-            if (command.IsEmpty()) {
-                FindViewerCommand(command, ".rtf", ".doc");
-                settings_.viewRtfCommand = command;
-            }
-            started = StartViewer(file, command);
-            break;
-        case kOutputText:
-            command = settings_.viewTextCommand;
-            if (command.IsEmpty()) {
-                FindViewerCommand(command, ".txt", "");
-                settings_.viewTextCommand = command;
-            }
-            started = StartViewer(file, command);
-            break;
-        case kOutputPDF:
-            FindViewerCommand(command, ".pdf", ".doc");
-            started = StartViewer(file, command);
-            break;
-        default: {
-            command = settings_.browserCommand;
-            if (command.IsEmpty()) {
-                FindBrowser(command);
-                settings_.browserCommand = command;
-            }
-            TextString address;
-            MakeFileUrl(file, address);
-            started = OpenUrlInBrowser(address, command, true);
-            break;
+    const OutputFormatRow& format = OutputFormatOf(results.outputFormat);
+    if (format.viewer == ViewerSetting::kBrowser) {
+        command = settings_.browserCommand;
+        if (command.IsEmpty()) {
+            FindBrowser(command);
+            settings_.browserCommand = command;
         }
+        TextString address;
+        MakeFileUrl(file, address);
+        started = OpenUrlInBrowser(address, command, true);
+    } else if (TextString* setting = ViewerCommandSetting(format.viewer)) {
+        command = *setting;
+        if (command.IsEmpty()) {
+            FindFormatViewer(command, format.code);
+            *setting = command;
+        }
+        started = StartViewer(file, command);
+    } else {
+        FindFormatViewer(command, format.code);
+        started = StartViewer(file, command);
     }
     return started ? ShowOutcome::kStarted : ShowOutcome::kStartFailed;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/text_string.h"
-#include "policies/output_formats.h"
+#include "policies/output_format_table.h"
 
 class ProgramSettings;
 class UiServices;
@@ -36,6 +36,12 @@ public:
     // 5), command becomes the "\BrowserCommand" setting and the result is
     // still true.  False only for a nested call.
     bool FindBrowser(TextString& command);
+    // The desktop's viewer of a format's files, looked up by the extensions
+    // of its row in the format table.
+    bool FindFormatViewer(TextString& command, int format);
+    // The program setting holding the command of `viewer`, or null when it
+    // has none.
+    TextString* ViewerCommandSetting(ViewerSetting viewer);
     bool FindRtfViewer(TextString& command);
     bool FindPdfViewer(TextString& command);
     bool FindTextViewer(TextString& command);

@@ -48,7 +48,7 @@ struct RunParameters {
     int listFiles = 0;
     int links = 0;
     int documentPolicies = 0;
-    int rtf = 0;
+    int format = kOutputHTML;  // the output format a qualifier asked for ("/RTF"), else HTML
     int simple = 0;
     int commaDelimited = 0;
     int tabDelimited = 0;

@@ -98,6 +98,10 @@ public:
     void EndTable(const TableEnd& table) override;
 };
 
+// The table writer of a format (an output format code, policies/output_formats.h)
+// over `document`: the writer of the format its files are written as.
+std::shared_ptr<TableWriter> MakeTableWriter(int format, FC* policies, OutputDocument* document);
+
 // ---- Shared by the table writers and the engine's cell routines ----
 namespace row_writing {
 

@@ -440,8 +440,8 @@ void FC::ApplyRunParameters(Context& run) {
         SetInt(Pol::AddContentsList, 1, true);
     else if (!IsSet(Pol::AddContentsList))
         SetInt(Pol::AddContentsList, 0, false);
-    if (parameters.rtf) {
-        run.outputFormat = kOutputRTF;
+    if (parameters.format != kOutputHTML) {
+        run.outputFormat = parameters.format;
         ApplyRuleSetAndFormatDefaults(0);
     }
     if (parameters.compositionUnit) SetInt(Pol::InputIsCompositionUnit, 1, true);

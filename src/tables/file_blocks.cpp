@@ -8,7 +8,6 @@
 #include "foundation/message_levels.h"
 #include "output/output_document.h"
 #include "policies/fc.h"
-#include "policies/output_formats.h"
 #include "tables/preform.h"
 #include "tables/user_tables.h"
 
@@ -171,11 +170,8 @@ void FileBlocks::Process() {
     // gets copies of its lines' records, which share the texts of `lines`.
     const bool one = blocks.size() == 1;
     for (Block& block : blocks) {
+        // The engine takes the writer as the output of the Context's format.
         PreForm engine(writer, &set, nullptr);
-        if (set.context && set.context->outputFormat == kOutputRTF)
-            engine.SetRTFWriter(writer);
-        else
-            engine.SetHTMLWriter(writer);
         if (one) {
             engine.lines = std::move(lines);
         } else {

@@ -46,7 +46,6 @@ struct OutputSwitches {
     OutputDocument* rtfWriter = nullptr;  // not owned
     int htmlOutput = 1;
     int rtfOutput = 0;
-    int thirdOutput = 0;
     int extendedMarkupMode = 0;  // the policy set's markup mode is 1 or 2
     std::array<CellFormat, 2> defaultCellFormats;
     // The table writer of each output (made on first use for its document).

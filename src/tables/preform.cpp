@@ -17,7 +17,7 @@
 #include "output/rtf_file.h"
 #include "output/rtf_paragraphs.h"
 #include "policies/fc.h"
-#include "policies/output_formats.h"
+#include "policies/output_format_table.h"
 #include "policies/tab_config.h"
 #include "output/table_writer.h"
 
@@ -30,7 +30,7 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
     ResetCellFormat(defaultCellFormats[1]);
     Context* context = set ? set->context : nullptr;
     const int format = context ? context->outputFormat : kOutputHTML;
-    if (format == kOutputRTF || format == kOutputPDF) {
+    if (OutputFormatOf(format).writtenAs == kOutputRTF) {
         htmlOutput = 0;
         rtfOutput = 1;
         rtfWriter = writer;

@@ -31,6 +31,7 @@
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
 #include "output/table_writer.h"
+#include "policies/output_formats.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
 #include "tables/output_switches.h"
@@ -314,19 +315,12 @@ public:
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut);
-    // The table writer of each output, made for its document on first use.
-    TableWriter& HtmlTableWriterOf() {
-        if (htmlTableWriter && htmlTableWriter->Document() == htmlWriter && htmlTableWriter->Policies() == policies)
-            return *htmlTableWriter;
-        return MakeHtmlTableWriter();
-    }
-    TableWriter& RtfTableWriterOf() {
-        if (rtfTableWriter && rtfTableWriter->Document() == rtfWriter && rtfTableWriter->Policies() == policies)
-            return *rtfTableWriter;
-        return MakeRtfTableWriter();
-    }
-    TableWriter& MakeHtmlTableWriter();
-    TableWriter& MakeRtfTableWriter();
+    // The table writer of each output, made by the writer factory for its
+    // document on first use (and again when the document or the policies
+    // change).
+    TableWriter& HtmlTableWriterOf() { return TableWriterFor(htmlTableWriter, kOutputHTML, htmlWriter); }
+    TableWriter& RtfTableWriterOf() { return TableWriterFor(rtfTableWriter, kOutputRTF, rtfWriter); }
+    TableWriter& TableWriterFor(std::shared_ptr<TableWriter>& held, int format, OutputDocument* document);
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
     // Whether the block has header rows, from the header-rows policy and the

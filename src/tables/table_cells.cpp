@@ -17,7 +17,7 @@
 #include "foundation/unicode_text.h"
 #include "output/markup/escaping.h"
 #include "policies/fc.h"
-#include "policies/output_formats.h"
+#include "policies/output_format_table.h"
 #include "policies/tab_config.h"
 #include "tables/delimited_fields.h"
 #include "tables/engine_support.h"
@@ -41,7 +41,7 @@ const TabConfig* ConfigOf(const PreForm* engine) {
 bool EngineWritesRtf(const PreForm* engine) { return engine && !engine->htmlOutput && engine->rtfOutput; }
 bool SetWritesRtf(const FC* set) {
     const Context* context = set ? set->context : nullptr;
-    return context && (context->outputFormat == kOutputRTF || context->outputFormat == kOutputPDF);
+    return context && OutputFormatOf(context->outputFormat).writtenAs == kOutputRTF;
 }
 
 // ---------------------------------------------------------------------------

@@ -1193,14 +1193,10 @@ void PreForm::OutputTableRow(int lineIndex) {
     }
 }
 
-TableWriter& PreForm::MakeHtmlTableWriter() {
-    htmlTableWriter = std::make_shared<HtmlTableWriter>(policies, htmlWriter);
-    return *htmlTableWriter;
-}
-
-TableWriter& PreForm::MakeRtfTableWriter() {
-    rtfTableWriter = std::make_shared<RtfTableWriter>(policies, rtfWriter);
-    return *rtfTableWriter;
+TableWriter& PreForm::TableWriterFor(std::shared_ptr<TableWriter>& held, int format, OutputDocument* document) {
+    if (!held || held->Document() != document || held->Policies() != policies)
+        held = MakeTableWriter(format, policies, document);
+    return *held;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "foundation/utilities.h"
 #include "platform/file_status.h"
 #include "policies/fc.h"
+#include "policies/output_format_table.h"
 #include "texts/combo_history.h"
 #include "texts/dialog_ids.h"
 #include "texts/main_menu_commands.h"
@@ -93,8 +94,6 @@ constexpr int kFileOutputControls[] = {MainWindow::kOutputNameEdit,        MainW
                                        MainWindow::kOutputDirectoryButton, MainWindow::kHtmlExtensionButton,
                                        MainWindow::kHtmExtensionButton,    MainWindow::kRtfExtensionButton};
 
-// The entries of the output-kind list, in the order of the output kinds.
-constexpr int kOutputKindSlots[] = {kMsgOutputHtmlFiles, kMsgOutputRtfFile, kMsgOutputHtmlClipboard};
 // The input types are four consecutive message texts.
 constexpr int kInputTypeCount = 4;
 
@@ -253,7 +252,7 @@ void MainWindow::InitialiseWindow() {
     // files of a batch run, whose choices it keeps; the qualifiers come
     // after.
     if (FileSpec.IsEmpty()) TakeKeptChoices();
-    if (context->runParameters.rtf) {
+    if (context->runParameters.format == kOutputRTF) {
         ExtensionChoice = kExtensionRtf;
         OutputKind = kOutputRtfFile;
     }
@@ -442,7 +441,11 @@ void MainWindow::FillChoiceLists() {
     for (int i = 0; i < kInputTypeCount; ++i) inputTypes.emplace_back(GetMessageText(kMsgPlainTextFile + i));
     window_->SetItems(kInputTypeCombo, std::move(inputTypes));
     std::vector<TextString> outputKinds;
-    for (int slot : kOutputKindSlots) outputKinds.emplace_back(GetMessageText(slot));
+    // In the order of the output kinds: each format's files, then HTML on the
+    // clipboard.
+    const int outputKindSlots[] = {OutputFormatOf(kOutputHTML).labelSlot, OutputFormatOf(kOutputRTF).labelSlot,
+                                   kMsgOutputHtmlClipboard};
+    for (int slot : outputKindSlots) outputKinds.emplace_back(GetMessageText(slot));
     window_->SetItems(kOutputKindCombo, std::move(outputKinds));
 }
 
@@ -1007,14 +1010,10 @@ void MainWindow::ViewResults() {
         if (lastOutputFileName.IsEmpty()) return;
     }
     ResultViewer viewer(settings, services, LanguageCode);
-    const bool rtf = ExtensionChoice == kExtensionRtf;
-    TextString command = rtf ? settings.viewRtfCommand : settings.browserCommand;
-    if (command.IsEmpty()) {
-        if (rtf)
-            viewer.FindViewerCommand(command, ".rtf", ".doc");
-        else
-            viewer.FindViewerCommand(command, ".html", ".htm");
-    }
+    const OutputFormatRow& format = FormatOfExtensionChoice(ExtensionChoice);
+    const TextString* setting = viewer.ViewerCommandSetting(format.viewer);
+    TextString command = setting ? *setting : TextString();
+    if (command.IsEmpty()) viewer.FindFormatViewer(command, format.code);
     if (command.IsEmpty()) {
         services.ShowMessageSlots(kMsgBrowserNotDetected, kMsgLocateBrowser);
         return;
@@ -1029,8 +1028,9 @@ void MainWindow::ViewResults() {
         services.ShowMessage(GetMessageText(kMsgOutputFileError), text.c_str());
         return;
     }
-    // Programs get their arguments as they are: the path needs no quotes.
-    if (rtf) {
+    // Programs get their arguments as they are: the path needs no quotes;
+    // a browser is given the file's address.
+    if (format.viewer != ViewerSetting::kBrowser) {
         viewer.StartViewer(file, command);
         return;
     }

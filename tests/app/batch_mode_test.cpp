@@ -66,7 +66,7 @@ TEST_F(BatchModeTest, WordsAreSorted) {
     EXPECT_EQ(dialog->context->runParameters.refusedWords, 1);
 
     const RunParameters& run = dialog->context->runParameters;
-    EXPECT_EQ(run.rtf, 1);
+    EXPECT_EQ(run.format, kOutputRTF);
     EXPECT_EQ(run.tabDelimited, 1);
     dialog->ApplyCommandLineSwitches();
     EXPECT_EQ(dialog->GetConversionType(), 2);

@@ -108,7 +108,7 @@ TEST(CommandLineTest, EveryQualifierAndItsShortestForm) {
          [](const RunParameters& r) { return r.links == 1 && r.linksFile.str() == "FoundLinks.txt"; }},
         {"/POLICY", "/p",
          [](const RunParameters& r) { return r.documentPolicies == 1 && r.policyDocumentationFile.IsEmpty(); }},
-        {"/RTF", "/rt", [](const RunParameters& r) { return r.rtf == 1; }},
+        {"/RTF", "/rt", [](const RunParameters& r) { return r.format == kOutputRTF; }},
         {"/RULESET=SEC", "/ru=SEC", [](const RunParameters& r) { return r.ruleSetName.str() == "SEC"; }},
         {"/SIMPLE", "/sim", [](const RunParameters& r) { return r.simple == 1; }},
         {"/SILENT", "/sil", [](const RunParameters& r) { return r.messages == 0; }},
@@ -169,7 +169,8 @@ TEST(CommandLineTest, ValuesWordsAndMessages) {
         {"a.txt b.txt rules.pol /RTF",
          {},
          [](const RunParameters& r) {
-             return r.inputSpec.str() == "a.txt b.txt" && r.policyFile.str() == "rules.pol" && r.rtf == 1;
+             return r.inputSpec.str() == "a.txt b.txt" && r.policyFile.str() == "rules.pol" &&
+                    r.format == kOutputRTF;
          }},
         {"/SILENT /CONSOLE /OUTPUT=o.html /INDEX=i.html",
          {},
@@ -198,8 +199,10 @@ TEST(CommandLineTest, ValuesWordsAndMessages) {
          [](const RunParameters& r) { return r.logFile == 1 && r.logFileName.str() == "chk.log"; }},
         {"/RTF /rtf a.txt",
          {unrecognised + "/rtf "},
-         [](const RunParameters& r) { return r.rtf == 1 && r.inputSpec.str() == "a.txt"; }},
-        {"-rtf -log=x.log", {}, [](const RunParameters& r) { return r.rtf == 1 && r.logFileName.str() == "x.log"; }},
+         [](const RunParameters& r) { return r.format == kOutputRTF && r.inputSpec.str() == "a.txt"; }},
+        {"-rtf -log=x.log",
+         {},
+         [](const RunParameters& r) { return r.format == kOutputRTF && r.logFileName.str() == "x.log"; }},
         {"a@b.txt", {}, [](const RunParameters& r) { return r.inputSpec.str() == "a@b.txt"; }},
     };
     for (const Case& c : cases) {
@@ -216,7 +219,7 @@ TEST(CommandLineTest, CommentLinesAreNotParsed) {
         Context context;
         const Parsed parsed = Parse(context, text);
         EXPECT_EQ(parsed.result, 0);
-        EXPECT_EQ(context.runParameters.rtf, 0);
+        EXPECT_EQ(context.runParameters.format, kOutputHTML);
         EXPECT_TRUE(context.runParameters.inputSpec.IsEmpty());
         EXPECT_EQ(parsed.log, std::vector<std::string>{"INFO: Steering file: Ignoring comment line \"" +
                                                        std::string(text) + "\""});

@@ -74,7 +74,7 @@ protected:
         dialog->commandLineSpecs = {Path("a.txt")};
         dialog->batchMode = 1;
         RunParameters& run = dialog->context->runParameters;
-        run.rtf = rtf ? 1 : 0;
+        run.format = rtf ? kOutputRTF : kOutputHTML;
         dialog->commandLineRun = 1;
         if (rtf) dialog->ExtensionChoice = 2;
         run.logFile = 1;
@@ -136,7 +136,7 @@ TEST_F(ConversionRunTest, OutputFileNames) {
         EXPECT_EQ(dialog->context->outputFormat, c.type == 2 ? 1 : 0) << c.spec;
     }
     // The format the qualifiers ask for stays.
-    dialog->context->runParameters.rtf = 1;
+    dialog->context->runParameters.format = kOutputRTF;
     dialog->ExtensionChoice = MainDialog::kExtensionHtml;
     TextString name;
     dialog->MakeOutputFileName(TextString("a.txt"), name);

@@ -188,7 +188,7 @@ TEST(PolicySetInContext, RunParameters) {
     FC set;
     set.SetContext(&context);
     MessageCapture capture(context);
-    context.runParameters.rtf = 1;
+    context.runParameters.format = kOutputRTF;
     context.runParameters.logFile = 1;
     context.runParameters.logFileName.Assign("run.log");
     context.runParameters.messages = 0;

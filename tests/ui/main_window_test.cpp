@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, TheWindowOpensWithTheExtensionAndOutputKindItWasClosedWit
 
     // "/RTF" on the command line comes after the kept choices.
     window = MakeWindow();
-    window->context->runParameters.rtf = 1;
+    window->context->runParameters.format = kOutputRTF;
     Shown();
     EXPECT_EQ(window->ExtensionChoice, W::kExtensionRtf);
     EXPECT_EQ(window->OutputKind, W::kOutputRtfFile);
