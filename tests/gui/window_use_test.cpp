@@ -110,6 +110,9 @@ TEST(WindowUseTest, ThePolicyFileDialogEndsEveryWayAfterALoadAndTheMainWindowGoe
                 combo->ProcessWindowEvent(left);
                 return;
             }
+            // A slow machine may tick while the load still runs (its status
+            // lines hand the toolkit a turn): a person waits for it to end.
+            if (RunScope::Active()) return;
             user.Stop();
             // The load is over: the dialog takes input again.
             usable = dialog.IsEnabled() && view->Widget(kIdOk)->IsEnabled() && combo->IsEnabled();
