@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "foundation/utilities.h"
 #include "platform/file_status.h"
+#include "policies/output_format_table.h"
 
 namespace {
 
@@ -115,15 +116,25 @@ QualifierDef::QualifierDef(const char* name, int n) : fullForm("/") {
 }
 
 const std::vector<QualifierDef>& CommandLineQualifiers() {
-    // clang-format off
-    static const std::vector<QualifierDef> qualifiers = {
-        {"?", 1},      {"HELP", 2},    {"HTML", 2},   {"LOG", 2},     {"OUTPUT", 1}, {"TOC_OUT", 3},
-        {"CONTENTS", 4}, {"CONSOLE", 4}, {"CU", 2},   {"CTX_IN", 5},  {"CTX_OUT", 5}, {"DEBUG", 2},
-        {"DOS", 2},    {"FRAMES", 1},  {"INDEX", 1},  {"LIST", 3},    {"LINKS", 3},  {"POLICY", 1},
-        {"RTF", 2},    {"RULESET", 2}, {"SIMPLE", 3}, {"SILENT", 3},  {"COMMA", 3},  {"TABBED", 4},
-        {"TABLE", 4},  {"TAGS", 3},
-    };
-    // clang-format on
+    // The qualifiers of the output formats (the format table's) are tested
+    // between POLICY and RULESET.
+    static const std::vector<QualifierDef> qualifiers = [] {
+        // clang-format off
+        std::vector<QualifierDef> all = {
+            {"?", 1},      {"HELP", 2},    {"HTML", 2},   {"LOG", 2},     {"OUTPUT", 1}, {"TOC_OUT", 3},
+            {"CONTENTS", 4}, {"CONSOLE", 4}, {"CU", 2},   {"CTX_IN", 5},  {"CTX_OUT", 5}, {"DEBUG", 2},
+            {"DOS", 2},    {"FRAMES", 1},  {"INDEX", 1},  {"LIST", 3},    {"LINKS", 3},  {"POLICY", 1},
+        };
+        // clang-format on
+        for (const OutputFormatRow& format : OutputFormatRows())
+            if (format.qualifier) all.emplace_back(format.qualifier + 1, format.qualifierShortest);
+        for (const QualifierDef& after :
+             {QualifierDef{"RULESET", 2}, QualifierDef{"SIMPLE", 3}, QualifierDef{"SILENT", 3},
+              QualifierDef{"COMMA", 3}, QualifierDef{"TABBED", 4}, QualifierDef{"TABLE", 4},
+              QualifierDef{"TAGS", 3}})
+            all.push_back(after);
+        return all;
+    }();
     return qualifiers;
 }
 
@@ -223,7 +234,7 @@ TextString CommandLineUsageText() {
         {"LIST", "[=filename]", "Generate .lis and .lis1 diagnostic files"},
         {"OUTPUT", "[=filespec]", "Filespec for output file(s)"},
         {"POLICY", "[=filename]", "Document policies used in a .pol file"},
-        {"RTF", "", "Generate RTF (instead of HTML)"},
+        {nullptr, nullptr, nullptr},  // the output formats' qualifiers
         {"SILENT", "", "Suppress all output messages (except these :-)"},
         {"SIMPLE", "", "Treat file as structure-free \"simple\" file"},
         {"TABLE", "", "Input file is plain text table"},
@@ -231,11 +242,19 @@ TextString CommandLineUsageText() {
     };
     std::string text = "Command is:  Morvane filespec1 filespec2 [policy_file.pol] [/qualifiers]\n";
     text += "\nRecognised qualifiers include\n";
-    for (const UsageLine& line : lines) {
-        std::string start = std::string("   /") + line.name + line.valueMark;
+    auto addLine = [&text](const std::string& qualifier, const char* description) {
+        std::string start = "   " + qualifier;
         // The description begins in column 25.
         if (start.size() < 24) start.append(24 - start.size(), ' ');
-        text += start + line.description + "\n";
+        text += start + description + "\n";
+    };
+    for (const UsageLine& line : lines) {
+        if (line.name) {
+            addLine(std::string("/") + line.name + line.valueMark, line.description);
+            continue;
+        }
+        for (const OutputFormatRow& format : OutputFormatRows())
+            if (format.qualifier) addLine(format.qualifier, format.qualifierUsage);
     }
     text += "Qualifiers are case insensitive and may be reduced to shortest unique\n";
     text += "name (e.g \"/lo\" for \"/log\")";
@@ -325,7 +344,6 @@ const QualifierEffect kQualifierEffects[] = {
     {"LIST", &RunParameters::listFiles, 1, nullptr},
     {"LINKS", &RunParameters::links, 1, SetLinksFile},
     {"POLICY", &RunParameters::documentPolicies, 1, SetPolicyDocumentationFile},
-    {"RTF", &RunParameters::format, kOutputRTF, nullptr},
     {"RULESET", nullptr, 0, SetRuleSetName},
     {"SIMPLE", &RunParameters::simple, 1, nullptr},
     {"SILENT", &RunParameters::messages, 0, nullptr},
@@ -337,6 +355,10 @@ const QualifierEffect kQualifierEffects[] = {
 
 void ApplyQualifierEffect(Context& context, const QualifierDef& qualifier, const std::string& name,
                           const TextString& value) {
+    if (const OutputFormatRow* format = OutputFormatOfQualifier(qualifier.fullForm.buffer)) {
+        context.runParameters.format = format->code;
+        return;
+    }
     for (const QualifierEffect& effect : kQualifierEffects) {
         if (name != effect.name) continue;
         if (effect.flag) context.runParameters.*effect.flag = effect.flagValue;

@@ -14,14 +14,14 @@ constexpr int kNoLabel = -1;
 // is written as RTF and shown by the PDF viewer, text goes the HTML way with
 // the line conversion leaving it alone.
 constexpr std::array kFormats{
-    OutputFormatRow{kOutputHTML, kOutputHTML, nullptr, ".html", ".htm", kMsgOutputHtmlFiles, ViewerSetting::kBrowser,
-                    "\\BrowserCommand", ".html", ".htm"},
-    OutputFormatRow{kOutputRTF, kOutputRTF, "/RTF", ".rtf", nullptr, kMsgOutputRtfFile, ViewerSetting::kRtfViewer,
-                    "\\ViewRTFCommand", ".rtf", ".doc"},
-    OutputFormatRow{kOutputText, kOutputHTML, nullptr, ".txt", nullptr, kNoLabel, ViewerSetting::kTextViewer,
-                    "\\ViewTextCommand", ".txt", ""},
-    OutputFormatRow{kOutputPDF, kOutputRTF, nullptr, ".pdf", nullptr, kNoLabel, ViewerSetting::kRegisteredOnly,
-                    nullptr, ".pdf", ".doc"},
+    OutputFormatRow{kOutputHTML, kOutputHTML, nullptr, 0, nullptr, ".html", ".htm", kMsgOutputHtmlFiles,
+                    ViewerSetting::kBrowser, "\\BrowserCommand", ".html", ".htm"},
+    OutputFormatRow{kOutputRTF, kOutputRTF, "/RTF", 2, "Generate RTF (instead of HTML)", ".rtf", nullptr,
+                    kMsgOutputRtfFile, ViewerSetting::kRtfViewer, "\\ViewRTFCommand", ".rtf", ".doc"},
+    OutputFormatRow{kOutputText, kOutputHTML, nullptr, 0, nullptr, ".txt", nullptr, kNoLabel,
+                    ViewerSetting::kTextViewer, "\\ViewTextCommand", ".txt", ""},
+    OutputFormatRow{kOutputPDF, kOutputRTF, nullptr, 0, nullptr, ".pdf", nullptr, kNoLabel,
+                    ViewerSetting::kRegisteredOnly, nullptr, ".pdf", ".doc"},
 };
 
 bool SameWord(const char* a, const char* b) {

@@ -22,6 +22,8 @@ struct OutputFormatRow {
     OutputFormatCode code;
     OutputFormatCode writtenAs;  // the format whose writers write its files (PDF is written as RTF)
     const char* qualifier;  // the command-line qualifier ("/RTF"), or null when none asks for it
+    int qualifierShortest;  // the letters of the qualifier that are enough to name it (2: "/RT")
+    const char* qualifierUsage;  // its line in the command line's usage text
     const char* extension;  // the extension of its output files (".rtf")
     const char* otherExtension;  // a second extension its files are named with (".htm"), or null
     int labelSlot;  // the message slot of its conversion type, or -1 when the window offers none
