@@ -1,5 +1,6 @@
 #include "app/program_settings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/result_viewing.h"
 #include "policies/output_format_table.h"
 #include "app/ui_services.h"
+#include "foundation/message_classes.h"
 #include "foundation/product_identity.h"
 
 namespace {
@@ -127,10 +129,16 @@ int LanguageCodeFromName(const TextString& name) {
     return 1;
 }
 
-ProgramSettings::ProgramSettings() : store_(ProductSettingsPath()) { ResetToBuiltInDefaults(); }
+ProgramSettings::ProgramSettings() : ProgramSettings(std::string()) {}
 
 ProgramSettings::ProgramSettings(std::string storePath)
     : store_(storePath.empty() ? ProductSettingsPath() : std::move(storePath)) {
+    // The store's one warning goes to standard error, before any log or
+    // window exists to take it.
+    store_.SetWarningSink([](const char* text) {
+        const TextString warning = ClassedMessage(MessageClass::kWarning, text);
+        std::fprintf(stderr, "%s\n", warning.buffer);
+    });
     ResetToBuiltInDefaults();
 }
 

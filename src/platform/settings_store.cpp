@@ -278,7 +278,7 @@ bool SettingsStore::Load() {
         Rebuild({});
         if (error == ENOENT || error == ENOTDIR) return true;
         unreadable_ = true;
-        Report("WARNING: Can't read the program settings in " + path_ + ": " + reason +
+        Report("Can't read the program settings in " + path_ + ": " + reason +
                "; the defaults are used and nothing is saved");
         return false;
     }
@@ -340,7 +340,7 @@ void SettingsStore::Report(const std::string& text) {
 
 void SettingsStore::ReportFailure(const std::string& what, const std::string& reason) {
     std::string text =
-        "WARNING: Can't save the program settings in " + (path_.empty() ? "(no settings folder)" : path_);
+        "Can't save the program settings in " + (path_.empty() ? "(no settings folder)" : path_);
     text += ": ";
     text += what;
     if (!reason.empty()) {

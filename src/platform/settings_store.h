@@ -82,8 +82,10 @@ public:
     // failure (reported once, see above), and always after a failed Load.
     bool Save();
 
-    // Where the one warning of a failed load or save goes; standard error
-    // when not set.  The text begins with "WARNING: ".
+    // Where the one warning of a failed load or save goes: the text of the
+    // warning, which its owner reports as one (with the class word of a
+    // warning in front).  A store without a sink writes the bare text to
+    // standard error.
     void SetWarningSink(std::function<void(const char*)> sink) { warningSink_ = std::move(sink); }
 
     // Names and values in file order (for tests and diagnostics).

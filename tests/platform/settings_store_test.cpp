@@ -235,7 +235,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver) {
     store.WriteText("\\A", "1");
     EXPECT_FALSE(store.Save());
     EXPECT_FALSE(store.Save());
-    EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Can't read the program settings in " + path +
+    EXPECT_EQ(warnings, std::vector<std::string>{"Can't read the program settings in " + path +
                                                  ": Is a directory; the defaults are used and nothing is saved"});
     EXPECT_TRUE(fs::is_empty(path));
 
@@ -246,7 +246,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver) {
     unloaded.WriteText("\\A", "1");
     EXPECT_FALSE(unloaded.Save());
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[1], "WARNING: Can't save the program settings in " + path +
+    EXPECT_EQ(warnings[1], "Can't save the program settings in " + path +
                                ": can't read the settings file: Is a directory");
     EXPECT_TRUE(fs::is_empty(path));
 }
@@ -285,7 +285,7 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
         EXPECT_TRUE(store.Entries().empty());
         store.WriteText("\\A", "2");
         EXPECT_FALSE(store.Save());
-        EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Can't read the program settings in " + path + ": " +
+        EXPECT_EQ(warnings, std::vector<std::string>{"Can't read the program settings in " + path + ": " +
                                                      c.reason + "; the defaults are used and nothing is saved"});
         // Left as it was.
         const fs::file_type type = fs::symlink_status(path).type();
@@ -318,7 +318,7 @@ TEST_F(SettingsStoreTest, TheFileTheUserKeepsIsTheFileSaved) {
     ASSERT_TRUE(WriteWhole(path, content));
     fs::permissions(path, fs::perms(0444));
     EXPECT_FALSE(saveA(&warnings));
-    EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Can't save the program settings in " + path +
+    EXPECT_EQ(warnings, std::vector<std::string>{"Can't save the program settings in " + path +
                                                  ": the file is read-only"});
     EXPECT_EQ(FileContent(), content);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
@@ -360,7 +360,7 @@ TEST_F(SettingsStoreTest, AFailedSaveWarnsOnce) {
     store.WriteText("\\A", "2");
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(warning.rfind("WARNING: ", 0), 0u);
+    EXPECT_EQ(warning.rfind("Can't save the program settings in ", 0), 0u);
 }
 
 // A save never makes the file larger than the program reads: one that would
@@ -380,7 +380,7 @@ TEST_F(SettingsStoreTest, ASaveNeverPassesTheSizeThatIsRead) {
     store.WriteText("\\Long", std::string(4000, 'v').c_str());
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(warnings,
-              std::vector<std::string>{"WARNING: Can't save the program settings in " + path +
+              std::vector<std::string>{"Can't save the program settings in " + path +
                                        ": the settings would pass 1048576 bytes, the most the program reads"});
     EXPECT_EQ(FileContent(), nearly);
     // What fits is saved.
