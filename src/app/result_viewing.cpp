@@ -5,6 +5,7 @@
 #include "app/front_end.h"
 #include "app/program_settings.h"
 #include "app/ui_services.h"
+#include "foundation/message_classes.h"
 #include "foundation/product_identity.h"
 #include "platform/file_status.h"
 #include "platform/process_launch.h"
@@ -72,7 +73,7 @@ const char* LanguageQuery(int code) {
 }  // namespace
 
 const char* const ResultViewer::kNoDesktopStatus =
-    "INFO: No desktop display (DISPLAY and WAYLAND_DISPLAY are not set): results not shown";
+    "No desktop display (DISPLAY and WAYLAND_DISPLAY are not set): results not shown";
 
 ResultViewer::ResultViewer(ProgramSettings& settings, UiServices& services, int languageCode)
     : settings_(settings), services_(services), languageCode_(languageCode) {}
@@ -244,7 +245,7 @@ ResultViewer::ShowOutcome ResultViewer::ShowRunResults(const RunResults& results
     if (results.lastOutputFileName.IsEmpty()) return ShowOutcome::kNotAsked;
     // A terminal or CI run has nowhere to show a browser or viewer.
     if (results.batchMode && !HasDesktop()) {
-        if (results.status) results.status(kNoDesktopStatus);
+        if (results.status) results.status(ClassedMessage(MessageClass::kInfo, kNoDesktopStatus).buffer);
         return ShowOutcome::kNoDesktop;
     }
 

@@ -112,7 +112,8 @@ public:
     // set and not empty).
     static bool HasDesktop();
 
-    // The status line of a batch run that skips showing its results.
+    // The text of the status line (of class "INFO: ") of a batch run that
+    // skips showing its results.
     static const char* const kNoDesktopStatus;
 
 private:

@@ -140,7 +140,7 @@ TEST_F(ResultViewingTest, ABatchRunWithoutDesktopSaysSoOnceAndStartsNothing) {
     auto results = Batch("a.html");
     results.status = [&](const char* line) { status.push_back(line); };
     EXPECT_EQ(viewer.ShowRunResults(results), ResultViewer::ShowOutcome::kNoDesktop);
-    EXPECT_EQ(status, std::vector<std::string>{ResultViewer::kNoDesktopStatus});
+    EXPECT_EQ(status, std::vector<std::string>{"INFO: " + std::string(ResultViewer::kNoDesktopStatus)});
     EXPECT_EQ(Received(), "");
 }
 
