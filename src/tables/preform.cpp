@@ -39,8 +39,8 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
 
 PreForm::~PreForm() = default;
 
-void PreForm::UseOutput(int outputFormat, OutputDocument* writer) {
-    format = OutputFormatOf(outputFormat).writtenAs;
+void PreForm::UseOutput(int code, OutputDocument* writer) {
+    format = OutputFormatOf(code).writtenAs;
     document = writer;
     tableWriter = MakeTableWriter(format, policies, document);
 }

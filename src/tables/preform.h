@@ -123,9 +123,9 @@ public:
     PreForm& operator=(const PreForm&) = delete;
 
     // Writes `writer` (may be null: nothing is written) in the output format
-    // `outputFormat`, as that format is written, through the table writer the
-    // writer factory makes for it.
-    void UseOutput(int outputFormat, OutputDocument* writer);
+    // `code` (policies/output_formats.h) as that format is written, through
+    // the table writer the writer factory makes for it.
+    void UseOutput(int code, OutputDocument* writer);
     // The table writer of the engine's output, which answers what the
     // format of the output decides.
     TableWriter& Writer() const { return *tableWriter; }
