@@ -50,7 +50,8 @@ inline double TextTwips(const PreForm& engine, const char* text, bool bold = fal
 // their cells.
 inline bool CellFontMarkupPossible(const PreForm& engine) {
     const Context* context = engine.policies ? engine.policies->context : nullptr;
-    if (!engine.Writer().TakesFontMarkup() || !context || !context->IsOutputPass() || !context->fontTagSwitch) return false;
+    if (!engine.Writer().TakesFontMarkup() || !context || !context->IsOutputPass() || !context->fontTagSwitch)
+        return false;
     return engine.policies->IsOn(Pol::AddFontMarkup) || context->documentState.pendingFontFlag != 0;
 }
 
