@@ -52,10 +52,6 @@ TextString StyleStart(const PreForm& engine, int position) {
 bool WritesHtml(const PreForm& engine) { return engine.format == kOutputHTML; }
 bool WritesRtf(const PreForm& engine) { return engine.format == kOutputRTF; }
 
-// The block needs a document; a missing one is reported as a program error
-// and the block is not written.
-bool DocumentPresent(PreForm& engine) { return engine.HasDocument("ParseTable"); }
-
 bool StrongMarkup(FC* set) { return set && set->IsOn(Pol::UseEmAndStrongMarkup); }
 
 const TabConfig* Configuration(const PreForm& engine) {
@@ -135,7 +131,7 @@ TextString ConvertHeaderValue(FC& set, Context& context, const BlockLines& lines
 // Code samples
 
 void PreForm::OutputCodeSample() {
-    if (!policies || !policies->context || !DocumentPresent(*this)) return;
+    if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
     if (WritesHtml(*this)) {
@@ -194,7 +190,7 @@ void PreForm::OutputCodeSample() {
 // Pre-formatted text and diagrams
 
 void PreForm::OutputPreformatted() {
-    if (!policies || !policies->context || !DocumentPresent(*this)) return;
+    if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
     const bool code = isCode || looksLikeCode;
@@ -279,7 +275,7 @@ void PreForm::OutputAsNormal() {
     FC& set = *policies;
     Context& context = *set.context;
     context.blockOutputInProgress = 0;
-    if (!DocumentPresent(*this)) return;
+    if (!HasDocument("ParseTable")) return;
 
     const char* startComment;
     const char* endComment;
@@ -434,7 +430,7 @@ void PreForm::OutputMailHeader() {
 // Text blocks
 
 void PreForm::OutputTextBlock() {
-    if (!policies || !DocumentPresent(*this)) return;
+    if (!policies || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     // HTML writes the block as a table; RTF gets the hanging form below.
     if (WritesHtml(*this)) {
@@ -532,7 +528,7 @@ void PreForm::EndDefinitionList() {
 // Inverse pyramid
 
 void PreForm::OutputInversePyramid() {
-    if (!policies || !DocumentPresent(*this)) return;
+    if (!policies || !HasDocument("ParseTable")) return;
     // The framing comments are HTML: an RTF document would show them as text.
     if (WritesHtml(*this)) Write(document, policies, "<!-- User-specified INVERSE PYRAMID -->");
     OutputPreformatted();

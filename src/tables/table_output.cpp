@@ -1152,19 +1152,20 @@ void PreForm::OutputTableRow(int lineIndex) {
     const int count = cellRow.Count();
     if (count == 0) return;
     TableWriter& writer = Writer();
+    const bool byEdges = writer.PlacesCellsByEdges();
     // Cells laid out by their markup may be plain cells, and their empty
     // cells hold the writer's empty-cell text (see IsNoText).
-    const bool html = document && !writer.PlacesCellsByEdges();
+    const bool markupCells = document && !byEdges;
 
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
-    if (!MeasureRowLines(cellRow, html, shape)) return;
+    if (!MeasureRowLines(cellRow, markupCells, shape)) return;
 
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
     std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
     shape.plainCells = &plainCells;
-    const long tailCells = MarkPlainCellsAndTail(*this, html, tagStart, plainCells, shape);
+    const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
     shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
     shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
@@ -1176,7 +1177,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     RowRecord& row = scratchBuffers.rowRecord;
     FillRow(*this, shape, row);
     if (!document) return;
-    if (writer.PlacesCellsByEdges()) {
+    if (byEdges) {
         FillRtfRow(*this, shape, row);
         RunRtfCellTags(*this, row);
     } else {
