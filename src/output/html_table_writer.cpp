@@ -726,3 +726,19 @@ void HtmlTableWriter::EndTable(const TableEnd& table) {
         writer->WriteText(policies, writer, end.buffer);
     writer->WriteText(policies, writer, EndComment(table.source));
 }
+
+void HtmlTableWriter::EscapeCellText(FC* set, TextString& text) const { HTML_EscapeText(set, text); }
+
+void HtmlTableWriter::WriteParagraph(const TextString& text, const char* className) {
+    if (!out.writer) return;
+    TextString escaped(text);
+    HTML_EscapeText(out.policies, escaped);
+    TextString line(className ? "<P CLASS=\"" : "<P>");
+    if (className) {
+        line.Append(className);
+        line.Append("\">");
+    }
+    line.Append(escaped);
+    line.Append("</P>");
+    out.writer->WriteText(out.policies, out.writer, line.buffer);
+}

@@ -240,3 +240,14 @@ void RtfTableWriter::StartTable(const TableStart& table) {
 void RtfTableWriter::EndTable(const TableEnd& table) {
     if (table.rtfGroup) out.writer->WriteText(out.policies, out.writer, "}");
 }
+
+void RtfTableWriter::EscapeCellText(FC* set, TextString& text) const { RTF_EscapeText(set, text); }
+
+// RTF has no paragraph classes: `className` is not used.
+void RtfTableWriter::WriteParagraph(const TextString& text, const char*) {
+    if (!out.writer) return;
+    TextString line(text);
+    RTF_EscapeText(out.policies, line);
+    line.Append("\\par");
+    out.writer->WriteText(out.policies, out.writer, line.buffer);
+}

@@ -72,6 +72,49 @@ public:
     virtual void WriteRow(const RowRecord& row) = 0;
     virtual void EndTable(const TableEnd& table) = 0;
 
+    // ---- What the table engine asks of the format it writes ----
+    // The table engine decides nothing by the format itself: what differs
+    // from one format to another in the cells it fills, it asks here.
+    //
+    // The break between two lines of a cell's text.
+    virtual const char* CellLineBreak() const = 0;
+    // What an empty cell is given so that it is written as a cell ("" when
+    // it needs nothing).
+    virtual const char* EmptyCellText() const = 0;
+    // Escapes a text for a cell: the characters that would read as the
+    // document's markup are written as text.
+    virtual void EscapeCellText(FC* set, TextString& text) const = 0;
+    // Whether the document's markup is tags ("<...>") and entities, which
+    // read as nothing or as a blank in a text (and the user's own lines of
+    // markup go into the document as they are); else it is control words
+    // ("\par", "\line") and tags are text.
+    virtual bool MarksUpWithTags() const = 0;
+    // Whether a rule line of a table becomes a rule in a row of its own;
+    // else the rule is a border of the rows around it.
+    virtual bool MakesRuleRows() const = 0;
+    // Whether the font changes of a cell are written as markup around its
+    // text.
+    virtual bool TakesFontMarkup() const = 0;
+    // Whether a cell's width takes in the spacing after it, and the rows'
+    // cells are placed by their right edges (the row record's `rightEdge`,
+    // `ruleAbove` and `ruleBelow`); else each cell is laid out by the markup
+    // around it (its spans, alignments and width attributes).
+    virtual bool PlacesCellsByEdges() const = 0;
+    // Whether the widths of the tables are pixels (ColConfig::GetWidth gives
+    // a point 1.34 of them); else points and twips.
+    virtual bool MeasuresInPixels() const = 0;
+    // Whether the table's column widths are fitted to the printable page
+    // before its rows are written.
+    virtual bool FitsTableToPage() const = 0;
+    // Whether a table stands at the document's list indent level, which the
+    // engine sets before the table; else its offset places it.
+    virtual bool IndentsByListLevel() const = 0;
+    // The name the program's messages give the document ("No HTMLFile ...").
+    virtual std::string_view DocumentName() const = 0;
+    // A text written on its own outside a table as a paragraph (of the class
+    // `className` where the format has classes), escaped first.
+    virtual void WriteParagraph(const TextString& text, const char* className) = 0;
+
     OutputDocument* Document() const { return out.writer; }
     FC* Policies() const { return out.policies; }
     // What the row writers write with (a test hands it to its own).
@@ -88,6 +131,18 @@ public:
     void StartTable(const TableStart& table) override;
     void WriteRow(const RowRecord& row) override { WriteHtmlRow(row, out); }
     void EndTable(const TableEnd& table) override;
+    const char* CellLineBreak() const override { return "<BR>"; }
+    const char* EmptyCellText() const override { return "&nbsp;"; }
+    void EscapeCellText(FC* set, TextString& text) const override;
+    bool MarksUpWithTags() const override { return true; }
+    bool MakesRuleRows() const override { return true; }
+    bool TakesFontMarkup() const override { return true; }
+    bool PlacesCellsByEdges() const override { return false; }
+    bool MeasuresInPixels() const override { return true; }
+    bool FitsTableToPage() const override { return false; }
+    bool IndentsByListLevel() const override { return true; }
+    std::string_view DocumentName() const override { return "HTMLFile"; }
+    void WriteParagraph(const TextString& text, const char* className) override;
 };
 
 class RtfTableWriter final : public TableWriter {
@@ -96,6 +151,18 @@ public:
     void StartTable(const TableStart& table) override;
     void WriteRow(const RowRecord& row) override { WriteRtfRow(row, out); }
     void EndTable(const TableEnd& table) override;
+    const char* CellLineBreak() const override { return "\\par "; }
+    const char* EmptyCellText() const override { return ""; }
+    void EscapeCellText(FC* set, TextString& text) const override;
+    bool MarksUpWithTags() const override { return false; }
+    bool MakesRuleRows() const override { return false; }
+    bool TakesFontMarkup() const override { return false; }
+    bool PlacesCellsByEdges() const override { return true; }
+    bool MeasuresInPixels() const override { return false; }
+    bool FitsTableToPage() const override { return true; }
+    bool IndentsByListLevel() const override { return false; }
+    std::string_view DocumentName() const override { return "RTFFile"; }
+    void WriteParagraph(const TextString& text, const char* className) override;
 };
 
 // The table writer of a format (an output format code, policies/output_formats.h)

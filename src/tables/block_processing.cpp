@@ -53,9 +53,7 @@ int HeaderLinesToSkip(int lines) {
 }
 
 void FlushWriters(PreForm& engine) {
-    if (engine.htmlOutput && engine.htmlWriter)
-        engine.htmlWriter->FlushBuffer(engine.policies, engine.htmlWriter, 1);
-    if (engine.rtfOutput && engine.rtfWriter) engine.rtfWriter->FlushBuffer(engine.policies, engine.rtfWriter, 1);
+    if (engine.document) engine.document->FlushBuffer(engine.policies, engine.document, 1);
 }
 
 // Appends to a text that may grow large, doubling its room so that many
@@ -280,11 +278,13 @@ void PreForm::WritePassThroughLines(bool below) {
 }
 
 void PreForm::WritePassThroughLine(const PassThroughLines::Line& line) {
-    if (!htmlOutput || !htmlWriter) return;
+    // The user's lines of markup are tags: only a document marked up with
+    // tags takes them.
+    if (!document || !Writer().MarksUpWithTags()) return;
     TextString& text = scratchBuffers.passThroughLine;
     const std::string_view bytes = passThrough.TextOf(line);
     text.AssignChars(bytes.data(), static_cast<int>(bytes.size()));
-    htmlWriter->WriteText(policies, htmlWriter, text.buffer);
+    document->WriteText(policies, document, text.buffer);
 }
 
 void PreForm::ApplyPolicyLine(int lineIndex) {

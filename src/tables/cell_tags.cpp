@@ -267,7 +267,7 @@ TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString
     const int column = std::max(ColumnNumber(engine, cell) - 1, 0);  // 0-based
     const int span = cell && cell->span > 0 ? cell->span : 1;
 
-    if (engine.htmlOutput) {
+    if (engine.Writer().MarksUpWithTags()) {
         out = CloseFontMarkup(&set, cell, "LR1");
         out.Append("<BR><HR NOSHADE");
         if (set.IsOn(Pol::CreateEmbeddedStyleSheet) || !set.GetText(Pol::DocumentStyleSheet).IsEmpty())
@@ -430,8 +430,7 @@ int CellTagCall::Execute(int executorMode) {
     const TextString before(scratch);
     messages.MakeEmpty();
     int level = -1;
-    OutputDocument* document = engine.htmlOutput ? engine.htmlWriter : engine.rtfWriter;
-    scratch.ExecuteTag(executorMode, document, tagText, set, messages, level);
+    scratch.ExecuteTag(executorMode, engine.document, tagText, set, messages, level);
     if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
     const int tail = before.length - to - 1;
     const int markupEnd = scratch.length - tail;
@@ -460,11 +459,10 @@ int CellTagCall::Execute(int executorMode) {
 int CellTagCall::ExecuteTagAlone(int executorMode) {
     messages.MakeEmpty();
     int level = -1;
-    OutputDocument* document = engine.htmlOutput ? engine.htmlWriter : engine.rtfWriter;
     const TagReading reading = ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
     if (reading == TagReading::kRecognised) Line();
     scratch.BeginTagBatch();
-    scratch.ExecuteReadTag(executorMode, document, tagText, reading, name, arguments, set, messages, level);
+    scratch.ExecuteReadTag(executorMode, engine.document, tagText, reading, name, arguments, set, messages, level);
     std::vector<AnalysedLine::TagReplacement> batch = scratch.TakeTagBatch();
     if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
     const std::string_view tag(scratch.buffer + tagStart, static_cast<size_t>(tagLength));
@@ -508,7 +506,7 @@ int BreakLine(CellTagCall& call) {
         call.cell->holdsBreak = 1;
         ++call.cell->lineBreakCount;
     }
-    return call.Replace(call.engine.htmlOutput ? "<BR>" : "\\par ");
+    return call.Replace(call.engine.Writer().CellLineBreak());
 }
 
 // ---------------------------------------------------------------------------
@@ -533,7 +531,7 @@ int HandleFont(CellTagCall& call) {
 int HandleCellRule(CellTagCall& call) {
     if (call.cell) call.cell->tuMode = NameIs(call.name, "TU") ? kCellRuleTU : kCellRuleTU2;
     if (call.building) return call.Skip();
-    if (call.engine.htmlOutput) {
+    if (call.engine.Writer().MarksUpWithTags()) {
         // A rule across the cell, outside the cell's font markup.
         TextString markup(CloseFontMarkup(&call.set, call.cell, "TT1"));
         markup.Append("<HR NOSHADE");
@@ -548,7 +546,9 @@ int HandleCellRule(CellTagCall& call) {
 int HandleDotLeaders(CellTagCall& call) {
     if (call.config) call.config->dotLeadersUsed = 1;
     if (call.cell) call.cell->dotLeaders = 1;
-    return call.engine.htmlOutput ? call.Replace(" ") : call.Remove();
+    // Where the markup is tags the leaders are a blank; control words have
+    // none to stand for them.
+    return call.engine.Writer().MarksUpWithTags() ? call.Replace(" ") : call.Remove();
 }
 
 int HandleQuad(CellTagCall& call) {
@@ -591,7 +591,9 @@ int RejectHeading(CellTagCall& call) {
     if (call.building) return call.Skip();
     TextString text;
     GetTagStringOrDefault(call.set, call.arguments, 2, text, "");
-    if (call.engine.htmlOutput) text = HTML_EscapeMarkupOnce(text);
+    // A tag's text may hold markup characters escaped already: tag markup is
+    // escaped once more only where it is not.
+    if (call.engine.Writer().MarksUpWithTags()) text = HTML_EscapeMarkupOnce(text);
     call.RejectHere();
     return call.Replace(text.buffer);
 }

@@ -40,8 +40,9 @@ inline double TextTwips(const PreForm& engine, const char* text, bool bold = fal
     return static_cast<double>(thousandths) * size * 20 / 1000.0 * factor;  // in double: no int overflow
 }
 
-// Whether the font changes around an HTML cell can write any markup or
-// touch the document state: only while the output pass runs with fonts
+// Whether the font changes around a cell can write any markup or touch the
+// document state: only for a writer that takes font markup around its cells
+// (TableWriter::TakesFontMarkup), while the output pass runs with fonts
 // written as FONT tags, and then only when font markup is asked for or a
 // font change is still pending (with font markup off, only the pending-font
 // flag is cleared, which does nothing when it is clear already).  Most
@@ -49,7 +50,8 @@ inline double TextTwips(const PreForm& engine, const char* text, bool bold = fal
 // their cells.
 inline bool CellFontMarkupPossible(const PreForm& engine) {
     const Context* context = engine.policies ? engine.policies->context : nullptr;
-    if (!engine.htmlOutput || !context || !context->IsOutputPass() || !context->fontTagSwitch) return false;
+    if (!engine.Writer().TakesFontMarkup() || !context || !context->IsOutputPass() || !context->fontTagSwitch)
+        return false;
     return engine.policies->IsOn(Pol::AddFontMarkup) || context->documentState.pendingFontFlag != 0;
 }
 

@@ -42,27 +42,15 @@ TextString StyleStart(const PreForm& engine, int position) {
     static const RTFParagraphParts withoutKeep{1, 1, 1, 1, 1, 1, 0};
     const bool longBlock = static_cast<int>(engine.lines.size()) > kKeepTogetherLines;
     TextString out;
-    RTF_StartPara(engine.policies, AsRTF(engine.rtfWriter), position, nullptr, out,
+    RTF_StartPara(engine.policies, AsRTF(engine.document), position, nullptr, out,
                   longBlock ? &withoutKeep : nullptr);
     return out;
 }
 
-// Each enabled output needs its writer; a missing one is reported as a
-// program error and the block is not written.
-bool WritersPresent(PreForm& engine, const char* htmlMessage, const char* rtfMessage) {
-    if (engine.htmlOutput && !engine.htmlWriter) {
-        engine.Message(MessageClass::kProgramErrorSpaced, htmlMessage, kLevelAlways);
-        return false;
-    }
-    if (engine.rtfOutput && !engine.rtfWriter) {
-        engine.Message(MessageClass::kProgramErrorSpaced, rtfMessage, kLevelAlways);
-        return false;
-    }
-    return true;
-}
-bool WritersPresent(PreForm& engine) {
-    return WritersPresent(engine, "No HTMLFile inside ParseTable", "No RTFFile inside ParseTable");
-}
+// The other blocks are written here in each format's own markup: these
+// are the places that read the engine's format itself.
+bool WritesHtml(const PreForm& engine) { return engine.format == kOutputHTML; }
+bool WritesRtf(const PreForm& engine) { return engine.format == kOutputRTF; }
 
 bool StrongMarkup(FC* set) { return set && set->IsOn(Pol::UseEmAndStrongMarkup); }
 
@@ -143,15 +131,15 @@ TextString ConvertHeaderValue(FC& set, Context& context, const BlockLines& lines
 // Code samples
 
 void PreForm::OutputCodeSample() {
-    if (!policies || !policies->context || !WritersPresent(*this)) return;
+    if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
-    if (htmlOutput) {
-        Write(htmlWriter, &set,
+    if (WritesHtml(*this)) {
+        Write(document, &set,
               isCode ? "<!-- User-specified CODE sample -->" : "<!-- Automatically detected CODE sample -->");
-        Write(htmlWriter, &set, "<CODE>");
+        Write(document, &set, "<CODE>");
     }
-    if (rtfOutput) Write(rtfWriter, &set, TextString("{") + StyleStart(*this, kStyleCode));
+    if (WritesRtf(*this)) Write(document, &set, TextString("{") + StyleStart(*this, kStyleCode));
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const PreFormLine& line = *lines[i];
@@ -165,7 +153,7 @@ void PreForm::OutputCodeSample() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (htmlOutput) {
+        if (WritesHtml(*this)) {
             // HTML runs leading blanks together: the indentation goes ahead
             // as non-breaking spaces.
             int blanks = 0;
@@ -174,35 +162,35 @@ void PreForm::OutputCodeSample() {
                 TextString spaces;
                 spaces.Reserve(int64_t{blanks} * 6);
                 for (int k = 0; k < blanks; ++k) spaces.Append("&nbsp;");
-                Write(htmlWriter, &set, spaces);
+                Write(document, &set, spaces);
             }
             TextString html(text);
             HighlightComment(&set, html, false);
             html.Append("<BR>");
-            Write(htmlWriter, &set, html);
+            Write(document, &set, html);
         }
-        if (rtfOutput) {
+        if (WritesRtf(*this)) {
             // RTF keeps blanks, so the line keeps its own indentation.
             HighlightComment(&set, text, true);
             text.Append("\\par");
-            Write(rtfWriter, &set, text);
+            Write(document, &set, text);
         }
     }
 
-    if (htmlOutput) {
-        Write(htmlWriter, &set, "</CODE>");
-        Write(htmlWriter, &set,
+    if (WritesHtml(*this)) {
+        Write(document, &set, "</CODE>");
+        Write(document, &set,
               isCode ? "<!-- End of user-specified CODE sample -->"
                      : "<!-- End of automatically detected CODE sample -->");
     }
-    if (rtfOutput) Write(rtfWriter, &set, "\\par}");
+    if (WritesRtf(*this)) Write(document, &set, "\\par}");
 }
 
 // ---------------------------------------------------------------------------
 // Pre-formatted text and diagrams
 
 void PreForm::OutputPreformatted() {
-    if (!policies || !policies->context || !WritersPresent(*this)) return;
+    if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
     const bool code = isCode || looksLikeCode;
@@ -229,13 +217,13 @@ void PreForm::OutputPreformatted() {
         startComment = "<!-- Automatically detected pre-formatted text -->";
         endComment = "<!-- end of automatically detected pre-formatted text -->";
     }
-    if (htmlOutput) {
-        Write(htmlWriter, &set, startComment);
-        Write(htmlWriter, &set, "<PRE>");
+    if (WritesHtml(*this)) {
+        Write(document, &set, startComment);
+        Write(document, &set, "<PRE>");
     }
-    if (rtfOutput) {
+    if (WritesRtf(*this)) {
         const int style = code ? kStyleCode : (diagram ? kStyleDiagram : kStylePreform);
-        Write(rtfWriter, &set, TextString("{") + StyleStart(*this, style));
+        Write(document, &set, TextString("{") + StyleStart(*this, style));
     }
 
     const TabConfig* config = Configuration(*this);
@@ -243,7 +231,6 @@ void PreForm::OutputPreformatted() {
     // Emphasis (and the replacement pairs that carry an emphasis phrase from
     // one line to the next) only for pre-formatted text.
     const int emphasis = !code && !diagram ? 1 : 0;
-    OutputDocument* document = htmlOutput ? htmlWriter : rtfWriter;
     for (size_t i = 0; i < lines.size(); ++i) {
         const PreFormLine& line = *lines[i];
         if (line.lineType == kStatementChangePolicy) {
@@ -261,23 +248,23 @@ void PreForm::OutputPreformatted() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (htmlOutput) {
+        if (WritesHtml(*this)) {
             TextString html(text);
             if (code) HighlightComment(&set, html, false);
-            Write(htmlWriter, &set, html);
+            Write(document, &set, html);
         }
-        if (rtfOutput) {
+        if (WritesRtf(*this)) {
             if (code) HighlightComment(&set, text, true);
             text.Append("\\par");
-            Write(rtfWriter, &set, text);
+            Write(document, &set, text);
         }
     }
 
-    if (htmlOutput) {
-        Write(htmlWriter, &set, "</PRE>");
-        Write(htmlWriter, &set, endComment);
+    if (WritesHtml(*this)) {
+        Write(document, &set, "</PRE>");
+        Write(document, &set, endComment);
     }
-    if (rtfOutput) Write(rtfWriter, &set, "}");
+    if (WritesRtf(*this)) Write(document, &set, "}");
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +275,7 @@ void PreForm::OutputAsNormal() {
     FC& set = *policies;
     Context& context = *set.context;
     context.blockOutputInProgress = 0;
-    if (!WritersPresent(*this)) return;
+    if (!HasDocument("ParseTable")) return;
 
     const char* startComment;
     const char* endComment;
@@ -305,15 +292,14 @@ void PreForm::OutputAsNormal() {
         startComment = "<!-- Outputting formatted text as \"NORMAL\" -->";
         endComment = "<!-- end of formatted text output as \"NORMAL\" -->";
     }
-    if (htmlOutput) {
-        Write(htmlWriter, &set, startComment);
-        HTML_ChangeIndentLevel(htmlWriter, TableIndentLevel(nullptr), &set);
-        HTML_StartPara(htmlWriter, &set, 1, "ON1", 0, 1, nullptr);
+    if (WritesHtml(*this)) {
+        Write(document, &set, startComment);
+        HTML_ChangeIndentLevel(document, TableIndentLevel(nullptr), &set);
+        HTML_StartPara(document, &set, 1, "ON1", 0, 1, nullptr);
     }
-    if (rtfOutput)
-        RTF_SetStyleIfChanged(&set, AsRTF(rtfWriter), kRTFParagraphOrdinary, set.GetIndentLevel(leftMargin));
+    if (WritesRtf(*this))
+        RTF_SetStyleIfChanged(&set, AsRTF(document), kRTFParagraphOrdinary, set.GetIndentLevel(leftMargin));
 
-    OutputDocument* document = htmlOutput ? htmlWriter : rtfWriter;
     // The user's HTML goes where it stands among the lines: `next` is the
     // first of it not written yet.
     size_t next = 0;
@@ -327,8 +313,8 @@ void PreForm::OutputAsNormal() {
         // rather than dropped.
         const bool drawnRule = type == kLineRuler || type == kLineUnderline;
         if ((type == kLinePageBreak || type == kStatementLineRule || type == kStatementPage || drawnRule) &&
-            (htmlOutput || !drawnRule)) {
-            if (!htmlOutput) continue;
+            (WritesHtml(*this) || !drawnRule)) {
+            if (!WritesHtml(*this)) continue;
             TextString rule("<HR NOSHADE");
             if (type != kLinePageBreak && type != kStatementPage) {
                 const int percent = line.length * 100 / 80;
@@ -339,7 +325,7 @@ void PreForm::OutputAsNormal() {
                 }
             }
             rule.Append(">");
-            Write(htmlWriter, &set, rule);
+            Write(document, &set, rule);
             continue;
         }
         if (type == kStatementChangePolicy) {
@@ -362,14 +348,14 @@ void PreForm::OutputAsNormal() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (htmlOutput) Write(htmlWriter, &set, TextString(text) + "<BR>");
-        if (rtfOutput) Write(rtfWriter, &set, text + "\\par ");
+        if (WritesHtml(*this)) Write(document, &set, TextString(text) + "<BR>");
+        if (WritesRtf(*this)) Write(document, &set, text + "\\par ");
     }
 
-    if (htmlOutput) {
-        HTML_EndPara(htmlWriter, &set, "ON2");
-        HTML_ChangeIndentLevel(htmlWriter, 0, &set);
-        Write(htmlWriter, &set, endComment);
+    if (WritesHtml(*this)) {
+        HTML_EndPara(document, &set, "ON2");
+        HTML_ChangeIndentLevel(document, 0, &set);
+        Write(document, &set, endComment);
     }
     for (; next < passThrough.lines.size(); ++next) WritePassThroughLine(passThrough.lines[next]);
 }
@@ -382,7 +368,7 @@ void PreForm::OutputMailHeader() {
     FC& set = *policies;
     Context& context = *set.context;
     context.blockOutputInProgress = 0;
-    if (!WritersPresent(*this, "No HTMLFile inside OutputMailHeader", "No RTFFile inside OutputMailHeader")) return;
+    if (!HasDocument("OutputMailHeader")) return;
 
     const PreFormLine* dateLine = nullptr;
     const PreFormLine* senderLine = nullptr;
@@ -419,24 +405,24 @@ void PreForm::OutputMailHeader() {
     sender = ConvertHeaderValue(set, context, lines, *senderLine, sender);
     if (dateLine) date = ConvertHeaderValue(set, context, lines, *dateLine, date);
 
-    if (htmlOutput) {
+    if (WritesHtml(*this)) {
         const SourcePosition where = lines.empty() ? SourcePosition() : lines.Position(0);
-        HTML_WriteHeadingAnchor(&set, htmlWriter, kLineMailHeading, where, subject, subject, subject);
-        Write(htmlWriter, &set, "<!-- Start of auto-detected Mail header -->");
-        Write(htmlWriter, &set, TextString("<H2>") + subject + "</H2>");
-        Write(htmlWriter, &set, TextString("<EM>") + sender + "</EM><BR>");
-        if (dateLine) Write(htmlWriter, &set, TextString("<EM>") + date + "</EM><BR>");
-        Write(htmlWriter, &set, "<!-- end of auto-detected mail header -->");
-        HTML_EndPara(htmlWriter, &set, "ON2");
-        HTML_ChangeIndentLevel(htmlWriter, 0, &set);
+        HTML_WriteHeadingAnchor(&set, document, kLineMailHeading, where, subject, subject, subject);
+        Write(document, &set, "<!-- Start of auto-detected Mail header -->");
+        Write(document, &set, TextString("<H2>") + subject + "</H2>");
+        Write(document, &set, TextString("<EM>") + sender + "</EM><BR>");
+        if (dateLine) Write(document, &set, TextString("<EM>") + date + "</EM><BR>");
+        Write(document, &set, "<!-- end of auto-detected mail header -->");
+        HTML_EndPara(document, &set, "ON2");
+        HTML_ChangeIndentLevel(document, 0, &set);
     }
-    if (rtfOutput) {
-        Write(rtfWriter, &set, TextString("{") + StyleStart(*this, kStyleBody));
-        Write(rtfWriter, &set, TextString("{") + StyleStart(*this, kStyleHeading2) + " " + subject + "\\par}");
-        Write(rtfWriter, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + sender + "\\i0\\par}");
+    if (WritesRtf(*this)) {
+        Write(document, &set, TextString("{") + StyleStart(*this, kStyleBody));
+        Write(document, &set, TextString("{") + StyleStart(*this, kStyleHeading2) + " " + subject + "\\par}");
+        Write(document, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + sender + "\\i0\\par}");
         if (dateLine)
-            Write(rtfWriter, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + date + "\\i0\\par}");
-        Write(rtfWriter, &set, "}");
+            Write(document, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + date + "\\i0\\par}");
+        Write(document, &set, "}");
     }
 }
 
@@ -444,20 +430,16 @@ void PreForm::OutputMailHeader() {
 // Text blocks
 
 void PreForm::OutputTextBlock() {
-    if (!policies || !WritersPresent(*this)) return;
+    if (!policies || !HasDocument("ParseTable")) return;
     FC& set = *policies;
-    if (htmlOutput) {
-        // The table parse writes for every output that is on; RTF gets the
-        // hanging form below instead.
-        const int savedRTF = rtfOutput;
-        rtfOutput = 0;
-        // The RTF form below reads the lines again.
-        releaseWrittenTexts = savedRTF == 0;
+    // HTML writes the block as a table; RTF gets the hanging form below.
+    if (WritesHtml(*this)) {
+        releaseWrittenTexts = true;
         ParseTable(kParseTextBlock);
         releaseWrittenTexts = false;
-        rtfOutput = savedRTF;
+        return;
     }
-    if (!rtfOutput) return;
+    if (!WritesRtf(*this)) return;
 
     int indent = HangingIndent(*this);
     int paperWidth = 0, paperHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
@@ -471,7 +453,7 @@ void PreForm::OutputTextBlock() {
     start.Append("\\li");
     start += indent;
     start.Append("\\widctlpar\\jclisttab");
-    Write(rtfWriter, &set, start);
+    Write(document, &set, start);
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const PreFormLine& line = *lines[i];
@@ -483,16 +465,16 @@ void PreForm::OutputTextBlock() {
         SplitLineIntoCells(&scratchRow, static_cast<int>(i), 0);
         TableCell* cell = scratchRow.GetAt(1);
         if (!cell) {
-            Write(rtfWriter, &set, "");
+            Write(document, &set, "");
             continue;
         }
         TextString text(cell->text);
         ApplyCellFontAndLink(cell, &text, cell->font, cell->position, 0);
         text.Trim(0, " ");
         text.Append("\\par");
-        Write(rtfWriter, &set, text);
+        Write(document, &set, text);
     }
-    Write(rtfWriter, &set, "}");
+    Write(document, &set, "}");
 }
 
 // ---------------------------------------------------------------------------
@@ -503,8 +485,8 @@ void PreForm::StartDefinitionList(int* bordered, int* hasHeader) {
     const bool header = DecideTableHeader();
     if (hasHeader) *hasHeader = header ? 1 : 0;
     if (bordered) *bordered = 0;
-    if (!rtfOutput || !rtfWriter) return;
-    RTFFile* rtf = AsRTF(rtfWriter);
+    if (!WritesRtf(*this) || !document) return;
+    RTFFile* rtf = AsRTF(document);
     const int hanging = HangingIndent(*this);
     const int margin = leftMargin > 0 ? leftMargin : 0;
     const int left = hanging + ((margin + 3) / 6) * (rtf ? rtf->indentStep : 360);
@@ -517,7 +499,7 @@ void PreForm::StartDefinitionList(int* bordered, int* hasHeader) {
     start.Append("\\widctlpar\\jclisttab\\tx");
     start += left;
     OutputRtfCaption();
-    Write(rtfWriter, policies, start);
+    Write(document, policies, start);
 }
 
 void PreForm::OutputDefinitionRow(int) {
@@ -527,30 +509,30 @@ void PreForm::OutputDefinitionRow(int) {
     if (term) ApplyCellFontAndLink(term, &term->text, term->font, term->position, 0);
     if (definition) ApplyCellFontAndLink(definition, &definition->text, definition->font, definition->position, 0);
     const bool holdsLines = (term && term->lineCount > 0) || (definition && definition->lineCount > 0);
-    if (!holdsLines || !rtfOutput || !rtfWriter) return;
+    if (!holdsLines || !WritesRtf(*this) || !document) return;
     TextString termText(term ? term->text : TextString());
     TextString definitionText(definition ? definition->text : TextString());
     termText.Trim(0, " ");
     definitionText.Trim(0, " ");
-    Write(rtfWriter, policies, "{");
-    Write(rtfWriter, policies, termText + "\\tab");
-    Write(rtfWriter, policies, definitionText);
-    Write(rtfWriter, policies, "\\par}");
+    Write(document, policies, "{");
+    Write(document, policies, termText + "\\tab");
+    Write(document, policies, definitionText);
+    Write(document, policies, "\\par}");
 }
 
 void PreForm::EndDefinitionList() {
-    if (policies && rtfOutput && rtfWriter) Write(rtfWriter, policies, "}");
+    if (policies && WritesRtf(*this) && document) Write(document, policies, "}");
 }
 
 // ---------------------------------------------------------------------------
 // Inverse pyramid
 
 void PreForm::OutputInversePyramid() {
-    if (!policies || !WritersPresent(*this)) return;
+    if (!policies || !HasDocument("ParseTable")) return;
     // The framing comments are HTML: an RTF document would show them as text.
-    if (htmlOutput) Write(htmlWriter, policies, "<!-- User-specified INVERSE PYRAMID -->");
+    if (WritesHtml(*this)) Write(document, policies, "<!-- User-specified INVERSE PYRAMID -->");
     OutputPreformatted();
-    if (htmlOutput) Write(htmlWriter, policies, "<!-- End of INVERSE PYRAMID -->");
+    if (WritesHtml(*this)) Write(document, policies, "<!-- End of INVERSE PYRAMID -->");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The output switches: the policy set, the writers and which outputs are
-// on, read by every stage that writes.
+// The output switches: the policy set, the format written, the document
+// and its table writer, read by every stage that writes.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "policies/output_formats.h"
 
 class FC;
 class OutputDocument;
@@ -39,20 +40,24 @@ public:
     SourcePosition position{0, 1};
 };
 
-// The engine's policies, writers and output switches (a stage of PreForm).
+// The engine's policies, its document and its table writer (a stage of
+// PreForm).  A run writes one format: the engine's is the Context's output
+// format as its files are written (kOutputHTML or kOutputRTF, see
+// OutputFormatRow::writtenAs), set once when the engine is made, and so it
+// holds one document and the one table writer of that format.  What the
+// engine's output differs in from one format to the other it asks the
+// writer (TableWriter); only the places listed in ARCHITECTURE.md ("Where a
+// new format goes") read `format` itself.
 struct OutputSwitches {
     FC* policies = nullptr;  // not owned
-    OutputDocument* htmlWriter = nullptr;  // not owned
-    OutputDocument* rtfWriter = nullptr;  // not owned
-    int htmlOutput = 1;
-    int rtfOutput = 0;
+    int format = kOutputHTML;
+    OutputDocument* document = nullptr;  // not owned; null when nothing is written
     int extendedMarkupMode = 0;  // the policy set's markup mode is 1 or 2
     std::array<CellFormat, 2> defaultCellFormats;
-    // The table writer of each output (made on first use for its document).
-    std::shared_ptr<TableWriter> htmlTableWriter;
-    std::shared_ptr<TableWriter> rtfTableWriter;
-    // The row writer of each output, when another is put in place of the
-    // table writer's rows (a test reads the row records so).
-    RowWriter htmlRowWriter;
-    RowWriter rtfRowWriter;
+    // The table writer of `format` over `document`, made by the writer
+    // factory (never null once the engine is made).
+    std::shared_ptr<TableWriter> tableWriter;
+    // A row writer put in place of the table writer's rows (a test reads the
+    // row records so).
+    RowWriter rowWriter;
 };

@@ -29,14 +29,8 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
     ResetCellFormat(defaultCellFormats[0]);
     ResetCellFormat(defaultCellFormats[1]);
     Context* context = set ? set->context : nullptr;
-    const int format = context ? context->outputFormat : kOutputHTML;
-    if (OutputFormatOf(format).writtenAs == kOutputRTF) {
-        htmlOutput = 0;
-        rtfOutput = 1;
-        rtfWriter = writer;
-    } else {
-        htmlWriter = writer;
-    }
+    // The writer of the run's one format: its output is written in no other.
+    UseOutput(context ? context->outputFormat : kOutputHTML, writer);
     // The policy set keeps no markup mode of its own yet, so the alignment
     // guess allows only the plain numeric characters (and, in any mode,
     // signed numbers).
@@ -44,6 +38,23 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
 }
 
 PreForm::~PreForm() = default;
+
+void PreForm::UseOutput(int code, OutputDocument* writer) {
+    format = OutputFormatOf(code).writtenAs;
+    document = writer;
+    tableWriter = MakeTableWriter(format, policies, document);
+}
+
+bool PreForm::HasDocument(const char* where) {
+    if (document) return true;
+    TextString message("No ");
+    const std::string_view name = Writer().DocumentName();
+    message.AppendBytes(name.data(), static_cast<int>(name.size()));
+    message.Append(" inside ");
+    message.Append(where);
+    Message(MessageClass::kProgramErrorSpaced, message.buffer, kLevelAlways);
+    return false;
+}
 
 void PreForm::ResetCellFormat(CellFormat& format) { format = CellFormat{}; }
 

@@ -14,8 +14,8 @@
 //   DecideHeaderRows, TableDecision);
 // - the cells and the rows (table_cells.h: TableCell, TableCellRow,
 //   RowState);
-// - the policies, the writers and the output switches (output_switches.h:
-//   OutputSwitches);
+// - the policies, the format written, the document and its table writer
+//   (output_switches.h: OutputSwitches);
 // - the scratch buffers of the cutting and the writers (scratch_buffers.h).
 // Below, the block's kind and the analysis's verdict, and the routines of
 // every stage, in the order a block goes through them.
@@ -114,16 +114,24 @@ public:
     };
     UserTableState userTable;
 
-    // `writer` becomes the HTML writer, or the RTF writer when the
-    // Context's output format is 1 or 3 (which also turns HTML output off
-    // and RTF output on).  `directiveLine` is not used (always null).
+    // `writer` becomes the engine's document, written in the format the
+    // Context's output format is written as (HTML without a Context).
+    // `directiveLine` is not used (always null).
     PreForm(OutputDocument* writer, FC* set, AnalysedLine* directiveLine);
     ~PreForm();
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    void SetHTMLWriter(OutputDocument* writer) { htmlWriter = writer; }
-    void SetRTFWriter(OutputDocument* writer) { rtfWriter = writer; }
+    // Writes `writer` (may be null: nothing is written) in the output format
+    // `code` (policies/output_formats.h) as that format is written, through
+    // the table writer the writer factory makes for it.
+    void UseOutput(int code, OutputDocument* writer);
+    // The table writer of the engine's output, which answers what the
+    // format of the output decides.
+    TableWriter& Writer() const { return *tableWriter; }
+    // Whether the engine has a document to write; without one a program
+    // error "No <document> inside `where`" is reported (preform.cpp).
+    bool HasDocument(const char* where);
 
     // ---- Line intake (preform.cpp) ----
     // Appends one line and updates the longest and shortest lengths, the
@@ -315,12 +323,6 @@ public:
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut);
-    // The table writer of each output, made by the writer factory for its
-    // document on first use (and again when the document or the policies
-    // change).
-    TableWriter& HtmlTableWriterOf() { return TableWriterFor(htmlTableWriter, kOutputHTML, htmlWriter); }
-    TableWriter& RtfTableWriterOf() { return TableWriterFor(rtfTableWriter, kOutputRTF, rtfWriter); }
-    TableWriter& TableWriterFor(std::shared_ptr<TableWriter>& held, int format, OutputDocument* document);
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
     // Whether the block has header rows, from the header-rows policy and the

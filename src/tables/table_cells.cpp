@@ -36,13 +36,13 @@ const TabConfig* ConfigOf(const PreForm* engine) {
     return engine->policies ? engine->policies->GetDefaultTabConfig() : nullptr;
 }
 
-// RTF output for the engine (the engine's switches), or for a policy set
-// (its Context's output format).
-bool EngineWritesRtf(const PreForm* engine) { return engine && !engine->htmlOutput && engine->rtfOutput; }
-bool SetWritesRtf(const FC* set) {
-    const Context* context = set ? set->context : nullptr;
-    return context && OutputFormatOf(context->outputFormat).writtenAs == kOutputRTF;
-}
+// Whether the engine's document is marked up with control words ("\par",
+// "\line") rather than tags (TableWriter::MarksUpWithTags); a cell text
+// without an engine reads as tag markup.
+bool MarksUpWithControlWords(const PreForm* engine) { return engine && !engine->Writer().MarksUpWithTags(); }
+// Whether the engine's widths are pixels (TableWriter::MeasuresInPixels),
+// as they are without an engine.
+bool MeasuresInPixels(const PreForm* engine) { return !engine || engine->Writer().MeasuresInPixels(); }
 
 // ---------------------------------------------------------------------------
 // In-line tags in a line being cut
@@ -689,18 +689,23 @@ void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& sett
         }
     };
     // Most cells: escaped as needed and found untouched, in line in the
-    // loop over a row's cells.
+    // loop over a row's cells.  A cell for a document marked up with tags is
+    // escaped only where it holds a byte the escaping changes, and its
+    // Windows punctuation is referred to then; one for control words is
+    // escaped always.
+    const TableWriter& writer = engine.Writer();
+    const bool escapesMarkedBytes = writer.MarksUpWithTags();
     auto convert = [&](TextString & text) __attribute__((always_inline)) {
         unsigned char bytes;
-        if (engine.htmlOutput) {
+        if (escapesMarkedBytes) {
             bytes = LookAtCellBytes(text);
             if (bytes & escapedBytes) {
-                HTML_EscapeText(set, text);
+                writer.EscapeCellText(set, text);
                 HTML_ReferWindowsPunctuation(set, text);
                 bytes = LookAtCellBytes(text);
             }
         } else {
-            if (engine.rtfOutput) RTF_EscapeText(set, text);
+            writer.EscapeCellText(set, text);
             bytes = LookAtCellBytes(text);
         }
         const bool untouched =
@@ -715,14 +720,18 @@ void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& sett
 }
 
 // Converts the text of a cell of `lineCount` lines with `convert` (of
-// WithCellConversion); an empty HTML cell becomes a non-breaking space.
+// WithCellConversion); an empty cell is given the writer's empty-cell text
+// (TableWriter::EmptyCellText).
 template <typename Convert>
 void ConvertCellText(PreForm& engine, TextString& text, int lineCount, Convert& convert) {
     if (lineCount > 1)
         ConvertFieldLines(engine, text, convert);
     else if (!text.IsEmpty())
         convert(text);
-    if (engine.htmlOutput && text.IsEmpty()) text.Assign("&nbsp;");
+    if (text.IsEmpty()) {
+        const char* empty = engine.Writer().EmptyCellText();
+        if (*empty) text.Assign(empty);
+    }
 }
 
 // Converts the text of each cell of a row for output.
@@ -738,7 +747,8 @@ void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& 
             TableCell& cell = *row->CellAt(c);
             ConvertCellText(engine, cell.text, cell.lineCount, convert);
         }
-        if (real < row->Count() && engine.htmlOutput) padding.text.Assign("&nbsp;");
+        if (real < row->Count() && *engine.Writer().EmptyCellText())
+            padding.text.Assign(engine.Writer().EmptyCellText());
     });
 }
 
@@ -748,13 +758,13 @@ void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& 
 // The cell text as it reads: in-line tags removed and, for HTML, markup
 // removed and "&nbsp;" made a blank; in RTF the paragraph and line breaks
 // removed.  Trimmed.
-void PlainCellText(FC* set, bool rtf, const TextString& text, TextString& out) {
+void PlainCellText(FC* set, bool controlWords, const TextString& text, TextString& out) {
     out = text;
     if (set) {
         RemoveInLineTags(*set, nullptr, nullptr, out, out);
-        if (!rtf) RemoveTags(*set, "<", ">", nullptr, nullptr, out, out);
+        if (!controlWords) RemoveTags(*set, "<", ">", nullptr, nullptr, out, out);
     }
-    if (rtf) {
+    if (controlWords) {
         out.Replace("\\par ", "", 0, 1);
         out.Replace("\\par", "", 0, 1);
         out.Replace("\\line", "", 0, 1);
@@ -773,20 +783,21 @@ const FontSpec& MeasuringFont(const TableCell* cell, const PreForm* engine) {
     return tableFont ? *tableFont : kDefaultFont;
 }
 
-// Width of a text in points at `size`; HTML widths run 134 / 100 wider.
-int64_t MeasurePoints(const char* text, const FontSpec& font, int size, bool html) {
+// Width of a text in points at `size`; in pixels (`pixels`) it runs
+// 134 / 100 wider.
+int64_t MeasurePoints(const char* text, const FontSpec& font, int size, bool pixels) {
     const int64_t em = SumCharWidths(text, font.proportional ? 0 : 1, font.bold, font.italic, 1, 0);
     int64_t points = em * size / 1000;
-    if (html) points = points * 134 / 100;
+    if (pixels) points = points * 134 / 100;
     return points;
 }
 
 // Splits a cell text into its lines: at line feeds and at the line breaks of
 // the output format ("<BR>" in any case for HTML; "\par " and "\line" for
 // RTF).
-std::vector<std::string> CellLines(const TextString& text, bool rtf) {
+std::vector<std::string> CellLines(const TextString& text, bool controlWords) {
     TextString work(text);
-    if (rtf) {
+    if (controlWords) {
         work.Replace("\\par ", "\n", 0, 1);
         work.Replace("\\line", "\n", 0, 1);
     } else {
@@ -891,7 +902,7 @@ void TableCell::Unquote() {
 }
 
 void TableCell::CountLineBreaks(const PreForm* engine) {
-    const bool rtf = EngineWritesRtf(engine);
+    const bool controlWords = MarksUpWithControlWords(engine);
     const std::string_view content = text.view();
     lineBreakCount = 0;
     // A break counts when text other than blanks follows it.
@@ -904,7 +915,7 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
     while (at < content.size()) {
         size_t found = std::string_view::npos;
         size_t markerLength = 0;
-        if (rtf) {
+        if (controlWords) {
             const size_t par = content.find("\\par ", at);
             const size_t line = content.find("\\line", at);
             found = std::min(par, line);
@@ -928,10 +939,10 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
 
 int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int fontSize) const {
     if (useBreaks && lineBreakCount > 0) return lineBreakCount + 1;
-    const bool rtf = EngineWritesRtf(engine);
+    const bool controlWords = MarksUpWithControlWords(engine);
     FC* set = engine ? engine->policies : nullptr;
     TextString plain;
-    PlainCellText(set, rtf, text, plain);
+    PlainCellText(set, controlWords, text, plain);
 
     int lines = 1;
     if (width <= 0) {
@@ -945,11 +956,11 @@ int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int 
     } else {
         const FontSpec& font = MeasuringFont(this, engine);
         const int size = fontSize > 0 ? fontSize : font.size;
-        const bool html = !rtf;
-        if (MeasurePoints(plain.buffer, font, size, html) > width) {
+        const bool pixels = MeasuresInPixels(engine);
+        if (MeasurePoints(plain.buffer, font, size, pixels) > width) {
             // Words are filled into lines of the width; a word wider than
             // the width has a line of its own.
-            const int64_t blank = MeasurePoints(" ", font, size, html);
+            const int64_t blank = MeasurePoints(" ", font, size, pixels);
             TextString word;
             int64_t used = -1;  // -1: the current line holds nothing yet
             lines = 1;
@@ -960,7 +971,7 @@ int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int 
                 while (k < plain.length && !IsBlankOrTab(plain.buffer[k])) ++k;
                 if (k == start) break;
                 word.AssignChars(plain.buffer + start, k - start);
-                const int64_t wide = MeasurePoints(word.buffer, font, size, html);
+                const int64_t wide = MeasurePoints(word.buffer, font, size, pixels);
                 if (used < 0) {
                     used = wide;
                 } else if (used + blank + wide <= width) {
@@ -976,16 +987,17 @@ int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int 
 }
 
 int TableCell::WidestLine(const PreForm* engine, FC* set, TextString* out) const {
-    const bool rtf = engine ? EngineWritesRtf(engine) : SetWritesRtf(set);
+    const bool controlWords = MarksUpWithControlWords(engine);
     FC* policies = set ? set : (engine ? engine->policies : nullptr);
     const FontSpec& font = MeasuringFont(this, engine);
     int64_t widest = 0;
     bool first = true;
     TextString piece, plain;
-    for (const std::string& line : CellLines(text, rtf)) {
+    const bool pixels = MeasuresInPixels(engine);
+    for (const std::string& line : CellLines(text, controlWords)) {
         piece.AssignChars(line.data(), static_cast<int>(line.size()));
-        PlainCellText(policies, rtf, piece, plain);
-        const int64_t wide = MeasurePoints(plain.buffer, font, font.size, !rtf);
+        PlainCellText(policies, controlWords, piece, plain);
+        const int64_t wide = MeasurePoints(plain.buffer, font, font.size, pixels);
         if (first || wide > widest) {
             widest = wide;
             if (out) *out = plain;
@@ -1004,8 +1016,8 @@ bool TableCell::IsEffectivelyEmpty(FC* set, const PreForm* engine) const {
     if (joined.IsEmpty()) return true;
     FC* policies = set ? set : (engine ? engine->policies : nullptr);
     if (policies) RemoveInLineTags(*policies, nullptr, kLayoutOnlyTags, joined, joined);
-    const bool rtf = engine ? EngineWritesRtf(engine) : SetWritesRtf(policies);
-    if (!rtf) {
+    const bool controlWords = MarksUpWithControlWords(engine);
+    if (!controlWords) {
         joined.Replace("<BR>", "", 0, 0);
         // The cell splitter gives an empty HTML cell a non-breaking space.
         joined.Replace("&nbsp;", "", 0, 0);
@@ -1014,17 +1026,18 @@ bool TableCell::IsEffectivelyEmpty(FC* set, const PreForm* engine) const {
     return joined.IsEmpty();
 }
 
-void TableCell::JoinBelow(FC* set, TableCell* other) {
+void TableCell::JoinBelow(const PreForm& engine, TableCell* other) {
     if (!other || other == this) return;
-    const bool rtf = SetWritesRtf(set);
-    const std::vector<std::string> mine = CellLines(text, rtf);
-    const std::vector<std::string> theirs = CellLines(other->text, rtf);
+    const bool controlWords = MarksUpWithControlWords(&engine);
+    const char* const lineBreak = engine.Writer().CellLineBreak();
+    const std::vector<std::string> mine = CellLines(text, controlWords);
+    const std::vector<std::string> theirs = CellLines(other->text, controlWords);
     // Every line of either cell is kept, even when the joined-line count is
     // smaller than the lines the texts hold.
     const size_t count = std::max({static_cast<size_t>(lineCount > 0 ? lineCount : 1), mine.size(), theirs.size()});
     std::string joined;
     for (size_t k = 0; k < count; ++k) {
-        if (k > 0) joined += rtf ? "\\par " : "<BR>";
+        if (k > 0) joined += lineBreak;
         const std::string left = k < mine.size() ? mine[k] : std::string();
         const std::string right = k < theirs.size() ? theirs[k] : std::string();
         joined += left;
@@ -1623,7 +1636,6 @@ bool PreForm::CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* 
 int PreForm::GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const {
     const TabConfig* config = ConfigOf(this);
     if (!config || config->columnCount <= 0 || firstColumn >= config->columnCount) return 0;
-    const int format = htmlOutput ? kOutputHTML : kOutputRTF;
     if (span < 1) span = 1;
     if (firstColumn < 0) firstColumn = 0;
     // A span running past the layout ends at its last column.
@@ -1644,7 +1656,8 @@ int PreForm::GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn
     const ColConfig* first = config->Column(firstColumn);
     if (first && !first->hidden && first->stubIndent > 0 && !ignoreStub && !(cell && cell->ignoreStub))
         width = std::max<int64_t>(0, width - first->stubIndent);
-    if (format == kOutputRTF) {
+    // A cell placed by its edges takes in the spacing after it.
+    if (Writer().PlacesCellsByEdges()) {
         const ColConfig* gap = config->Column(lastColumn);
         if (gap) width += gap->GetSpacing(format);
     }
@@ -1700,7 +1713,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
         message.AppendNumber('1', rowNumber, 0);
         if (firstLines == 1) {
             TextString plain;
-            PlainCellText(policies, EngineWritesRtf(this), firstCell->text, plain);
+            PlainCellText(policies, MarksUpWithControlWords(this), firstCell->text, plain);
             if (plain.length > 17) {
                 plain.SubString(0, 17);
                 plain.Append("...");

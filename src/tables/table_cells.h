@@ -104,7 +104,7 @@ public:
     // Whether nothing but layout tags and line breaks is in the cell.
     bool IsEffectivelyEmpty(FC* set, const PreForm* engine) const;
     // Puts the content of the cell below beside this one, line by line.
-    void JoinBelow(FC* set, TableCell* other);
+    void JoinBelow(const PreForm& engine, TableCell* other);
 };
 
 // One cell of a line cut at the column boundaries, without its text copied:

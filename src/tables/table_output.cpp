@@ -672,8 +672,7 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
     TabConfig* config = ConfigOf(*this);
     rowPadding = PaddingState{};
     rtfCellEdges.clear();
-    const bool html = htmlOutput && htmlWriter;
-    const bool rtf = rtfOutput && rtfWriter;
+    TableWriter& writer = Writer();
 
     // The decision, before anything is written.
     TableDecision& decision = tableDecision;
@@ -693,7 +692,7 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
         engine_support::AppendTableColours(decision.colours, *config, policies);
     }
 
-    if (html) HTML_ChangeIndentLevel(htmlWriter, decision.indentLevel, policies);
+    if (document && writer.IndentsByListLevel()) HTML_ChangeIndentLevel(document, decision.indentLevel, policies);
     if (config)
         for (int c = 0; c < config->columnCount; ++c)
             if (config->largestStubIndent > kMaxIndentPositions && ReservedIndentPositions(config, c) > 0) {
@@ -707,22 +706,22 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
                       : isTextBlock ? TableSource::kTextBlock
                                     : TableSource::kDetected;
     decision.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
-    if (html) HtmlTableWriterOf().StartTable(decision);
-    if (rtf) RtfTableWriterOf().StartTable(decision);
+    if (document) writer.StartTable(decision);
     *bordered = decision.bordered ? 1 : 0;
     *hasHeader = header ? 1 : 0;
 }
 
 // The caption of a block written as an RTF table, before its rows (see
-// RtfTableWriter::StartTable), without the rows' group.
+// RtfTableWriter::StartTable), without the rows' group: only the RTF blocks
+// that are no table write it (the definition list).
 void PreForm::OutputRtfCaption() {
-    if (!policies || !rtfOutput || !rtfWriter) return;
+    if (!policies || !document) return;
     const TabConfig* config = ConfigOf(*this);
     if (!config || !config->IsSet(TabPol::Caption) || config->GetText(TabPol::Caption).IsEmpty()) return;
     TableStart caption;
     caption.caption = &config->GetText(TabPol::Caption);
     caption.rtfGroup = false;
-    RtfTableWriterOf().StartTable(caption);
+    Writer().StartTable(caption);
 }
 
 void PreForm::OutputTableEnd() {
@@ -730,8 +729,7 @@ void PreForm::OutputTableEnd() {
     TableEnd end;
     end.source = tableDecision.source;
     end.alignment = TableAlignment();
-    if (htmlOutput && htmlWriter) HtmlTableWriterOf().EndTable(end);
-    if (rtfOutput && rtfWriter) RtfTableWriterOf().EndTable(end);
+    if (document) Writer().EndTable(end);
 }
 
 namespace {
@@ -1146,23 +1144,28 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
 
 // Writes one assembled row: the shared steps (which cells have text, which
 // are plain, which only pad the row, where each stands), then the row
-// record for each output that is on, handed to its row writer: RTF first,
-// then HTML (which takes the cells' texts over).
+// record, filled for what the writer reads (cells placed by their edges,
+// or laid out by their markup, which takes the cells' texts over) and
+// handed to its row writer.
 void PreForm::OutputTableRow(int lineIndex) {
     if (!policies || columns.Count() <= 0) return;
     const int count = cellRow.Count();
     if (count == 0) return;
-    const bool html = htmlOutput && htmlWriter;
+    TableWriter& writer = Writer();
+    const bool byEdges = writer.PlacesCellsByEdges();
+    // Cells laid out by their markup may be plain cells, and their empty
+    // cells hold the writer's empty-cell text (see IsNoText).
+    const bool markupCells = document && !byEdges;
 
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
-    if (!MeasureRowLines(cellRow, html, shape)) return;
+    if (!MeasureRowLines(cellRow, markupCells, shape)) return;
 
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
     std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
     shape.plainCells = &plainCells;
-    const long tailCells = MarkPlainCellsAndTail(*this, html, tagStart, plainCells, shape);
+    const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
     shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
     shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
@@ -1173,30 +1176,18 @@ void PreForm::OutputTableRow(int lineIndex) {
 
     RowRecord& row = scratchBuffers.rowRecord;
     FillRow(*this, shape, row);
-    if (rtfOutput && rtfWriter) {
+    if (!document) return;
+    if (byEdges) {
         FillRtfRow(*this, shape, row);
         RunRtfCellTags(*this, row);
-        TableWriter& writer = RtfTableWriterOf();
-        if (rtfRowWriter)
-            rtfRowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
-    }
-    if (htmlOutput && htmlWriter) {
+    } else {
         FillHtmlRow(*this, shape, row);
         FillHtmlCells(*this, row);
-        TableWriter& writer = HtmlTableWriterOf();
-        if (htmlRowWriter)
-            htmlRowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
     }
-}
-
-TableWriter& PreForm::TableWriterFor(std::shared_ptr<TableWriter>& held, int format, OutputDocument* document) {
-    if (!held || held->Document() != document || held->Policies() != policies)
-        held = MakeTableWriter(format, policies, document);
-    return *held;
+    if (rowWriter)
+        rowWriter(row, writer.RowContext());
+    else
+        writer.WriteRow(row);
 }
 
 // ---------------------------------------------------------------------------
@@ -1259,7 +1250,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
                              TextString& stubOut) {
     record.text = text;
     record.hidden = true;  // until it is known to be written
-    if (!policies || !htmlWriter || !cell || !text) return;
+    if (!policies || !document || !cell || !text) return;
     const int column = place.column;
     const int vAlign = place.vAlign;
     const TabConfig* config = ConfigOf(*this);

@@ -214,7 +214,7 @@ public:
             if (!cell || !cut) continue;
             AddLineBreak(*cell);
             if (CellHasText(cut)) {
-                if (line.isRuleLine && j > 0 && table.htmlOutput)
+                if (line.isRuleLine && j > 0 && table.Writer().MakesRuleRows())
                     AppendToCell(cell->text, "<HR NOSHADE>", 12);
                 else
                     AppendCutToCell(cell->text, cut->text);
@@ -258,11 +258,12 @@ public:
             const bool previousRule = i > 0 && table.lines[static_cast<size_t>(i) - 1]->isRuleLine;
             const bool nextRule = i + 1 < count && table.lines[static_cast<size_t>(i) + 1]->isRuleLine;
             const FontSpec* font = table.LineFont(0);
+            const bool makesRuleRows = table.Writer().MakesRuleRows();
             for (int j = 0; j < table.columns.Count(); ++j) {
                 TableCell* cell = table.cellRow.GetAt(j);
                 if (!cell) continue;
                 cell->font = font;
-                if (table.htmlOutput && !previousRule && !trial) {
+                if (makesRuleRows && !previousRule && !trial) {
                     cell->text = nextRule ? "<HR SIZE=5 NOSHADE>" : "<HR>";
                     cell->lineCount = 1;
                 }
@@ -305,7 +306,7 @@ public:
                 }
             } else {
                 TableCell* right = table.cellRow.GetAt(j + 1);
-                if (right) cell->JoinBelow(table.policies, right);
+                if (right) cell->JoinBelow(table, right);
                 const TableCell* cutRight = table.scratchRow.GetAt(j + 1);
                 cell->span = (cutRight && cutRight->span >= span) ? cutRight->span + 1 : span;
                 if (right) right->span = 1;
@@ -453,14 +454,7 @@ private:
 }  // namespace
 
 void PreForm::ParseTable(int parseType) {
-    if (htmlOutput && !htmlWriter) {
-        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseTable", kLevelAlways);
-        return;
-    }
-    if (rtfOutput && !rtfWriter) {
-        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseTable", kLevelAlways);
-        return;
-    }
+    if (!HasDocument("ParseTable")) return;
     const int count = std::min(lineCount, static_cast<int>(lines.size()));
     const bool trial = parseType == kParseTrial;
 
@@ -471,9 +465,10 @@ void PreForm::ParseTable(int parseType) {
     int hasHeader = 0;
     StartTable(parseType, &bordered, &hasHeader);
     if (!trial) TakeHeaderColumns(*this, tableDecision.header);
-    // The RTF columns are fitted to the page once the header rows are
-    // known: the words of their titles set the least widths.
-    if (rtfOutput && rtfWriter && (parseType == kParseTable || parseType == kParseTextBlock)) FitRtfTableToPage();
+    // A table fitted to the page is fitted once the header rows are known:
+    // the words of their titles set the least widths.
+    if (Writer().FitsTableToPage() && (parseType == kParseTable || parseType == kParseTextBlock))
+        FitRtfTableToPage();
 
     ResetRowForLine(&cellRow, 0);
     ResetRowForLine(&scratchRow, 0);
@@ -556,7 +551,7 @@ void PreForm::ParseTable(int parseType) {
     cellRow.FillIn();
     scratchRow.FillIn();
     EndTable(parseType);
-    if (htmlWriter && !trial) HTML_ChangeIndentLevel(htmlWriter, 0, policies);
+    if (document && !trial && Writer().IndentsByListLevel()) HTML_ChangeIndentLevel(document, 0, policies);
 }
 
 void PreForm::StartTable(int parseType, int* bordered, int* hasHeader) {
@@ -621,9 +616,7 @@ const char* PreForm::CellLineBreak(int parseType) const {
     if (parseType == kParseTrial) return "";
     // The lines of a definition stay apart, as the rows of a table cell do.
     if (parseType == kParseDefinitionList) return "\\line ";
-    if (htmlOutput) return "<BR>";
-    if (rtfOutput) return "\\par ";
-    return "";
+    return Writer().CellLineBreak();
 }
 
 // The cells become padding, each a fresh cell of its column, filled in as

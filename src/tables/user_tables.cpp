@@ -138,11 +138,11 @@ bool EndsWithNoCase(const TextString& text, const char* tail) {
 
 // Removes one line break from the end of a cell text (blanks after it
 // first); true when one was there.
-bool RemoveTrailingBreak(TextString& text, bool rtf) {
+bool RemoveTrailingBreak(TextString& text, bool controlWords) {
     static const char* const kRtfBreaks[] = {"\\par", "\\line", nullptr};
     static const char* const kHtmlBreaks[] = {"<BR>", nullptr};
     text.Trim(1, " ");
-    for (const char* const* each = rtf ? kRtfBreaks : kHtmlBreaks; *each; ++each) {
+    for (const char* const* each = controlWords ? kRtfBreaks : kHtmlBreaks; *each; ++each) {
         const char* tail = *each;
         if (!EndsWithNoCase(text, tail)) continue;
         text.SubString(0, text.length - static_cast<int>(std::char_traits<char>::length(tail)));
@@ -153,9 +153,9 @@ bool RemoveTrailingBreak(TextString& text, bool rtf) {
 
 // The text of a cell as it is written: without the line breaks at its end,
 // which would leave an empty line at the foot of the cell.
-TextString OutputText(const TableCell& cell, bool rtf) {
+TextString OutputText(const TableCell& cell, bool controlWords) {
     TextString text(cell.text);
-    while (RemoveTrailingBreak(text, rtf)) {
+    while (RemoveTrailingBreak(text, controlWords)) {
     }
     text.Trim(1, " ");
     return text;
@@ -163,10 +163,10 @@ TextString OutputText(const TableCell& cell, bool rtf) {
 
 // The text of a cell as it reads: in-line tags and markup removed, the line
 // breaks of the output format and non-breaking spaces read as blanks.
-TextString ReadableText(FC& set, const TextString& text, bool rtf) {
+TextString ReadableText(FC& set, const TextString& text, bool controlWords) {
     TextString out(text);
     RemoveInLineTags(set, nullptr, nullptr, out, out);
-    if (rtf) {
+    if (controlWords) {
         out.Replace("\\par", " ", 0, 1);
         out.Replace("\\line", " ", 0, 1);
     } else {
@@ -178,11 +178,11 @@ TextString ReadableText(FC& set, const TextString& text, bool rtf) {
     return out;
 }
 
-bool CellIsEmpty(FC& set, const TableCell& cell, bool rtf) {
+bool CellIsEmpty(FC& set, const TableCell& cell, bool controlWords) {
     if (cell.tuMode != kCellRuleNone || cell.dotLeaders != 0 || cell.noCharacter != 0) return false;
     TextString text(cell.text);
     RemoveInLineTags(set, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, text);
-    if (rtf) {
+    if (controlWords) {
         text.Replace("\\par", " ", 0, 1);
         text.Replace("\\line", " ", 0, 1);
     } else {
@@ -195,10 +195,10 @@ bool CellIsEmpty(FC& set, const TableCell& cell, bool rtf) {
 
 // Width of a cell's text in points, from its font's character widths, size
 // and width factor.
-int NaturalWidth(FC& set, const TableCell& cell, bool rtf, bool bold) {
+int NaturalWidth(FC& set, const TableCell& cell, bool controlWords, bool bold) {
     static const FontSpec kDefaultFont;
     const FontSpec& font = cell.font ? *cell.font : kDefaultFont;
-    const TextString text = ReadableText(set, cell.text, rtf);
+    const TextString text = ReadableText(set, cell.text, controlWords);
     if (text.IsEmpty()) return 0;
     const int em = SumCharWidths(text.buffer, font.proportional ? 0 : 1, bold || font.bold, font.italic, 1, 0);
     const double points = static_cast<double>(em) * font.size * font.widthFactor / 1000.0;
@@ -223,9 +223,9 @@ bool InsideListItem(const Context& context) {
     return false;
 }
 
-// A text written on its own outside the table: an HTML paragraph (of the
-// class given, if any) or an RTF paragraph.  Tags are removed and the text
-// is escaped for the output format.
+// A text written on its own outside the table, as a paragraph of the class
+// given, if any (TableWriter::WriteParagraph).  Tags are removed and the
+// writer escapes the text.
 void WriteLooseText(PreForm& engine, const TextString& source, const char* className) {
     FC& set = *engine.policies;
     // The lines of the text were kept with a line-break tag each.
@@ -234,25 +234,8 @@ void WriteLooseText(PreForm& engine, const TextString& source, const char* class
     RemoveInLineTags(set, nullptr, nullptr, text, text);
     text.CollapseBlanks();
     text.Trim(0, " ");
-    if (text.IsEmpty()) return;
-    if (engine.htmlOutput && engine.htmlWriter) {
-        TextString html(text);
-        HTML_EscapeText(&set, html);
-        TextString line(className ? "<P CLASS=\"" : "<P>");
-        if (className) {
-            line.Append(className);
-            line.Append("\">");
-        }
-        line.Append(html);
-        line.Append("</P>");
-        Write(engine.htmlWriter, &set, line);
-    }
-    if (engine.rtfOutput && engine.rtfWriter) {
-        TextString rtf(text);
-        RTF_EscapeText(&set, rtf);
-        rtf.Append("\\par");
-        Write(engine.rtfWriter, &set, rtf);
-    }
+    if (text.IsEmpty() || !engine.document) return;
+    engine.Writer().WriteParagraph(text, className);
 }
 
 // Executes the in-line tags of a scratch line, each where it stands, as the
@@ -563,14 +546,7 @@ void PreForm::ParseUserTable() {
     if (!policies || !policies->context) return;
     FC& set = *policies;
     Context& context = *set.context;
-    if (htmlOutput && !htmlWriter) {
-        Message(MessageClass::kProgramErrorSpaced, "No HTMLFile inside ParseUserTable", kLevelAlways);
-        return;
-    }
-    if (rtfOutput && !rtfWriter) {
-        Message(MessageClass::kProgramErrorSpaced, "No RTFFile inside ParseUserTable", kLevelAlways);
-        return;
-    }
+    if (!HasDocument("ParseUserTable")) return;
     TabConfig* config = ConfigOf(*this);
     if (!config) return;
     // The policy set's default configuration serves every later table: what
@@ -580,7 +556,7 @@ void PreForm::ParseUserTable() {
 
     context.RegisterDirectiveKeywords(&set);
     int indentLevel = 0;
-    if (htmlOutput) {
+    if (Writer().IndentsByListLevel()) {
         int position = config->indentPosition;
         if (position < 0) position = smallestIndent >= 0 && smallestIndent < 80 ? smallestIndent : 0;
         indentLevel = set.GetIndentLevel(position);
@@ -629,7 +605,7 @@ void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
     FC& set = *policies;
     // The directive makes its own break (a rule), so the break after the
     // line before goes.
-    if (htmlOutput) RemoveTrailingBreak(cell->text, false);
+    if (Writer().MarksUpWithTags()) RemoveTrailingBreak(cell->text, false);
     cell->contentAdded = 1;
 
     const TextString& start = set.GetText(Pol::StartTagDelimiter);
@@ -659,14 +635,11 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
     if (!cell || !policies) return;
     FC& set = *policies;
     Context* context = set.context;
-    OutputDocument* document = htmlOutput ? htmlWriter : rtfWriter;
-    const bool rtf = !htmlOutput && rtfOutput;
+    const TableWriter& writer = Writer();
+    const bool controlWords = !writer.MarksUpWithTags();
 
     TextString converted(text);
-    if (htmlOutput)
-        HTML_EscapeText(&set, converted);
-    else if (rtfOutput)
-        RTF_EscapeText(&set, converted);
+    writer.EscapeCellText(&set, converted);
     if (context) {
         const TabConfig* config = ConfigOf(*this);
         const int references = config && config->GetInt(TabPol::ConvertXRefs) ? 1 : 0;
@@ -680,7 +653,9 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
         scratch.ConvertForOutput(set, nullptr, 1, references, 1, 0, 1, 1);
         TextString messages;
         int level = -1;
-        ExecuteCellTags(set, document, scratch, rtf ? 5 : 0, messages, level);
+        // Under control words a TEXT tag stands for its text as written (the
+        // text around it was escaped with it).
+        ExecuteCellTags(set, document, scratch, controlWords ? 5 : 0, messages, level);
         converted.AssignChars(scratch.buffer, scratch.length);
         context->ForgetLine(&scratch);
         context->trackers.codeLocation = savedLocation;
@@ -688,8 +663,8 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
     }
     if (converted.IsEmpty()) return;
     // Texts are joined with a blank; after a line break none is needed.
-    const char* lineBreak = rtf ? "\\par" : "<BR>";
-    if (!cell->text.IsEmpty() && !EndsWithNoCase(cell->text, rtf ? "\\par " : "<BR>") &&
+    const char* lineBreak = controlWords ? "\\par" : "<BR>";
+    if (!cell->text.IsEmpty() && !EndsWithNoCase(cell->text, writer.CellLineBreak()) &&
         !EndsWithNoCase(cell->text, " ") && !converted.StartsWith(lineBreak, 0))
         cell->text.AppendChar(' ');
     cell->text.Append(converted);
@@ -714,7 +689,7 @@ PageGeometry ReadPageGeometry(FC& set) {
 
 // 1. The natural width of each column not given one: its widest text.
 void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const UserTableSection& section,
-                      bool rtfText) {
+                      bool controlWords) {
     const int tableColumns = config.columnCount;
     const std::vector<int>& givenWidths = engine.userTable.columnWidths;
     std::vector<int> widest(static_cast<size_t>(tableColumns), 0);
@@ -722,7 +697,7 @@ void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const U
         for (const std::unique_ptr<TableCell>& cell : grid->cells) {
             if (cell->span > 1 || cell->column < 1 || cell->column > tableColumns) continue;
             int& w = widest[static_cast<size_t>(cell->column - 1)];
-            w = std::max(w, NaturalWidth(set, *cell, rtfText, grid == &section.header));
+            w = std::max(w, NaturalWidth(set, *cell, controlWords, grid == &section.header));
         }
     }
     for (int c = 0; c < tableColumns; ++c) {
@@ -778,17 +753,18 @@ void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const
 // and writes the table tag; RTF opens the landscape section, if the table
 // needs one, and the table's group.
 void StartUserTable(PreForm& engine, FC& set, int indentLevel, const PageGeometry& page) {
-    if (engine.htmlOutput && engine.htmlWriter) {
+    if (!engine.document) return;
+    if (engine.Writer().IndentsByListLevel()) {
         Context* context = set.context;
         engine.userTable.savedIndent = context ? context->documentState.currentIndentLevel : 0;
         engine.userTable.inListItem = context && InsideListItem(*context) ? 1 : 0;
-        HTML_ChangeIndentLevel(engine.htmlWriter, indentLevel, &set);
+        HTML_ChangeIndentLevel(engine.document, indentLevel, &set);
         engine.OutputUserTableStart();
-    }
-    if (engine.rtfOutput && engine.rtfWriter) {
+    } else {
+        // Only a table fitted to the page is set in a landscape section.
         if (engine.userTable.landscape) {
-            Write(engine.rtfWriter, &set, "\\par \\sect");
-            Write(engine.rtfWriter, &set,
+            Write(engine.document, &set, "\\par \\sect");
+            Write(engine.document, &set,
                   SectionText("\\sectd \\lndscpsxn\\psz9", page.height, page.width, page.left, page.right, page.top,
                               page.bottom, "\\linex0\\headery709\\footery709\\colsx709\\endnhere"));
         }
@@ -796,13 +772,13 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel, const PageGeometr
         TableStart start;
         start.source = TableSource::kTagged;
         start.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
-        engine.RtfTableWriterOf().StartTable(start);
+        engine.Writer().StartTable(start);
     }
 }
 
 // 5. The alignment of each cell: its column's given alignment, else right
 // for a number and left for anything else.
-void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section, bool rtfText) {
+void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section, bool controlWords) {
     const std::vector<int>& givenAlignments = engine.userTable.columnAlignments;
     for (UserTableGrid* grid : {&section.header, &section.data}) {
         for (const std::unique_ptr<TableCell>& cell : grid->cells) {
@@ -812,7 +788,7 @@ void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section
             if (given > 0) {
                 cell->alignment = given;
             } else {
-                cell->valueKind = ClassifyDataValue(&set, 1, ReadableText(set, cell->text, rtfText));
+                cell->valueKind = ClassifyDataValue(&set, 1, ReadableText(set, cell->text, controlWords));
                 cell->alignment = cell->valueKind == 2 ? 3 : 1;
             }
         }
@@ -826,9 +802,12 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     FC& set = *policies;
     TabConfig* config = ConfigOf(*this);
     if (!config) return;
-    const bool html = htmlOutput && htmlWriter;
-    const bool rtf = rtfOutput && rtfWriter;
-    const bool rtfText = !htmlOutput && rtfOutput;
+    const bool controlWords = !Writer().MarksUpWithTags();
+    // The rows are written cell by cell as the writer lays them out: by
+    // their markup, or placed by their edges.
+    const bool edges = Writer().PlacesCellsByEdges();
+    const bool markupRows = document && !edges;
+    const bool edgeRows = document && edges;
     UserTableGrid& header = section->header;
     UserTableGrid& data = section->data;
     userTable.indentLevel = indentLevel;
@@ -847,11 +826,11 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     }
 
     // 1. The natural widths of the columns.
-    SetNaturalWidths(*this, set, *config, *section, rtfText);
+    SetNaturalWidths(*this, set, *config, *section, controlWords);
 
     // 2. RTF page fitting, once per table.
     const PageGeometry page = ReadPageGeometry(set);
-    if (rtf && !*started) FitUserTableToPage(*this, set, *config, page);
+    if (document && Writer().FitsTableToPage() && !*started) FitUserTableToPage(*this, set, *config, page);
 
     // 3. Text met where no cell was open.
     if (!section->unplacedText.IsEmpty()) {
@@ -871,7 +850,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     }
 
     // 5. Alignments, the table's vertical alignment, then the rows.
-    SetCellAlignments(*this, set, *section, rtfText);
+    SetCellAlignments(*this, set, *section, controlWords);
     // Rows whose cells all hold one line sit in the middle; a cell of
     // several lines makes the table's rows start at the top.
     config->defaultVAlignment = 3;
@@ -886,8 +865,8 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     for (const Part& part : {Part{&header, 1, placedHeader}, Part{&data, 0, placedData}}) {
         if (!part.placed) continue;
         for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 0 && !html) continue;
-            if (pass == 1 && !rtf) continue;
+            if (pass == 0 && !markupRows) continue;
+            if (pass == 1 && !edgeRows) continue;
             std::fill(part.grid->written.begin(), part.grid->written.end(), 0);
             if (pass == 0)
                 OutputUserTableRows(part.grid, part.isHeader);
@@ -910,7 +889,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
 int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids are placed alike*/) {
     if (!policies || !grid) return 0;
     FC& set = *policies;
-    const bool rtf = !htmlOutput && rtfOutput;
+    const bool controlWords = !Writer().MarksUpWithTags();
     std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
     grid->runs.clear();
     grid->rowCells.clear();
@@ -944,7 +923,7 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 
     bool allEmpty = true;
     for (const std::unique_ptr<TableCell>& cell : cells)
-        if (!CellIsEmpty(set, *cell, rtf)) allEmpty = false;
+        if (!CellIsEmpty(set, *cell, controlWords)) allEmpty = false;
     if (allEmpty) {
         TextString message("Empty data section detected - discarding (");
         message.AppendNumber('1', static_cast<int>(cells.size()), 0);
@@ -1040,11 +1019,11 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 // HTML
 
 void PreForm::OutputUserTableStart() {
-    if (!policies || !htmlOutput || !htmlWriter) return;
+    if (!policies || !document) return;
     FC& set = *policies;
     TabConfig* config = ConfigOf(*this);
     if (!config) {
-        Write(htmlWriter, &set, "<!-- User-specified TAGGED TABLE -->");
+        Write(document, &set, "<!-- User-specified TAGGED TABLE -->");
         return;
     }
 
@@ -1099,11 +1078,11 @@ void PreForm::OutputUserTableStart() {
         config->IsSet(TabPol::CellPadding) ? std::max(0, config->GetInt(TabPol::CellPadding)) : (border > 0 ? 4 : 0);
     engine_support::AppendTableColours(start.colours, *config, &set);
     start.caption = config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
-    HtmlTableWriterOf().StartTable(start);
+    Writer().StartTable(start);
 }
 
 void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
-    if (!policies || !grid || !htmlWriter) return;
+    if (!policies || !grid || !document) return;
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
@@ -1237,9 +1216,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             Message(MessageClass::kError, message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
-        TableWriter& writer = HtmlTableWriterOf();
-        if (htmlRowWriter)
-            htmlRowWriter(row, writer.RowContext());
+        TableWriter& writer = Writer();
+        if (rowWriter)
+            rowWriter(row, writer.RowContext());
         else
             writer.WriteRow(row);
         for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
@@ -1250,7 +1229,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
 // RTF
 
 void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
-    if (!policies || !grid || !rtfWriter) return;
+    if (!policies || !grid || !document) return;
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
@@ -1343,9 +1322,9 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
                 OutputRtfCell(entries[i], isHeader, entries[i]->column - 1 < headerColumns ? 1 : 0, row.cells[i],
                               texts[i], gutters[i]);
 
-        TableWriter& writer = RtfTableWriterOf();
-        if (rtfRowWriter)
-            rtfRowWriter(row, writer.RowContext());
+        TableWriter& writer = Writer();
+        if (rowWriter)
+            rowWriter(row, writer.RowContext());
         else
             writer.WriteRow(row);
     }
@@ -1391,29 +1370,29 @@ void PreForm::OutputUserTableEnd() {
     TableEnd end;
     end.source = TableSource::kTagged;
     end.alignment = TableAlignment();
-    if (htmlOutput && htmlWriter) HtmlTableWriterOf().EndTable(end);
-    if (rtfOutput && rtfWriter) RtfTableWriterOf().EndTable(end);
+    if (document) Writer().EndTable(end);
 
     if (!userTable.textAfterTable.IsEmpty()) {
         WriteLooseText(*this, userTable.textAfterTable, nullptr);
         userTable.textAfterTable.MakeEmpty();
     }
 
-    if (htmlOutput && htmlWriter) {
+    if (document && Writer().IndentsByListLevel()) {
         // The text around the table goes on at its own list level, inside
         // its list item.
-        HTML_ChangeIndentLevel(htmlWriter, userTable.savedIndent, &set);
+        HTML_ChangeIndentLevel(document, userTable.savedIndent, &set);
         if (userTable.inListItem && context) {
             TextString paragraph("<P CLASS=\"bullet par2\">");
-            context->documentState.blocks.Add(&set, htmlWriter, paragraph);
+            context->documentState.blocks.Add(&set, document, paragraph);
         }
     }
-    if (rtfOutput && rtfWriter && userTable.landscape) {
+    // Only a table fitted to the page was set in a landscape section.
+    if (document && userTable.landscape) {
         int pageWidth = 0, pageHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
         RTF_GetPaperSize(&set, &pageWidth, &pageHeight);
         RTF_GetMargins(&set, &top, &bottom, &left, &right);
-        Write(rtfWriter, &set, "\\par \\sect");
-        Write(rtfWriter, &set,
+        Write(document, &set, "\\par \\sect");
+        Write(document, &set,
               SectionText("\\sectd ", pageWidth, pageHeight, left, right, top, bottom,
                           "\\psz9\\linex0\\headery709\\footery709\\colsx709\\endnhere"));
         userTable.landscape = 0;

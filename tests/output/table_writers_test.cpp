@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_string.h"
 #include "output/table_records.h"
 #include "output/table_writer.h"
 #include "policies/output_format_table.h"
@@ -44,6 +45,76 @@ TEST_F(TableWriterFactoryTest, EveryFormatWritesItsRowsAsTheFormatItIsWrittenAs)
     EXPECT_NE(RowOf(kOutputHTML), RowOf(kOutputRTF));
     EXPECT_FALSE(RowOf(kOutputRTF).empty());
     EXPECT_FALSE(RowOf(kOutputHTML).empty());
+}
+
+// What the table engine asks of a writer about its format, read against
+// what the same writer does: each answer agrees with the writer's own
+// escaping and rows.
+class TableWriterAnswersTest : public RowWriterTest {
+protected:
+    std::shared_ptr<TableWriter> WriterOf(int format) { return MakeTableWriter(format, &set, &document); }
+
+    std::string Escaped(const TableWriter& writer, const char* text) {
+        TextString escaped(text);
+        writer.EscapeCellText(&set, escaped);
+        return escaped.str();
+    }
+
+    // The row of two cells, "a" and "b", with right edges, written by
+    // `writer` (with rules above and below it where `ruled`).
+    std::string RowText(TableWriter& writer, bool ruled) {
+        texts[0] = "a";
+        texts[1] = "b";
+        RowRecord row;
+        CellRecord first = Cell(0, texts[0]);
+        first.rightEdge = 4321;
+        CellRecord second = Cell(1, texts[1]);
+        second.rightEdge = 8765;
+        row.cells = {first, second};
+        row.ruleAbove = ruled;
+        row.ruleBelow = ruled;
+        document.Clear();
+        writer.WriteRow(row);
+        return document.Joined();
+    }
+};
+
+TEST_F(TableWriterAnswersTest, EachAnswerAgreesWithWhatTheWriterWrites) {
+    for (const OutputFormatRow& format : OutputFormatRows()) {
+        SCOPED_TRACE(format.extension);
+        const std::shared_ptr<TableWriter> writer = WriterOf(format.code);
+        // The cell line break is markup: escaped, it would be text.
+        EXPECT_NE(Escaped(*writer, writer->CellLineBreak()), writer->CellLineBreak());
+        // Words and numbers are no markup of any format.
+        EXPECT_EQ(Escaped(*writer, "words 12 and 3.5"), "words 12 and 3.5");
+        // A tag is escaped where tags are the markup, and is text elsewhere.
+        EXPECT_EQ(Escaped(*writer, "<B>x</B>") != "<B>x</B>", writer->MarksUpWithTags());
+        // Right edges place the cells only for a writer that places them so.
+        EXPECT_EQ(RowText(*writer, false).find("8765") != std::string::npos, writer->PlacesCellsByEdges());
+        // A writer that makes no rows of rules draws them as the borders of
+        // the rows around them.
+        EXPECT_EQ(RowText(*writer, true) != RowText(*writer, false), !writer->MakesRuleRows());
+    }
+}
+
+TEST_F(TableWriterAnswersTest, ALooseParagraphIsItsTextEscapedOnALineOfItsOwn) {
+    struct Case {
+        int format;
+        bool classNamed;  // the paragraph's class is written
+    };
+    for (const Case& c : {Case{kOutputHTML, true}, Case{kOutputRTF, false}}) {
+        SCOPED_TRACE(c.format);
+        const std::shared_ptr<TableWriter> writer = WriterOf(c.format);
+        document.Clear();
+        writer->WriteParagraph(TextString("a {b} <c> & d\\e"), "pretable");
+        const std::vector<std::string> lines = document.Texts();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(Escaped(*writer, "a {b} <c> & d\\e")), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("pretable") != std::string::npos, c.classNamed) << lines[0];
+    }
+    // Without a document nothing is written.
+    const std::shared_ptr<TableWriter> none = MakeTableWriter(kOutputHTML, &set, nullptr);
+    none->WriteParagraph(TextString("a"), nullptr);
 }
 
 }  // namespace

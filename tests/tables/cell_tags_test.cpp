@@ -154,8 +154,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        engine->htmlOutput = c.rtf ? 0 : 1;
-        engine->rtfOutput = c.rtf ? 1 : 0;
+        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, engine->document);
         FreshCell(false, 0);
         messages.Clear();
         EXPECT_EQ(Tags(c.text.c_str()), c.expected);
@@ -168,8 +167,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
 
     // Delimiters of the policy set's own: an unknown tag's markup characters
     // are written as text.
-    engine->htmlOutput = 1;
-    engine->rtfOutput = 0;
+    engine->UseOutput(kOutputHTML, engine->document);
     set.SetText(Pol::StartTagDelimiter, "<<");
     set.SetText(Pol::EndTagDelimiter, ">>");
     FreshCell(false, 0);
@@ -242,8 +240,7 @@ TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
 }
 
 TEST_F(CellTagsTest, RtfCellsGetRtfBreaksAndRules) {
-    engine->htmlOutput = 0;
-    engine->rtfOutput = 1;
+    engine->UseOutput(kOutputRTF, engine->document);
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"a[[BR]]b", "a\\par b"},
         {"[[QUAD R]]x", "\\par x"},

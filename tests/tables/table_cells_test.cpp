@@ -709,7 +709,7 @@ TEST_F(TableCellsTest, RtfCellsAreEscapedForRtf) {
     FC rtfSet;
     rtfSet.SetContext(&rtfContext);
     PreForm engine(nullptr, &rtfSet, nullptr);
-    ASSERT_EQ(engine.rtfOutput, 1);
+    ASSERT_EQ(engine.format, kOutputRTF);
     Add(engine, "{a}   b\\c");
     Columns(engine, {5});
     engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
@@ -966,12 +966,13 @@ TEST_F(TableCellsTest, LineBreaksAndLinesNeeded) {
 }
 
 TEST_F(TableCellsTest, JoinBelowPutsLinesSideBySide) {
+    const PreForm engine(nullptr, &set, nullptr);
     TableCell top(&set, SourcePosition(), nullptr);
     TableCell below(&set, SourcePosition(), nullptr);
     top.text = "a<BR>b";
     top.lineCount = 2;
     below.text = "c<BR>d<BR>e";
-    top.JoinBelow(&set, &below);
+    top.JoinBelow(engine, &below);
     EXPECT_EQ(top.text.str(), "a c<BR>b d<BR>e");
     EXPECT_TRUE(below.text.IsEmpty());
 }
@@ -987,13 +988,11 @@ TEST_F(TableCellsTest, SpanWidthsComeFromTheTableLayout) {
         config->Column(k)->width = 100;
         config->Column(k)->spacing = 10;
     }
-    engine.htmlOutput = 0;
-    engine.rtfOutput = 1;
+    engine.UseOutput(kOutputRTF, nullptr);
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 0, 2), 100 + 10 + 100 + 10);
     config->Column(1)->hidden = 1;
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 0, 3), 100 + 10 + 100 + 10);
-    engine.htmlOutput = 1;
-    engine.rtfOutput = 0;
+    engine.UseOutput(kOutputHTML, nullptr);
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 2, 1), 134);
 }
 

@@ -257,9 +257,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         for (size_t k = 0; k < c.spans.size(); ++k) engine->cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
             engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
-        engine->htmlOutput = c.rtf ? 0 : 1;
-        engine->rtfOutput = c.rtf ? 1 : 0;
-        engine->SetRTFWriter(&document);
+        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, &document);
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
             written = row.headerRow ? "H " : "D ";
@@ -280,8 +278,10 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
             if (!row.loose) written += "k";
             for (const CellRecord& cell : row.cells) written += "@" + std::to_string(cell.rightEdge);
         };
-        engine->htmlRowWriter = record;
-        engine->rtfRowWriter = recordRtf;
+        if (c.rtf)
+            engine->rowWriter = recordRtf;
+        else
+            engine->rowWriter = record;
         engine->OutputTableRow(c.closingLine);
         EXPECT_EQ(written, c.expected);
         EXPECT_TRUE(document.entries.empty());
@@ -562,28 +562,27 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     // Each row of one filled cell pads 2001 empty cells: the 100th row passes
     // 200,000 filled-in cells, and from it on the padding is one cell.
     constexpr int kColumns = 2002;
-    CountingDocument html, rtf;
+    // 101 such rows written in `format` through `document`.
+    auto writeRows = [this](int format, CountingDocument& document) {
+        SCOPED_TRACE(format);
+        auto engine = Engine(200, kColumns, &document);
+        engine->UseOutput(format, &document);
+        for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
+        engine->OutputTableStart(nullptr, nullptr);
+        SetRow(*engine, {"x"});
+        for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
+        // The block collects its messages; the warning is given once.
+        const std::string collected = engine->messageText.str();
+        EXPECT_EQ(collected.rfind("WARNING: Table has too many empty cells"), collected.find("WARNING: Table has"));
+        EXPECT_NE(collected.find("WARNING: Table has too many empty cells"), std::string::npos) << collected;
+        return engine;
+    };
+    CountingDocument html;
     html.markers = {"COLSPAN"};
-    rtf.markers = {"\\cellx"};
-    auto engine = Engine(200, kColumns, &html);
-    engine->rtfOutput = 1;
-    engine->SetRTFWriter(&rtf);
-    for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
-    engine->OutputTableStart(nullptr, nullptr);
-    SetRow(*engine, {"x"});
-    for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
-
-    // The block collects its messages; the warning is given once.
-    const std::string collected = engine->messageText.str();
-    EXPECT_EQ(collected.rfind("WARNING: Table has too many empty cells"), collected.find("WARNING: Table has"));
-    EXPECT_NE(collected.find("WARNING: Table has too many empty cells"), std::string::npos) << collected;
+    const std::unique_ptr<PreForm> engine = writeRows(kOutputHTML, html);
     EXPECT_EQ(html.kept, (std::vector<std::string>(2, "    <TD COLSPAN=2001>&nbsp;</TD>")));
     // Rows: TR and /TR lines and one line per cell.
     EXPECT_EQ(html.lines, 2 + 99L * (kColumns + 2) + 2L * 4);
-    // RTF: the merged cell ends at the table's last edge.
-    ASSERT_EQ(rtf.kept.size(), 99u * kColumns + 2 * 2);
-    EXPECT_EQ(rtf.kept.back(), "\\cellx" + std::to_string(kColumns * 316 - 108));
-    EXPECT_EQ(rtf.kept[rtf.kept.size() - 2], "\\cellx208");
 
     // The next table starts counting afresh.
     engine->OutputTableEnd();
@@ -591,6 +590,14 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     html.kept.clear();
     engine->OutputTableRow(1);
     EXPECT_TRUE(html.kept.empty());
+
+    // RTF: the merged cell ends at the table's last edge.
+    CountingDocument rtf;
+    rtf.markers = {"\\cellx"};
+    writeRows(kOutputRTF, rtf);
+    ASSERT_EQ(rtf.kept.size(), 99u * kColumns + 2 * 2);
+    EXPECT_EQ(rtf.kept.back(), "\\cellx" + std::to_string(kColumns * 316 - 108));
+    EXPECT_EQ(rtf.kept[rtf.kept.size() - 2], "\\cellx208");
 }
 
 // A tag is looked for sixteen bytes at a time: tags on either side of such

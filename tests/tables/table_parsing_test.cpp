@@ -63,7 +63,7 @@ protected:
     // header column and "~" for a rule cell.
     static std::vector<std::string> RecordRows(PreForm& engine) {
         auto rows = std::make_shared<std::vector<std::string>>();
-        engine.htmlRowWriter = [rows](const RowRecord& row, RowWriterContext&) {
+        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext&) {
             std::string line = row.headerRow ? "H" : "D";
             for (const CellRecord& cell : row.cells) {
                 line += "|";
@@ -350,8 +350,7 @@ TEST_F(TableParsingTest, CellLineBreakFollowsTheOutput) {
     for (const Case& c :
          {Case{1, 1, 0, "a<BR>"}, Case{1, 0, 0, "a\\par "}, Case{2, 0, 1, "a\\line "}, Case{0, 1, 0, "a"}}) {
         auto engine = Engine({"a"});
-        engine->htmlOutput = c.html;
-        engine->rtfOutput = !c.html;
+        engine->UseOutput(c.html ? kOutputHTML : kOutputRTF, engine->document);
         engine->canUseDefinitionList = c.definitionList;
         TableCell* cell = engine->cellRow.GetAt(0);
         cell->text = "a";
