@@ -9,6 +9,7 @@
 
 #include "foundation/fonts.h"
 #include "foundation/text_string.h"
+#include "policies/output_formats.h"
 #include "policies/policy_value.h"
 
 class FC;
@@ -88,6 +89,10 @@ public:
     int GetWidth(int format) const;
     int GetSpacing(int format) const;
     int GetOffset(int format) const;
+    // The width and spacing in an HTML page's pixels, which a table's total
+    // width is counted in whatever the format.
+    int HtmlWidth() const { return GetWidth(kOutputHTML); }
+    int HtmlSpacing() const { return GetSpacing(kOutputHTML); }
 };
 
 class TabConfig {

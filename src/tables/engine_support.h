@@ -103,7 +103,7 @@ inline int LaidOutTableWidth(const TabConfig* config) {
     for (int i = 0; i < config->columnCount; ++i) {
         const ColConfig* column = config->Column(i);
         if (!column || column->hidden) continue;
-        total += static_cast<long>(column->GetWidth(0)) + column->GetSpacing(0);
+        total += static_cast<long>(column->HtmlWidth()) + column->HtmlSpacing();
         if (column->stubWidth > 0) total += column->stubWidth;
     }
     return static_cast<int>(std::clamp<long>(total, 0L, 1L << 30));

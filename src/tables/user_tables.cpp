@@ -1038,7 +1038,7 @@ void PreForm::OutputUserTableStart() {
         long sum = config->extraWidth;
         for (int c = 0; c < config->columnCount; ++c) {
             const ColConfig* column = config->Column(c);
-            if (column && !column->hidden) sum += column->GetWidth(0) + column->GetSpacing(0);
+            if (column && !column->hidden) sum += column->HtmlWidth() + column->HtmlSpacing();
         }
         sum = std::clamp(sum, 0L, 1L << 30);
         config->totalWidth = static_cast<int>(sum);
