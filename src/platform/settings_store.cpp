@@ -339,8 +339,7 @@ void SettingsStore::Report(const std::string& text) {
 }
 
 void SettingsStore::ReportFailure(const std::string& what, const std::string& reason) {
-    std::string text =
-        "Can't save the program settings in " + (path_.empty() ? "(no settings folder)" : path_);
+    std::string text = "Can't save the program settings in " + (path_.empty() ? "(no settings folder)" : path_);
     text += ": ";
     text += what;
     if (!reason.empty()) {

@@ -246,8 +246,8 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver) {
     unloaded.WriteText("\\A", "1");
     EXPECT_FALSE(unloaded.Save());
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[1], "Can't save the program settings in " + path +
-                               ": can't read the settings file: Is a directory");
+    EXPECT_EQ(warnings[1],
+              "Can't save the program settings in " + path + ": can't read the settings file: Is a directory");
     EXPECT_TRUE(fs::is_empty(path));
 }
 
@@ -285,8 +285,8 @@ TEST_F(SettingsStoreTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
         EXPECT_TRUE(store.Entries().empty());
         store.WriteText("\\A", "2");
         EXPECT_FALSE(store.Save());
-        EXPECT_EQ(warnings, std::vector<std::string>{"Can't read the program settings in " + path + ": " +
-                                                     c.reason + "; the defaults are used and nothing is saved"});
+        EXPECT_EQ(warnings, std::vector<std::string>{"Can't read the program settings in " + path + ": " + c.reason +
+                                                     "; the defaults are used and nothing is saved"});
         // Left as it was.
         const fs::file_type type = fs::symlink_status(path).type();
         EXPECT_EQ(type, what == "fifo"   ? fs::file_type::fifo
@@ -318,8 +318,8 @@ TEST_F(SettingsStoreTest, TheFileTheUserKeepsIsTheFileSaved) {
     ASSERT_TRUE(WriteWhole(path, content));
     fs::permissions(path, fs::perms(0444));
     EXPECT_FALSE(saveA(&warnings));
-    EXPECT_EQ(warnings, std::vector<std::string>{"Can't save the program settings in " + path +
-                                                 ": the file is read-only"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"Can't save the program settings in " + path + ": the file is read-only"});
     EXPECT_EQ(FileContent(), content);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
     fs::remove(path);
