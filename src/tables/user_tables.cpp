@@ -429,23 +429,24 @@ public:
 
     void Gather(const BlockTexts& block) {
         for (int i = 0; i < block.Count(); ++i) {
+            // A CHANGE_POLICY line applies from where it stands.
+            engine.ApplyPolicyLinesBefore(static_cast<size_t>(i));
             const TextString& text = block.Text(i);
             switch (block.Kind(i)) {
                 case LineKind::NewRow: NewRow(i, text); break;
                 case LineKind::NewCell: NewCell(i); break;
                 case LineKind::ColumnDetails: break;
-                case LineKind::OtherDirective: OtherDirective(i, text); break;
+                case LineKind::OtherDirective: OtherDirective(text); break;
                 case LineKind::Text: Content(text, false); break;
                 case LineKind::CellDirective: Content(text, true); break;
             }
         }
+        engine.ApplyPolicyLinesBefore(static_cast<size_t>(block.Count()));
     }
 
     std::vector<std::unique_ptr<UserTableSection>> sections;
 
 private:
-    const PreFormLine& Line(int i) const { return *engine.lines[static_cast<size_t>(i)]; }
-
     void NewSection() {
         sections.push_back(std::make_unique<UserTableSection>());
         section = sections.back().get();
@@ -487,12 +488,7 @@ private:
         }
     }
 
-    void OtherDirective(int i, const TextString& text) {
-        // A CHANGE_POLICY line applies from where it stands.
-        if (Line(i).lineType == kStatementChangePolicy) {
-            engine.ApplyPolicyLine(i);
-            return;
-        }
+    void OtherDirective(const TextString& text) {
         TextString message("Ignoring directive in user table - ");
         message.Append(text);
         engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);

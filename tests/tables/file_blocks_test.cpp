@@ -172,6 +172,16 @@ TEST_F(FileBlocksTest, OnlyTheTablesOwnLinesMakeTheTable) {
                             "$_$_SAVE_CONTEXT", "$_$_RESTORE_CONTEXT", "$_$_CHANGE_INDENT 2",
                             "$_$_INSERT_BLOCK NOTE", "$_$_LINERULE 50%", "$_$_PAGE"});
          }},
+        // Policy lines that change nothing a table shows: three above it,
+        // one under its first line, one among its rows, one below it.
+        {"CHANGE_POLICY lines",
+         [](const Lines& l) {
+             const Lines policy = {"$_$_CHANGE_POLICY Suppress URL messages : Yes"};
+             Lines out = Insert(l, l.size(), policy);
+             out = Insert(out, 2, policy);
+             out = Insert(out, 1, policy);
+             return Insert(out, 0, {policy[0], policy[0], policy[0]});
+         }},
     };
     auto join = [](const Lines& lines) {
         std::string text;
