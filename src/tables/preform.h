@@ -120,6 +120,30 @@ public:
     };
     UserTableState userTable;
 
+    // Which tags of a cell ProcessCellTags runs; the others stay in the
+    // cell's text as they are.  The cells of a table found by its columns
+    // run all their tags when they are written.  A user table's cells run
+    // theirs as their texts are added (the columns' widths are measured on
+    // what the tags write): all of them in RTF, in HTML all but the font
+    // tags (FONT, COLOR, COLOUR), which change fonts from the cell's own font
+    // and so run when the cell is written, inside its font markup
+    // (ApplyCellFontAndLink).  Each tag runs once.
+    enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
+    CellTagPass cellTagPass = CellTagPass::kAll;
+    // Sets the pass for its lifetime, and puts the one before back.
+    class CellTagPassScope {
+    public:
+        CellTagPassScope(PreForm& engine, CellTagPass pass)
+            : engine_(engine), saved_(std::exchange(engine.cellTagPass, pass)) {}
+        ~CellTagPassScope() { engine_.cellTagPass = saved_; }
+        CellTagPassScope(const CellTagPassScope&) = delete;
+        CellTagPassScope& operator=(const CellTagPassScope&) = delete;
+
+    private:
+        PreForm& engine_;
+        CellTagPass saved_;
+    };
+
     // `writer` becomes the engine's document, written in the format the
     // Context's output format is written as (HTML without a Context).
     // `directiveLine` is not used (always null).
