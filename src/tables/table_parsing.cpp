@@ -176,19 +176,22 @@ public:
 
     int lastRowEnd = -1;
 
-    // The CHANGE_POLICY lines inside the table that stand before line `i`
-    // (all that are left for the table's line count or more).
-    void AddPolicyLinesBefore(size_t i) {
+    // The CHANGE_POLICY lines that stand before line `i` of the table (all
+    // that are left for the table's line count or more, the lines below
+    // the table: `below`).
+    void AddPolicyLinesBefore(size_t i, bool below = false) {
         if (trial) return;
         const auto [first, end] = table.TakePolicyLinesBefore(i);
-        for (size_t k = first; k < end; ++k) AddPolicyLine(k);
+        for (size_t k = first; k < end; ++k) AddPolicyLine(k, below);
     }
 
-    // The CHANGE_POLICY line `k` of the block's policy lines, inside the table.
-    void AddPolicyLine(size_t k) {
+    // The CHANGE_POLICY line `k` of the block's policy lines, inside the
+    // table or (`below`) below it.  One inside the table that sets what only
+    // a table's start reads is reported: it changes the tables after it.
+    void AddPolicyLine(size_t k, bool below) {
         const std::string_view line = table.policyLines.TextOf(table.policyLines.lines[k]);
         if (applies) {
-            if (SetsTableStartPolicy(line)) {
+            if (!below && SetsTableStartPolicy(line)) {
                 TextString message;
                 TextString text(line);
                 text.Trim(0, " ");
@@ -539,7 +542,7 @@ void PreForm::ParseTable(int parseType) {
     if (releaseWrittenTexts && !trial && count > 0) lines.ReleaseTextsBefore(static_cast<size_t>(count));
 
     // The CHANGE_POLICY lines below the last line apply once its row is written.
-    rows.AddPolicyLinesBefore(lines.size());
+    rows.AddPolicyLinesBefore(lines.size(), true);
     if (rows.lastRowEnd != count - 1) EndRow(parseType, rows.lastRowEnd + 1);
     rows.ApplyWaitingPolicyLines();
     // The padding of the rows reads the columns, which may change once the

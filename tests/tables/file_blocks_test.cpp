@@ -337,6 +337,26 @@ TEST_F(FileBlocksTest, AUserTableCutsTheFileIntoBlocksInFileOrder) {
     EXPECT_EQ(rtf.find("$_$_"), std::string::npos);
 }
 
+// Each table of a file cut into blocks takes its own caption from the
+// CHANGE_POLICY line above it; a line below a table's last line is no line
+// inside that table, and draws no warning that it applies from the next.
+TEST_F(FileBlocksTest, EachTableTakesThePoliciesThatStandAboveIt) {
+    const std::string caption = "$_$_CHANGE_POLICY Default TABLE caption : ";
+    const std::string userTable = "$_$_BEGIN_USER_TABLE\n$_$_NEW_ROW\n$_$_NEW_CELL\nDora\n$_$_END_USER_TABLE\n";
+    const std::string html =
+        Convert(caption + "Staff\n" + kTable + caption + "Teams\n" + userTable + caption + "(none)\n" + kTable);
+    const std::vector<std::string> tables = Tables(html);
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_NE(tables[0].find("<CAPTION>Staff</CAPTION>"), std::string::npos) << tables[0];
+    EXPECT_NE(tables[1].find("<CAPTION>Teams</CAPTION>"), std::string::npos) << tables[1];
+    EXPECT_EQ(tables[2].find("<CAPTION>"), std::string::npos) << tables[2];
+    EXPECT_EQ(AllMessages().find("applies from the next table"), std::string::npos) << AllMessages();
+
+    // Inside a table the line is reported: the table has started.
+    Convert(kTable.substr(0, 34) + caption + "Late\n" + kTable.substr(34));
+    EXPECT_NE(AllMessages().find("Late applies from the next table"), std::string::npos) << AllMessages();
+}
+
 // An unclosed user table runs to the end of the file, with one warning
 // naming its line (as an editor counts them); NEW_ROW, NEW_CELL and
 // COLUMN_DETAILS outside a user table are dropped, each with a warning
