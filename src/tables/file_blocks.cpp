@@ -163,11 +163,20 @@ bool FileBlocks::AddLine(const AnalysedLine& line) {
 
 void FileBlocks::EndOfInput() {
     if (!inUserTable) return;
-    TextString message = ClassedMessage(MessageClass::kWarning, "BEGIN_USER_TABLE at line ");
-    message.AppendNumber('1', userTableLine, 0);
-    message.Append(" has no END_USER_TABLE: the user table runs to the end of the file");
-    Current(true).warnings.push_back(message.str());
+    ReportUnclosed("BEGIN_USER_TABLE", userTableLine, "END_USER_TABLE",
+                   "the user table runs to the end of the file");
     inUserTable = false;
+}
+
+void FileBlocks::ReportUnclosed(const char* opening, int line, const char* closing, const char* consequence) {
+    TextString message = ClassedMessage(MessageClass::kWarning, opening);
+    message.Append(" at line ");
+    message.AppendNumber('1', line, 0);
+    message.Append(" has no ");
+    message.Append(closing);
+    message.Append(": ");
+    message.Append(consequence);
+    blocks.back().warnings.push_back(message.str());
 }
 
 void FileBlocks::Process() {

@@ -49,6 +49,9 @@ public:
     bool AddLine(const AnalysedLine& line);
     // The input has ended: a user table still open is reported.
     void EndOfInput();
+    // Reports, with the last block, that the `opening` directive at `line`
+    // of the main file has no `closing` one, and what follows from that.
+    void ReportUnclosed(const char* opening, int line, const char* closing, const char* consequence);
     // Writes every block, in file order.
     void Process();
 

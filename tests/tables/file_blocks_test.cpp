@@ -385,6 +385,43 @@ TEST_F(FileBlocksTest, MisplacedUserTableLinesAreReportedByTheirLines) {
     EXPECT_EQ(Tables(Convert(text))[0], Tables(Convert(kTable))[0]);
 }
 
+// A definition or an HTML block without its end takes every line after it:
+// one warning names it and its line, in HTML and RTF.  One that is closed,
+// or an HTML block that a BEGIN_TABLE ends, draws none.
+TEST_F(FileBlocksTest, AnUnclosedDefinitionOrHtmlBlockIsReportedByItsLine) {
+    const struct {
+        const char* opening;
+        std::vector<const char*> closings;  // lines that close it
+        const char* warning;  // for the opening at line 3 left open
+    } cases[] = {
+        {"$_$_DEFINE_HTML_FRAGMENT HTML_HEADER",
+         {"$_$_END_BLOCK"},
+         "WARNING: DEFINE_HTML_FRAGMENT at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_DEFINE_TEXT_FRAGMENT T",
+         {"$_$_END_BLOCK", "$_$_RESET_TEXT_FRAGMENT T"},
+         "WARNING: DEFINE_TEXT_FRAGMENT at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_DEFINE_BLOCK NOTE",
+         {"$_$_END_BLOCK"},
+         "WARNING: DEFINE_BLOCK at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_BEGIN_HTML",
+         {"$_$_END_HTML", "$_$_BEGIN_TABLE"},
+         "WARNING: BEGIN_HTML at line 3 has no END_HTML: the lines to the end of the file are written as HTML"},
+    };
+    for (const auto& c : cases) {
+        for (const bool rtf : {false, true}) {
+            SCOPED_TRACE(std::string(c.opening) + (rtf ? ", RTF" : ", HTML"));
+            const std::string head = "$_$_TITLE Staff\n\n" + std::string(c.opening) + "\n<P>kept</P>\n";
+            Convert(head + kTable, 1, rtf);
+            EXPECT_EQ(CountOf(AllMessages(), c.warning), 1) << AllMessages();
+            EXPECT_EQ(CountOf(AllMessages(), "WARNING: "), 1) << AllMessages();
+            for (const char* closing : c.closings) {
+                Convert(head + closing + "\n" + kTable, 1, rtf);
+                EXPECT_EQ(CountOf(AllMessages(), "WARNING: "), 0) << closing << "\n" << AllMessages();
+            }
+        }
+    }
+}
+
 // A file converted as one user table keeps its lines together; its own
 // markers and definitions are no cells, the user's HTML is written before it.
 TEST_F(FileBlocksTest, AWholeFileUserTableKeepsItsLines) {
