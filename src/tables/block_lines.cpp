@@ -504,14 +504,13 @@ PreFormLine& BlockLines::AddCopy(const BlockLines& from, size_t i) {
 }
 
 void LineMeasures::Note(const PreFormLine& line, const AnalysedLine& analysed) {
-    // A CHANGE_POLICY line is no part of the block's layout.  The line's
-    // indent counts here only: the record does not keep it.
+    // The line's indent counts here only: the record does not keep it.
     int indent = analysed.leadingBlanks > 0 ? analysed.leadingBlanks : 0;
     // The bar of a bar line stands in the layout text, where it may begin
     // the line's text.
     if (analysed.HasFlag(kFlagBarLine)) [[unlikely]]
         if (const int bar = BarOfBarLine(analysed); bar >= 0) indent = std::min(indent, bar);
-    if (line.lineType != kStatementChangePolicy && line.length - indent > 0) {
+    if (line.length - indent > 0) {
         if (longestLength < 0 || line.length > longestLength) longestLength = line.length;
         if (shortestLength < 0 || line.length < shortestLength) shortestLength = line.length;
         if (indent < smallestIndent && HasNonBlank(line.Layout()) && line.length > 0 &&
@@ -521,13 +520,14 @@ void LineMeasures::Note(const PreFormLine& line, const AnalysedLine& analysed) {
     if (analysed.HasFlag(kFlagHeaderLine)) ++mailHeaderLineCount;
 }
 
-void PassThroughLines::Add(const AnalysedLine& line, size_t linesAbove) {
+std::string_view PassThroughText(const AnalysedLine& line) {
     const TextString& current = line.textIsTagged ? static_cast<const TextString&>(line.taggedText) : line;
     // Up to a NUL byte, as a copy of the text keeps it.
-    const size_t length = strnlen(current.buffer, static_cast<size_t>(current.length > 0 ? current.length : 0));
-    lines.push_back(Line{text.size(), length, linesAbove});
-    text.append(current.buffer, length);
+    return std::string_view(current.buffer,
+                            strnlen(current.buffer, static_cast<size_t>(current.length > 0 ? current.length : 0)));
 }
+
+std::string_view PolicyLineText(const AnalysedLine& line) { return WithoutTrailingBlanks(line.taggedText); }
 
 void BlockLines::StartPositionRun(const SourcePosition& position) {
     if (!positionRuns.empty()) {

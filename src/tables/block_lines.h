@@ -484,28 +484,33 @@ private:
 // other line.  A block line keeps the bar in its layout text.
 int BarOfBarLine(const AnalysedLine& line);
 
-// Directive lines other than CHANGE_POLICY lines have done their work when
-// the file was read: they carry no text of the block.
+// Directive lines have done their work when the file was read: they carry
+// no text of the block.  (A CHANGE_POLICY line, which applies where it
+// stands, is kept beside the block's lines: see AsideLines.)
 inline bool IsDirectiveLine(const PreFormLine& line) {
     return line.hasTagCode || (line.lineType >= kStatementFirst && line.lineType <= kStatementLast) ||
            line.lineType == kStatementContentsList || line.lineType == kStatementNavigationBar;
 }
 
-// Whether a line of the block holds text of the table: no CHANGE_POLICY
-// line, no other directive line, no line consumed or ignored when read.
+// Whether a line of the block holds text of the table: no directive line,
+// no line consumed or ignored when read.
 inline bool IsTableTextLine(const PreFormLine& line) {
-    return line.lineType != kStatementChangePolicy && !IsDirectiveLine(line) && line.lineType != kLineConsumed &&
-           line.lineType != kLineIgnored;
+    return !IsDirectiveLine(line) && line.lineType != kLineConsumed && line.lineType != kLineIgnored;
 }
 
-// The user's HTML among a block's lines: HTML_LINE directives and the lines
-// of a BEGIN_HTML block are no lines of the block (its analysis never sees
-// them), but are written as they stand, unwrapped, outside the table: before
-// the block when they stand above its last line of text, after it when they
-// stand below (a block written as text keeps them in place).  RTF has no
-// place for them (as for the HTML tag).  Their texts are packed one after
-// the other.
-struct PassThroughLines {
+// Lines kept beside a block's lines, each where it stands among them (the
+// count of the block's lines above it), their texts packed one after the
+// other:
+// - the user's HTML: HTML_LINE directives and the lines of a BEGIN_HTML
+//   block are no lines of the block (its analysis never sees them), but are
+//   written as they stand, unwrapped, outside the table: before the block
+//   when they stand above its last line of text, after it when they stand
+//   below (a block written as text keeps them in place).  RTF has no place
+//   for them (as for the HTML tag).
+// - the CHANGE_POLICY lines: no lines of the block's layout either (its
+//   columns, rule lines and header rows are found without them), they
+//   apply where they stand as the block is written.
+struct AsideLines {
     struct Line {
         size_t offset = 0;  // in `text`
         size_t length = 0;
@@ -514,14 +519,28 @@ struct PassThroughLines {
     std::vector<Line> lines;
     std::string text;
 
-    // Keeps the text of `line` as it was read (neither escaped nor
-    // converted, see AnalysedLine::TidyLine), with `linesAbove` lines of
-    // the block above it.
-    void Add(const AnalysedLine& line, size_t linesAbove);
+    // Keeps `line`, with `linesAbove` lines of the block above it.
+    void Add(std::string_view line, size_t linesAbove) {
+        lines.push_back(Line{text.size(), line.size(), linesAbove});
+        text.append(line);
+    }
     std::string_view TextOf(const Line& line) const {
         return std::string_view(text).substr(line.offset, line.length);
     }
+    size_t size() const { return lines.size(); }
+    bool empty() const { return lines.empty(); }
 };
+using PassThroughLines = AsideLines;
+using PolicyLines = AsideLines;
+
+// The text an HTML_LINE directive or a line of a BEGIN_HTML block writes:
+// the line as it was read (neither escaped nor converted, see
+// AnalysedLine::TidyLine), up to a NUL byte.
+std::string_view PassThroughText(const AnalysedLine& line);
+// The text of a CHANGE_POLICY line, as the layout text of a line of the
+// block would be (the directive and the policy line, without trailing
+// blanks, up to a NUL byte).
+std::string_view PolicyLineText(const AnalysedLine& line);
 
 // The measures of a block taken as its lines come in: the longest and
 // shortest line of text, the smallest indent, the mail-header lines.

@@ -151,11 +151,11 @@ void PreForm::Process(int specialFormatCode) {
         }
         if (!inPlace) WritePassThroughLines(true);
     } else {
-        // Nothing to write, but the policies change where the lines stand.
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i]->lineType == kStatementChangePolicy) ApplyPolicyLine(static_cast<int>(i));
         WritePassThroughLines(true);
     }
+    // The CHANGE_POLICY lines the output has not taken (all of them when
+    // there is nothing to write) apply after the block.
+    ApplyPolicyLinesBefore(lines.size());
 
     releaseWrittenTexts = false;
     FlushWriters(*this);
@@ -287,12 +287,22 @@ void PreForm::WritePassThroughLine(const PassThroughLines::Line& line) {
     document->WriteText(policies, document, text.buffer);
 }
 
-void PreForm::ApplyPolicyLine(int lineIndex) {
-    if (!policies || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size()) ||
-        !lines[static_cast<size_t>(lineIndex)])
-        return;
+std::pair<size_t, size_t> PreForm::TakePolicyLinesBefore(size_t lineIndex) {
+    const size_t first = policyLinesTaken;
+    while (policyLinesTaken < policyLines.size() && policyLines.lines[policyLinesTaken].linesAbove <= lineIndex)
+        ++policyLinesTaken;
+    return {first, policyLinesTaken};
+}
+
+void PreForm::ApplyPolicyLinesBefore(size_t lineIndex) {
+    const auto [first, end] = TakePolicyLinesBefore(lineIndex);
+    for (size_t k = first; k < end; ++k) ApplyPolicyLine(policyLines.TextOf(policyLines.lines[k]));
+}
+
+void PreForm::ApplyPolicyLine(std::string_view text) {
+    if (!policies) return;
     Context* context = policies->context;
-    TextString line(lines[static_cast<size_t>(lineIndex)]->Layout().view());
+    TextString line(text);
 
     if (context) {
         const TextString& directive = context->directives[kDirChangePolicy];

@@ -885,6 +885,12 @@ int RunCellTag(PreForm& engine, int mode, TableCell* cell, AnalysedLine& scratch
     // marker character is free, which needs a "|" in the tag).
     const bool split = SplitCellTagName(call.set, tagText, call.name, call.arguments);
     const CellTagHandler handle = split ? FindCellTagHandler(call.name) : nullptr;
+    // A tag another pass runs stays in the text as it is (see
+    // PreForm::CellTagPass).
+    if (engine.cellTagPass != PreForm::CellTagPass::kAll) {
+        const bool fontTag = handle == HandleFont || handle == HandleColour;
+        if (fontTag != (engine.cellTagPass == PreForm::CellTagPass::kFontsOnly)) return call.Skip();
+    }
     call.knownName = handle || (split && IsInlineTagTableName(call.name));
     const bool readArguments = handle || call.arguments.view().find('|') != std::string_view::npos;
     if (!split || (readArguments && !ReadCellTagArguments(call.set, call.name, call.arguments))) {

@@ -52,6 +52,12 @@ struct ReadingPosition {
     SourcePosition current{0, 0};
     SourcePosition mainFile{0, 0};
     bool insideDefinition = false;
+    // Where the open definition, and the open BEGIN_HTML block, began (the
+    // statement code and the line in the main file), for the warning that
+    // one is never closed.
+    int definitionCode = 0;
+    int definitionLine = 0;
+    int htmlBlockLine = 0;
 };
 
 bool OpensDefinition(int code) {
@@ -66,6 +72,16 @@ bool ClosesDefinition(int code) {
 }
 
 bool IsFragmentCode(int code) { return code >= kStatementDefineHTMLFragment && code <= kStatementResetTextFragment; }
+
+// The directive that opens a definition of the statement code, as messages
+// name it.
+const char* DefinitionDirectiveName(int code) {
+    switch (code) {
+        case kStatementDefineHTMLFragment: return "DEFINE_HTML_FRAGMENT";
+        case kStatementDefineTextFragment: return "DEFINE_TEXT_FRAGMENT";
+        default: return "DEFINE_BLOCK";
+    }
+}
 
 // The keyword slot of a definition statement.
 int DirectiveSlotOf(int code) {
@@ -123,6 +139,8 @@ void HandleDefinitionLine(FC& set, Context& context, ReadingPosition& reading, A
         if (named) GetTagStringOrDefault(set, arguments, 2, scopeText, "");
         if (named && ReadScope(set, scopeText, from, pageScope, global)) {
             reading.insideDefinition = true;
+            reading.definitionCode = code;
+            reading.definitionLine = line.fileLine;
             if (state.analysisPass)
                 state.defines.Add(&set, IsFragmentCode(code) ? kDefinitionFragment : kDefinitionBlock, name, from,
                                   pageScope, global, nullptr);
@@ -158,6 +176,11 @@ void HandleDefinitionLine(FC& set, Context& context, ReadingPosition& reading, A
         if (state.analysisPass) state.defines.AppendLine(line.rawText);
         line.lineType = kLineConsumed;
     }
+
+    // A BEGIN_HTML block runs to its END_HTML (or to a directive that
+    // closes it, as BEGIN_TABLE does).
+    if (code == kStatementBeginHTML && reading.htmlBlockLine == 0) reading.htmlBlockLine = line.fileLine;
+    if (!context.trackers.input.inHTML) reading.htmlBlockLine = 0;
 
     if (code == kStatementDefineVariable) {
         TextString arguments, name, value, scopeText;
@@ -545,6 +568,14 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
         // The end of the input: the last lines, then the blocks are written.
         ring.Flush(LinesToIgnoreAtEnd(file));
         blocks.EndOfInput();
+        // A definition or an HTML block never closed took every line after
+        // its start.
+        if (reading.insideDefinition)
+            blocks.ReportUnclosed(DefinitionDirectiveName(reading.definitionCode), reading.definitionLine,
+                                  "END_BLOCK", "the definition runs to the end of the file");
+        if (reading.htmlBlockLine > 0)
+            blocks.ReportUnclosed("BEGIN_HTML", reading.htmlBlockLine, "END_HTML",
+                                  "the lines to the end of the file are written as HTML");
         // The head waited for the whole input (see OutputDocument::deferHead).
         writer->WriteDeferredHead();
         blocks.Process();

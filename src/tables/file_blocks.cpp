@@ -92,7 +92,12 @@ FileBlocks::Block& FileBlocks::Current(bool userTable, bool fresh) {
     return blocks.back();
 }
 
-void FileBlocks::Take(Block& block, const AnalysedLine& line) {
+void FileBlocks::Take(Block& block, const AnalysedLine& line, LineRole role) {
+    // A CHANGE_POLICY line applies where it stands, beside the lines.
+    if (role == LineRole::kPolicy) {
+        block.policyLines.Add(PolicyLineText(line), block.end - block.first);
+        return;
+    }
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = set.context && set.context->documentState.utf8Text;
@@ -113,14 +118,14 @@ bool FileBlocks::AddLine(const AnalysedLine& line) {
     if (role == LineRole::kDropped) return false;
     if (role == LineRole::kPassThrough) {
         Block& block = Current(inUserTable || wholeFileIsUserTable);
-        block.passThrough.Add(line, block.end - block.first);
+        block.passThrough.Add(PassThroughText(line), block.end - block.first);
         return true;
     }
 
     if (wholeFileIsUserTable) {
         // The file is one user table: its own markers are no lines of it.
         if (role == LineRole::kUserTableStart || role == LineRole::kBlockEnd) return false;
-        Take(Current(true), line);
+        Take(Current(true), line, role);
         return true;
     }
 
@@ -132,18 +137,18 @@ bool FileBlocks::AddLine(const AnalysedLine& line) {
     }
     if (inUserTable) {
         if (role == LineRole::kBlockEnd || role == LineRole::kUserTableStart) return false;
-        Take(Current(true), line);
+        Take(Current(true), line, role);
         return true;
     }
 
     switch (role) {
         case LineRole::kText:
-        case LineRole::kPolicy: Take(Current(false), line); return true;
+        case LineRole::kPolicy: Take(Current(false), line, role); return true;
         case LineRole::kDrawnRule:
             // Drawn where the block may be written as text; a table has no
             // place for it.
             if (fileCode != kSpecialNone) return false;
-            Take(Current(false), line);
+            Take(Current(false), line, role);
             return true;
         case LineRole::kUserTableStart:
             // The line opens the table; its rows start on the next line.
@@ -158,11 +163,20 @@ bool FileBlocks::AddLine(const AnalysedLine& line) {
 
 void FileBlocks::EndOfInput() {
     if (!inUserTable) return;
-    TextString message = ClassedMessage(MessageClass::kWarning, "BEGIN_USER_TABLE at line ");
-    message.AppendNumber('1', userTableLine, 0);
-    message.Append(" has no END_USER_TABLE: the user table runs to the end of the file");
-    Current(true).warnings.push_back(message.str());
+    ReportUnclosed("BEGIN_USER_TABLE", userTableLine, "END_USER_TABLE",
+                   "the user table runs to the end of the file");
     inUserTable = false;
+}
+
+void FileBlocks::ReportUnclosed(const char* opening, int line, const char* closing, const char* consequence) {
+    TextString message = ClassedMessage(MessageClass::kWarning, opening);
+    message.Append(" at line ");
+    message.AppendNumber('1', line, 0);
+    message.Append(" has no ");
+    message.Append(closing);
+    message.Append(": ");
+    message.Append(consequence);
+    blocks.back().warnings.push_back(message.str());
 }
 
 void FileBlocks::Process() {
@@ -180,6 +194,7 @@ void FileBlocks::Process() {
         engine.lineCount = static_cast<int>(engine.lines.size());
         engine.TakeMeasures(block.measures);
         engine.passThrough = std::move(block.passThrough);
+        engine.policyLines = std::move(block.policyLines);
         for (const std::string& warning : block.warnings) engine.Message(warning.c_str(), kLevelWarning);
         engine.Process(block.code);
         // The texts of the lines written are read no more.

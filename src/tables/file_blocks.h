@@ -49,6 +49,9 @@ public:
     bool AddLine(const AnalysedLine& line);
     // The input has ended: a user table still open is reported.
     void EndOfInput();
+    // Reports, with the last block, that the `opening` directive at `line`
+    // of the main file has no `closing` one, and what follows from that.
+    void ReportUnclosed(const char* opening, int line, const char* closing, const char* consequence);
     // Writes every block, in file order.
     void Process();
 
@@ -66,6 +69,7 @@ private:
         int code = 0;  // the special format code it is written with
         LineMeasures measures;
         PassThroughLines passThrough;
+        PolicyLines policyLines;
         std::vector<std::string> warnings;
     };
     OutputDocument* writer;
@@ -82,8 +86,9 @@ private:
     // The block that takes the lines now: a new one when the newest is of
     // another kind (`userTable`) or `fresh` is asked for.
     Block& Current(bool userTable, bool fresh = false);
-    // Adds the line to the current block.
-    void Take(Block& block, const AnalysedLine& line);
+    // Adds the line to the block: a CHANGE_POLICY line (`role` kPolicy)
+    // beside its lines, any other as its last line.
+    void Take(Block& block, const AnalysedLine& line, LineRole role);
     // A NEW_ROW, NEW_CELL or COLUMN_DETAILS line outside a user table.
     void ReportStrayDirective(const AnalysedLine& line);
 };

@@ -142,11 +142,8 @@ void PreForm::OutputCodeSample() {
     if (WritesRtf(*this)) Write(document, &set, TextString("{") + StyleStart(*this, kStyleCode));
 
     for (size_t i = 0; i < lines.size(); ++i) {
+        ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
-        if (line.lineType == kStatementChangePolicy) {
-            ApplyPolicyLine(static_cast<int>(i));
-            continue;
-        }
         if (IsDirectiveLine(line)) continue;
         std::unique_ptr<AnalysedLine> scratch = ScratchLine(context, lines, line, line.Display().buffer);
         scratch->ApplyLinkDictionary(set);
@@ -176,6 +173,7 @@ void PreForm::OutputCodeSample() {
             Write(document, &set, text);
         }
     }
+    ApplyPolicyLinesBefore(lines.size());
 
     if (WritesHtml(*this)) {
         Write(document, &set, "</CODE>");
@@ -232,11 +230,8 @@ void PreForm::OutputPreformatted() {
     // one line to the next) only for pre-formatted text.
     const int emphasis = !code && !diagram ? 1 : 0;
     for (size_t i = 0; i < lines.size(); ++i) {
+        ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
-        if (line.lineType == kStatementChangePolicy) {
-            ApplyPolicyLine(static_cast<int>(i));
-            continue;
-        }
         if (IsDirectiveLine(line)) continue;
         std::unique_ptr<AnalysedLine> scratch = ScratchLine(context, lines, line, line.Display().buffer);
         scratch->ConvertForOutput(set, line.Replacements(), 1, references, emphasis,
@@ -259,6 +254,7 @@ void PreForm::OutputPreformatted() {
             Write(document, &set, text);
         }
     }
+    ApplyPolicyLinesBefore(lines.size());
 
     if (WritesHtml(*this)) {
         Write(document, &set, "</PRE>");
@@ -306,6 +302,7 @@ void PreForm::OutputAsNormal() {
     for (size_t i = 0; i < lines.size(); ++i) {
         for (; next < passThrough.lines.size() && passThrough.lines[next].linesAbove <= i; ++next)
             WritePassThroughLine(passThrough.lines[next]);
+        ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
         const int type = line.lineType;
         // A rule drawn in the text (a line of dashes, an underline) has no
@@ -328,10 +325,6 @@ void PreForm::OutputAsNormal() {
             Write(document, &set, rule);
             continue;
         }
-        if (type == kStatementChangePolicy) {
-            ApplyPolicyLine(static_cast<int>(i));
-            continue;
-        }
         // Ignored and dropped input lines are not part of the text.
         if (IsDirectiveLine(line) || type == kLineConsumed || type == kLineIgnored) continue;
 
@@ -351,6 +344,7 @@ void PreForm::OutputAsNormal() {
         if (WritesHtml(*this)) Write(document, &set, TextString(text) + "<BR>");
         if (WritesRtf(*this)) Write(document, &set, text + "\\par ");
     }
+    ApplyPolicyLinesBefore(lines.size());
 
     if (WritesHtml(*this)) {
         HTML_EndPara(document, &set, "ON2");
@@ -376,7 +370,6 @@ void PreForm::OutputMailHeader() {
     TextString date, sender, subject;
     for (size_t i = 0; i < lines.size() && !(dateLine && senderLine && subjectLine); ++i) {
         const PreFormLine& line = *lines[i];
-        if (line.lineType == kStatementChangePolicy) continue;
         const TextString text(line.Display().view());
         int colon = -1;
         if (!text.FindChar(0, ':', &colon, 1)) continue;
@@ -456,11 +449,8 @@ void PreForm::OutputTextBlock() {
     Write(document, &set, start);
 
     for (size_t i = 0; i < lines.size(); ++i) {
+        ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
-        if (line.lineType == kStatementChangePolicy) {
-            ApplyPolicyLine(static_cast<int>(i));
-            continue;
-        }
         if (IsDirectiveLine(line)) continue;
         SplitLineIntoCells(&scratchRow, static_cast<int>(i), 0);
         TableCell* cell = scratchRow.GetAt(1);
@@ -474,6 +464,7 @@ void PreForm::OutputTextBlock() {
         text.Append("\\par");
         Write(document, &set, text);
     }
+    ApplyPolicyLinesBefore(lines.size());
     Write(document, &set, "}");
 }
 

@@ -59,6 +59,10 @@ bool PreForm::HasDocument(const char* where) {
 void PreForm::ResetCellFormat(CellFormat& format) { format = CellFormat{}; }
 
 void PreForm::AddLine(const AnalysedLine& analysed) {
+    if (analysed.lineType == kStatementChangePolicy) {
+        policyLines.Add(PolicyLineText(analysed), lines.size());
+        return;
+    }
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = policies && policies->context && policies->context->documentState.utf8Text;

@@ -5,8 +5,8 @@
 // engine's state is the sum of its stages', each declared with its records
 // in a header of its own:
 // - the block's lines and their counts, and the user's HTML among them
-//   (block_lines.h: PreFormLine, BlockLines, BlockLineState,
-//   PassThroughLines);
+//   and the CHANGE_POLICY lines that stand among them (block_lines.h:
+//   PreFormLine, BlockLines, BlockLineState, AsideLines);
 // - the column stage: the column statistics and the columns, an object of
 //   its own with its data private (columns.h: ColumnStage, with
 //   PositionStatistics and PreFormColumn);
@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/message_classes.h"
@@ -98,8 +99,13 @@ public:
     int messageLevel = 0;
     bool messagesReportedEarly = false;  // some of the block's messages have been reported
 
-    // ---- The user's HTML among the block's lines (see PassThroughLines) ----
+    // ---- Kept beside the block's lines (see AsideLines) ----
+    // The user's HTML.
     PassThroughLines passThrough;
+    // The CHANGE_POLICY lines, and how many of them have been taken (applied,
+    // or handed to the table's rows, which apply them when a row ends).
+    PolicyLines policyLines;
+    size_t policyLinesTaken = 0;
 
     // ---- User-specified tables: the table being written by ParseUserTable ----
     struct UserTableState {
@@ -113,6 +119,30 @@ public:
         TextString textAfterTable;  // unplaced text written after the table
     };
     UserTableState userTable;
+
+    // Which tags of a cell ProcessCellTags runs; the others stay in the
+    // cell's text as they are.  The cells of a table found by its columns
+    // run all their tags when they are written.  A user table's cells run
+    // theirs as their texts are added (the columns' widths are measured on
+    // what the tags write): all of them in RTF, in HTML all but the font
+    // tags (FONT, COLOR, COLOUR), which change fonts from the cell's own font
+    // and so run when the cell is written, inside its font markup
+    // (ApplyCellFontAndLink).  Each tag runs once.
+    enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
+    CellTagPass cellTagPass = CellTagPass::kAll;
+    // Sets the pass for its lifetime, and puts the one before back.
+    class CellTagPassScope {
+    public:
+        CellTagPassScope(PreForm& engine, CellTagPass pass)
+            : engine_(engine), saved_(std::exchange(engine.cellTagPass, pass)) {}
+        ~CellTagPassScope() { engine_.cellTagPass = saved_; }
+        CellTagPassScope(const CellTagPassScope&) = delete;
+        CellTagPassScope& operator=(const CellTagPassScope&) = delete;
+
+    private:
+        PreForm& engine_;
+        CellTagPass saved_;
+    };
 
     // `writer` becomes the engine's document, written in the format the
     // Context's output format is written as (HTML without a Context).
@@ -135,11 +165,12 @@ public:
 
     // ---- Line intake (preform.cpp) ----
     // Appends one line and updates the longest and shortest lengths, the
-    // smallest indent and the count of mail-header lines.
+    // smallest indent and the count of mail-header lines; a CHANGE_POLICY
+    // line is kept beside the lines, where it stands.
     void AddLine(const AnalysedLine& line);
     // Keeps the line's text as the user's HTML, at the block's end as it
     // stands now.
-    void AddPassThroughLine(const AnalysedLine& line) { passThrough.Add(line, lines.size()); }
+    void AddPassThroughLine(const AnalysedLine& line) { passThrough.Add(PassThroughText(line), lines.size()); }
     // Appends one column (typical alignment and span 1, alphanumeric) and a
     // cell for it, placed at the origin of the block's first line.
     void AddColumn(int start, int gapEnd, int boundary, int score);
@@ -169,8 +200,14 @@ public:
     void HoldMessage(std::string_view text);
     // Reports the block's messages as one message at `level`, and empties them.
     void ReportHeldMessages(int level);
-    // Applies the CHANGE_POLICY line at that index of the block.
-    void ApplyPolicyLine(int lineIndex);
+    // Applies one CHANGE_POLICY line (its directive, then a policy line).
+    void ApplyPolicyLine(std::string_view line);
+    // Takes the CHANGE_POLICY lines not taken yet that stand before line
+    // `lineIndex` of the block (all of them for lines.size() or more): the
+    // range [first, end) of policyLines.
+    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex);
+    // Takes them and applies them.
+    void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
     enum class BlockOutput {
         kUserTable,

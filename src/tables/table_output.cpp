@@ -600,7 +600,7 @@ void PreForm::FitRtfTableToPage() {
         const int lineTotal = std::min(lineCount, static_cast<int>(lines.size()));
         for (int i = 0; i < lineTotal; ++i) {
             const PreFormLine& line = *lines[static_cast<size_t>(i)];
-            if (line.isBlank || line.isRuleLine || line.lineType == kStatementChangePolicy) continue;
+            if (line.isBlank || line.isRuleLine) continue;
             const LineText text = line.Layout();
             int start = 0;
             for (int k = 0; k < count && start < text.length; ++k) {

@@ -42,12 +42,11 @@ bool EndsWithNoCase(const TextString& text, const char* tail) {
 
 // Whether a CHANGE_POLICY line sets one of the table-start policies: its key
 // (the text before the colon, after the directive) is one of theirs.
-bool SetsTableStartPolicy(const PreFormLine& line) {
-    const LineText text = line.Layout();
-    const size_t colon = text.view().find(':');
+bool SetsTableStartPolicy(std::string_view line) {
+    const size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     TextString key;
-    key.AssignChars(text.buffer, static_cast<int>(colon));
+    key.AssignChars(line.data(), static_cast<int>(colon));
     key.Trim(0, " \t");
     return std::any_of(std::begin(kTableStartPolicies), std::end(kTableStartPolicies), [&key](TabPol id) {
         const char* name = GetTablePolicyDefinition(id).key;
@@ -147,20 +146,13 @@ void TakeCell(TableCell& to, TableCell& from) {
     to.vAlignmentOverride = from.vAlignmentOverride;
 }
 
-// CHANGE_POLICY lines before the table's first row apply to the whole
-// table; the loop of ParseTable passes over them.  Gives the index of the
-// first line past them.
-int ApplyLeadingPolicyLines(PreForm& table, int count, bool applies) {
-    int leadingPolicyEnd = 0;
-    for (; leadingPolicyEnd < count; ++leadingPolicyEnd) {
-        const PreFormLine& line = *table.lines[static_cast<size_t>(leadingPolicyEnd)];
-        if (line.lineType == kStatementChangePolicy) {
-            if (applies) table.ApplyPolicyLine(leadingPolicyEnd);
-        } else if (IsTableTextLine(line)) {
-            break;
-        }
-    }
-    return leadingPolicyEnd;
+// CHANGE_POLICY lines before the table's first line of text apply to the
+// whole table.
+void ApplyLeadingPolicyLines(PreForm& table, int count, bool applies) {
+    if (!applies) return;
+    int first = 0;
+    while (first < count && !IsTableTextLine(*table.lines[static_cast<size_t>(first)])) ++first;
+    table.ApplyPolicyLinesBefore(static_cast<size_t>(first));
 }
 
 // The header columns, as the table start decided them (the header rows
@@ -184,21 +176,33 @@ public:
 
     int lastRowEnd = -1;
 
-    // A CHANGE_POLICY line inside the table.
-    void AddPolicyLine(int i, const PreFormLine& line) {
+    // The CHANGE_POLICY lines that stand before line `i` of the table (all
+    // that are left for the table's line count or more, the lines below
+    // the table: `below`).
+    void AddPolicyLinesBefore(size_t i, bool below = false) {
+        if (trial) return;
+        const auto [first, end] = table.TakePolicyLinesBefore(i);
+        for (size_t k = first; k < end; ++k) AddPolicyLine(k, below);
+    }
+
+    // The CHANGE_POLICY line `k` of the block's policy lines, inside the
+    // table or (`below`) below it.  One inside the table that sets what only
+    // a table's start reads is reported: it changes the tables after it.
+    void AddPolicyLine(size_t k, bool below) {
+        const std::string_view line = table.policyLines.TextOf(table.policyLines.lines[k]);
         if (applies) {
-            if (SetsTableStartPolicy(line)) {
+            if (!below && SetsTableStartPolicy(line)) {
                 TextString message;
-                TextString text(line.Layout().view());
+                TextString text(line);
                 text.Trim(0, " ");
                 message.Append(text);
                 message.Append(" applies from the next table");
                 table.Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             }
             if (RowInProgress()) {
-                waitingPolicyLines.push_back(i);
+                waitingPolicyLines.push_back(k);
             } else {
-                table.ApplyPolicyLine(i);
+                table.ApplyPolicyLine(line);
                 policiesApplied = true;
             }
         } else if (parseType != kParseTrial) {
@@ -342,17 +346,14 @@ public:
     // next row on: they wait until that row is written.
     void ApplyWaitingPolicyLines() {
         if (waitingPolicyLines.empty()) return;
-        for (int index : waitingPolicyLines) table.ApplyPolicyLine(index);
+        for (size_t k : waitingPolicyLines)
+            table.ApplyPolicyLine(table.policyLines.TextOf(table.policyLines.lines[k]));
         waitingPolicyLines.clear();
         policiesApplied = true;
     }
 
     // Whether CHANGE_POLICY lines were applied since the last call.
     bool TakePoliciesApplied() { return std::exchange(policiesApplied, false); }
-
-    // The first line whose text is still to be read: a CHANGE_POLICY line
-    // that waits, or else the line after `i`, the last one gathered.
-    int FirstLineStillRead(int i) const { return waitingPolicyLines.empty() ? i + 1 : waitingPolicyLines.front(); }
 
 private:
     PreForm& table;
@@ -364,7 +365,7 @@ private:
     // What PreForm::AddCellLineBreak puts before more text in a cell: the
     // same for every cell of the table.
     const std::string_view lineBreak;
-    std::vector<int> waitingPolicyLines;
+    std::vector<size_t> waitingPolicyLines;  // in the block's policy lines
     bool policiesApplied = false;
 
     // PreForm::AddCellLineBreak for a cell of the row.
@@ -459,7 +460,7 @@ void PreForm::ParseTable(int parseType) {
     const bool trial = parseType == kParseTrial;
 
     const bool applies = parseType >= kParseTable && parseType <= kParseTextBlock;
-    const int leadingPolicyEnd = ApplyLeadingPolicyLines(*this, count, applies);
+    ApplyLeadingPolicyLines(*this, count, applies);
 
     int bordered = 0;
     int hasHeader = 0;
@@ -487,10 +488,7 @@ void PreForm::ParseTable(int parseType) {
 
     for (int i = 0; i < count; ++i) {
         const PreFormLine& line = *lines[static_cast<size_t>(i)];
-        if (line.lineType == kStatementChangePolicy) {
-            if (i >= leadingPolicyEnd) rows.AddPolicyLine(i, line);  // the leading ones are applied
-            continue;
-        }
+        rows.AddPolicyLinesBefore(static_cast<size_t>(i));
         // A further line of a record was cut with the record's first line.
         if (!IsTableTextLine(line) || line.continuesRecord) continue;
         // A line that only continues the row's one filled cell (see
@@ -533,7 +531,7 @@ void PreForm::ParseTable(int parseType) {
         // The row being gathered holds copies of its lines' cells: the texts
         // of the lines gathered are read no more.
         if (releaseWrittenTexts && !trial && (i + 1) % kReleaseStep == 0)
-            lines.ReleaseTextsBefore(static_cast<size_t>(rows.FirstLineStillRead(i)));
+            lines.ReleaseTextsBefore(static_cast<size_t>(i) + 1);
     }
     // The scratch row is reset after each line; as every line is cut into a
     // fresh row, only the reset after the last one is ever seen.  The room
@@ -541,9 +539,10 @@ void PreForm::ParseTable(int parseType) {
     if (lastCut >= 0) ResetRowForLine(&scratchRow, lastCut);
     scratchRow.ReleasePaddingTexts();
     // Every line is gathered: the last row is written without their texts.
-    if (releaseWrittenTexts && !trial && count > 0)
-        lines.ReleaseTextsBefore(static_cast<size_t>(rows.FirstLineStillRead(count - 1)));
+    if (releaseWrittenTexts && !trial && count > 0) lines.ReleaseTextsBefore(static_cast<size_t>(count));
 
+    // The CHANGE_POLICY lines below the last line apply once its row is written.
+    rows.AddPolicyLinesBefore(lines.size(), true);
     if (rows.lastRowEnd != count - 1) EndRow(parseType, rows.lastRowEnd + 1);
     rows.ApplyWaitingPolicyLines();
     // The padding of the rows reads the columns, which may change once the

@@ -238,31 +238,6 @@ void WriteLooseText(PreForm& engine, const TextString& source, const char* class
     engine.Writer().WriteParagraph(text, className);
 }
 
-// Executes the in-line tags of a scratch line, each where it stands, as the
-// output does for a line of text.  Messages of the tags are collected.
-void ExecuteCellTags(FC& set, OutputDocument* document, AnalysedLine& scratch, int mode, TextString& messages,
-                     int& level) {
-    const TextString& start = set.GetText(Pol::StartTagDelimiter);
-    const TextString& end = set.GetText(Pol::EndTagDelimiter);
-    if (start.IsEmpty() || end.IsEmpty()) return;
-    TextString work(scratch);
-    TextString tag, rest;
-    int position = 0;
-    while (true) {
-        int from = -1, to = -1;
-        if (!work.Find(position, start.buffer, &from, 0)) break;
-        if (!work.Find(from + start.length, end.buffer, &to, 0)) break;
-        tag.AssignSubstring(work.buffer, from, to + end.length - from);
-        rest.AssignSubstring(work.buffer, to + end.length, work.length - to - end.length);
-        work.SubString(0, from);
-        work.Append(rest);
-        position = from;
-        int tagLevel = -1;
-        scratch.ExecuteTag(mode, document, tag, set, messages, tagLevel);
-        level = std::max(level, tagLevel);
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -429,23 +404,24 @@ public:
 
     void Gather(const BlockTexts& block) {
         for (int i = 0; i < block.Count(); ++i) {
+            // A CHANGE_POLICY line applies from where it stands.
+            engine.ApplyPolicyLinesBefore(static_cast<size_t>(i));
             const TextString& text = block.Text(i);
             switch (block.Kind(i)) {
                 case LineKind::NewRow: NewRow(i, text); break;
                 case LineKind::NewCell: NewCell(i); break;
                 case LineKind::ColumnDetails: break;
-                case LineKind::OtherDirective: OtherDirective(i, text); break;
+                case LineKind::OtherDirective: OtherDirective(text); break;
                 case LineKind::Text: Content(text, false); break;
                 case LineKind::CellDirective: Content(text, true); break;
             }
         }
+        engine.ApplyPolicyLinesBefore(static_cast<size_t>(block.Count()));
     }
 
     std::vector<std::unique_ptr<UserTableSection>> sections;
 
 private:
-    const PreFormLine& Line(int i) const { return *engine.lines[static_cast<size_t>(i)]; }
-
     void NewSection() {
         sections.push_back(std::make_unique<UserTableSection>());
         section = sections.back().get();
@@ -487,12 +463,7 @@ private:
         }
     }
 
-    void OtherDirective(int i, const TextString& text) {
-        // A CHANGE_POLICY line applies from where it stands.
-        if (Line(i).lineType == kStatementChangePolicy) {
-            engine.ApplyPolicyLine(i);
-            return;
-        }
+    void OtherDirective(const TextString& text) {
         TextString message("Ignoring directive in user table - ");
         message.Append(text);
         engine.Message(MessageClass::kTagError, message.buffer, kLevelAlways);
@@ -651,15 +622,15 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
         scratch.originPosition = cell->position;
         context->trackers.output.position = cell->position;
         scratch.ConvertForOutput(set, nullptr, 1, references, 1, 0, 1, 1);
-        TextString messages;
-        int level = -1;
-        // Under control words a TEXT tag stands for its text as written (the
-        // text around it was escaped with it).
-        ExecuteCellTags(set, document, scratch, controlWords ? 5 : 0, messages, level);
         converted.AssignChars(scratch.buffer, scratch.length);
         context->ForgetLine(&scratch);
+        // The tags act as the tags of any table cell: what they take from
+        // the input is written as text, and one that means nothing in a cell
+        // is reported.  The font tags of an HTML cell wait for the cell's
+        // font markup (see CellTagPass).
+        const CellTagPassScope pass(*this, controlWords ? CellTagPass::kAll : CellTagPass::kAllButFonts);
+        ProcessCellTags(cell, &converted, cell->position);
         context->trackers.codeLocation = savedLocation;
-        if (!messages.IsEmpty()) Message(messages.buffer, level >= 0 ? level : kLevelAlways);
     }
     if (converted.IsEmpty()) return;
     // Texts are joined with a blank; after a line break none is needed.
@@ -1083,6 +1054,8 @@ void PreForm::OutputUserTableStart() {
 
 void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     if (!policies || !grid || !document) return;
+    // The cells' tags ran as their texts were added, but for the font tags.
+    const CellTagPassScope pass(*this, CellTagPass::kFontsOnly);
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;

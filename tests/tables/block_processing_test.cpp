@@ -6,6 +6,8 @@
 
 #include "analysis/analysed_line.h"
 #include "context/context.h"
+#include "context/preprocessor.h"
+#include "context/statement_codes.h"
 #include "policies/fc.h"
 #include "policies/tab_config.h"
 #include "support/engine_fixture.h"
@@ -131,12 +133,61 @@ TEST_F(BlockProcessingTest, ManyBlockMessagesAreReportedAsTheyComeAndAllOfThem) 
 TEST_F(BlockProcessingTest, PolicyLineIsAppliedWithOrWithoutItsDirective) {
     const char* tagError =
         "TAG ERROR: Failed to remove directive \"$_$_CHANGE_POLICY\" from input line (may be case sensitive)";
-    Engine({"$_$_CHANGE_POLICY Page Width : 60"})->ApplyPolicyLine(0);
+    Engine({})->ApplyPolicyLine("$_$_CHANGE_POLICY Page Width : 60");
     EXPECT_EQ(set.GetInt(Pol::PageWidth), 60);
     EXPECT_EQ(messages.Count(tagError), 0);
-    Engine({"Page Width : 90"})->ApplyPolicyLine(0);
+    Engine({})->ApplyPolicyLine("Page Width : 90");
     EXPECT_EQ(set.GetInt(Pol::PageWidth), 90);
     EXPECT_EQ(messages.Count(tagError), 1);
+}
+
+// Whatever a block is written as, each of its CHANGE_POLICY lines is
+// applied once, in the order they stand, and none is written as text: a
+// block of mail-header lines, which reads none of them as it is written,
+// and a block with nothing to write apply them after the block.
+TEST_F(BlockProcessingTest, EveryKindOfBlockAppliesItsPolicyLinesOnceInOrder) {
+    struct Case {
+        const char* what;
+        int code;
+        std::vector<const char*> texts;
+    };
+    const std::vector<Case> cases = {
+        {"table", kSpecialTable, {"Name   Age", "Alice  30", "Bob    25"}},
+        {"text", kSpecialNone, {"Just a sentence of text, written as it is."}},
+        {"code", kSpecialCode, {"int x = 0;", "x += 1;"}},
+        {"diagram", kSpecialDiagram, {"+--+", "|  |", "+--+"}},
+        {"pre-formatted", kSpecialPreformatted, {"  a   b", "  c   d"}},
+        {"user table", kSpecialUserTable, {"$_$_NEW_ROW", "$_$_NEW_CELL", "one"}},
+        {"tab-delimited", kSpecialDelimitedTable, {"a\tb", "c\td"}},
+        {"mail header", kSpecialNone, {"From: someone@example.com", "Date: 12 Mar 2024", "Subject: Hello"}},
+        {"nothing to write", kSpecialTable, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Clear();
+        document.Clear();
+        set.SetInt(Pol::PageWidth, 70);
+        PreForm engine(&document, &set, nullptr);
+        auto add = [&engine](const char* text, bool policy) {
+            AnalysedLine line;
+            line.SetText(text);
+            if (policy) line.lineType = line.tagCode = kStatementChangePolicy;
+            engine.AddLine(line);
+        };
+        add("$_$_CHANGE_POLICY Page Width : 61", true);
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            add(c.texts[i], false);
+            if (i == 0) add("$_$_CHANGE_POLICY Page Width : 62", true);
+        }
+        add("$_$_CHANGE_POLICY Page Width : 63", true);
+        EXPECT_EQ(engine.lines.size(), c.texts.size());
+        engine.Process(c.code);
+        for (const char* changed : {"POLICY: Changed - Page Width : 61", "POLICY: Changed - Page Width : 63"})
+            EXPECT_EQ(messages.Count(changed), 1) << changed;
+        EXPECT_EQ(messages.Count("POLICY: Changed - Page Width : 62"), c.texts.empty() ? 0 : 1);
+        EXPECT_EQ(set.GetInt(Pol::PageWidth), 63);
+        EXPECT_EQ(Output().find("CHANGE_POLICY"), std::string::npos) << Output();
+    }
 }
 
 TEST_F(BlockProcessingTest, TwoColumnRtfTableIsADefinitionListUnlessATermRunsOn) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/keyword_tables.h"
@@ -26,12 +27,26 @@ const std::string kHostile = "<img src=x onerror=alert(1)> \\par}{ \"q\"";
 // The same without the quote, for an argument written between quotes.
 const std::string kQuotable = "<img src=x onerror=alert(1)> \\par}{";
 
+// The two roads a cell's text takes: a table found by its columns, and a
+// user table whose cells are marked.
+enum class Road { kFoundTable, kUserTable };
+const Road kRoads[] = {Road::kFoundTable, Road::kUserTable};
+const char* NameOf(Road road) { return road == Road::kFoundTable ? "found table" : "user table"; }
+
 // The file `lines` above a three-column table whose third column holds
 // `cell` in its first data row, converted.
-FileConversion Convert(const std::string& lines, const std::string& cell, bool rtf) {
-    return ConvertFileBytes(lines + "Name   Age  City\n" + "-----  ---  ----\n" + "Alice  30   " + cell + "\n" +
-                                "Bob    25   Rome\n" + "Carol  41   Oslo\n",
-                            rtf);
+FileConversion Convert(const std::string& lines, const std::string& cell, bool rtf, Road road) {
+    if (road == Road::kFoundTable)
+        return ConvertFileBytes(lines + "Name   Age  City\n" + "-----  ---  ----\n" + "Alice  30   " + cell + "\n" +
+                                    "Bob    25   Rome\n" + "Carol  41   Oslo\n",
+                                rtf);
+    std::string table = "$_$_BEGIN_USER_TABLE\n";
+    for (const std::vector<std::string>& row : std::vector<std::vector<std::string>>{
+             {"head", "Name", "Age", "City"}, {"", "Alice", "30", cell}, {"", "Bob", "25", "Rome"}}) {
+        table += "$_$_NEW_ROW " + row[0] + "\n";
+        for (size_t i = 1; i < row.size(); ++i) table += "$_$_NEW_CELL\n" + row[i] + "\n";
+    }
+    return ConvertFileBytes(lines + table + "$_$_END_USER_TABLE\n", rtf);
 }
 
 // ---- Reading HTML as a browser reads its markup ----
@@ -159,7 +174,7 @@ std::vector<HtmlPiece> ThirdCell(const std::vector<HtmlPiece>& pieces, const std
 // cell is written on a line of its own, ending in "\cell" (and in "}" when
 // the cell is a group).
 std::string RtfThirdCellLine(const std::string& rtf, const std::string& first) {
-    size_t at = rtf.find("\\intbl " + first + "\\cell");
+    size_t at = rtf.find(" " + first + "\\cell");
     for (int n = 0; n < 2 && at != std::string::npos; ++n) at = rtf.find('\n', at + 1);
     if (at == std::string::npos) return "";
     const size_t end = rtf.find('\n', at + 1);
@@ -223,6 +238,14 @@ std::vector<TagCase> Cases() {
     return cases;
 }
 
+// Every case on each road.
+std::vector<std::pair<Road, TagCase>> RoadsAndCases() {
+    std::vector<std::pair<Road, TagCase>> all;
+    for (Road road : kRoads)
+        for (const TagCase& c : Cases()) all.emplace_back(road, c);
+    return all;
+}
+
 const char kDefinition[] = "$_$_DEFINE_VARIABLE x,\"<img src=x onerror=alert(1)> \\par}{\"\n";
 
 int Count(const std::string& text, const std::string& part) {
@@ -237,9 +260,9 @@ void ExpectReportedOnce(const TagCase& c, const std::string& messages) {
 }
 
 TEST(CellTagsPageTest, NoTagInAnHtmlCellWritesItsInputAsMarkup) {
-    for (const TagCase& c : Cases()) {
-        SCOPED_TRACE(c.tag);
-        const FileConversion converted = Convert(kDefinition, "a" + c.tag + "b", false);
+    for (const auto& [road, c] : RoadsAndCases()) {
+        SCOPED_TRACE(std::string(NameOf(road)) + ": " + c.tag);
+        const FileConversion converted = Convert(kDefinition, "a" + c.tag + "b", false, road);
         ASSERT_FALSE(converted.output.empty());
         const std::vector<HtmlPiece> pieces = ReadHtml(converted.output);
         for (const HtmlPiece& piece : pieces) {
@@ -273,9 +296,9 @@ TEST(CellTagsPageTest, NoTagInAnHtmlCellWritesItsInputAsMarkup) {
 }
 
 TEST(CellTagsPageTest, NoTagInAnRtfCellBreaksTheDocumentsGroups) {
-    for (const TagCase& c : Cases()) {
-        SCOPED_TRACE(c.tag);
-        const FileConversion converted = Convert(kDefinition, "a" + c.tag + "b", true);
+    for (const auto& [road, c] : RoadsAndCases()) {
+        SCOPED_TRACE(std::string(NameOf(road)) + ": " + c.tag);
+        const FileConversion converted = Convert(kDefinition, "a" + c.tag + "b", true, road);
         ASSERT_EQ(converted.output.rfind("{\\rtf", 0), 0u);
         EXPECT_TRUE(RtfBracesBalance(converted.output));
         const std::string line = RtfThirdCellLine(converted.output, "Alice");

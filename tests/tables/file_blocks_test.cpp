@@ -172,6 +172,16 @@ TEST_F(FileBlocksTest, OnlyTheTablesOwnLinesMakeTheTable) {
                             "$_$_SAVE_CONTEXT", "$_$_RESTORE_CONTEXT", "$_$_CHANGE_INDENT 2",
                             "$_$_INSERT_BLOCK NOTE", "$_$_LINERULE 50%", "$_$_PAGE"});
          }},
+        // Policy lines that change nothing a table shows: three above it,
+        // one under its first line, one among its rows, one below it.
+        {"CHANGE_POLICY lines",
+         [](const Lines& l) {
+             const Lines policy = {"$_$_CHANGE_POLICY Suppress URL messages : Yes"};
+             Lines out = Insert(l, l.size(), policy);
+             out = Insert(out, 2, policy);
+             out = Insert(out, 1, policy);
+             return Insert(out, 0, {policy[0], policy[0], policy[0]});
+         }},
     };
     auto join = [](const Lines& lines) {
         std::string text;
@@ -327,6 +337,26 @@ TEST_F(FileBlocksTest, AUserTableCutsTheFileIntoBlocksInFileOrder) {
     EXPECT_EQ(rtf.find("$_$_"), std::string::npos);
 }
 
+// Each table of a file cut into blocks takes its own caption from the
+// CHANGE_POLICY line above it; a line below a table's last line is no line
+// inside that table, and draws no warning that it applies from the next.
+TEST_F(FileBlocksTest, EachTableTakesThePoliciesThatStandAboveIt) {
+    const std::string caption = "$_$_CHANGE_POLICY Default TABLE caption : ";
+    const std::string userTable = "$_$_BEGIN_USER_TABLE\n$_$_NEW_ROW\n$_$_NEW_CELL\nDora\n$_$_END_USER_TABLE\n";
+    const std::string html =
+        Convert(caption + "Staff\n" + kTable + caption + "Teams\n" + userTable + caption + "(none)\n" + kTable);
+    const std::vector<std::string> tables = Tables(html);
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_NE(tables[0].find("<CAPTION>Staff</CAPTION>"), std::string::npos) << tables[0];
+    EXPECT_NE(tables[1].find("<CAPTION>Teams</CAPTION>"), std::string::npos) << tables[1];
+    EXPECT_EQ(tables[2].find("<CAPTION>"), std::string::npos) << tables[2];
+    EXPECT_EQ(AllMessages().find("applies from the next table"), std::string::npos) << AllMessages();
+
+    // Inside a table the line is reported: the table has started.
+    Convert(kTable.substr(0, 34) + caption + "Late\n" + kTable.substr(34));
+    EXPECT_NE(AllMessages().find("Late applies from the next table"), std::string::npos) << AllMessages();
+}
+
 // An unclosed user table runs to the end of the file, with one warning
 // naming its line (as an editor counts them); NEW_ROW, NEW_CELL and
 // COLUMN_DETAILS outside a user table are dropped, each with a warning
@@ -353,6 +383,43 @@ TEST_F(FileBlocksTest, MisplacedUserTableLinesAreReportedByTheirLines) {
     }
     // The table above keeps its columns.
     EXPECT_EQ(Tables(Convert(text))[0], Tables(Convert(kTable))[0]);
+}
+
+// A definition or an HTML block without its end takes every line after it:
+// one warning names it and its line, in HTML and RTF.  One that is closed,
+// or an HTML block that a BEGIN_TABLE ends, draws none.
+TEST_F(FileBlocksTest, AnUnclosedDefinitionOrHtmlBlockIsReportedByItsLine) {
+    const struct {
+        const char* opening;
+        std::vector<const char*> closings;  // lines that close it
+        const char* warning;  // for the opening at line 3 left open
+    } cases[] = {
+        {"$_$_DEFINE_HTML_FRAGMENT HTML_HEADER",
+         {"$_$_END_BLOCK"},
+         "WARNING: DEFINE_HTML_FRAGMENT at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_DEFINE_TEXT_FRAGMENT T",
+         {"$_$_END_BLOCK", "$_$_RESET_TEXT_FRAGMENT T"},
+         "WARNING: DEFINE_TEXT_FRAGMENT at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_DEFINE_BLOCK NOTE",
+         {"$_$_END_BLOCK"},
+         "WARNING: DEFINE_BLOCK at line 3 has no END_BLOCK: the definition runs to the end of the file"},
+        {"$_$_BEGIN_HTML",
+         {"$_$_END_HTML", "$_$_BEGIN_TABLE"},
+         "WARNING: BEGIN_HTML at line 3 has no END_HTML: the lines to the end of the file are written as HTML"},
+    };
+    for (const auto& c : cases) {
+        for (const bool rtf : {false, true}) {
+            SCOPED_TRACE(std::string(c.opening) + (rtf ? ", RTF" : ", HTML"));
+            const std::string head = "$_$_TITLE Staff\n\n" + std::string(c.opening) + "\n<P>kept</P>\n";
+            Convert(head + kTable, 1, rtf);
+            EXPECT_EQ(CountOf(AllMessages(), c.warning), 1) << AllMessages();
+            EXPECT_EQ(CountOf(AllMessages(), "WARNING: "), 1) << AllMessages();
+            for (const char* closing : c.closings) {
+                Convert(head + closing + "\n" + kTable, 1, rtf);
+                EXPECT_EQ(CountOf(AllMessages(), "WARNING: "), 0) << closing << "\n" << AllMessages();
+            }
+        }
+    }
 }
 
 // A file converted as one user table keeps its lines together; its own

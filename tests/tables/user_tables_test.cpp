@@ -143,11 +143,35 @@ TEST_F(UserTableTest, ALineRowIsARuleAcrossAllColumns) {
     EXPECT_NE(html.find("><HR NOSHADE></TD>"), std::string::npos) << html;
     EXPECT_EQ(Occurrences(html, "<TR"), 3);
 
-    // A LINERULE directive inside a cell is a rule within the cell.
+    // A LINERULE directive inside a cell is a rule within the cell, as the
+    // tag is in any cell: a break, then the rule (the break after the line
+    // before it goes).
     document.Clear();
     const std::string ruled = Convert({"$_$_NEW_ROW", "$_$_NEW_CELL", "above", "$_$_LINERULE", "below"});
-    EXPECT_NE(ruled.find(">above <HR NOSHADE"), std::string::npos) << ruled;
-    EXPECT_EQ(Occurrences(ruled, "<BR>"), 1) << ruled;
+    const size_t above = ruled.find(">above<BR>");
+    const size_t rule = ruled.find("<HR NOSHADE>", above);
+    ASSERT_NE(above, std::string::npos) << ruled;
+    ASSERT_NE(rule, std::string::npos) << ruled;
+    EXPECT_NE(ruled.find("below", rule), std::string::npos) << ruled;
+    EXPECT_EQ(Occurrences(ruled, "<HR"), 1) << ruled;
+    EXPECT_EQ(Occurrences(ruled, "<BR>"), 2) << ruled;
+}
+
+// A cell's tags run once, in HTML and in RTF: the delimiters OT and CT
+// write are text and stay so, an unknown tag is reported once, a tag with
+// no meaning in a cell is reported and removed.
+TEST_F(UserTableTest, EachTagOfACellRunsOnce) {
+    for (const bool rtf : {false, true}) {
+        SCOPED_TRACE(rtf ? "RTF" : "HTML");
+        messages.Clear();
+        document.Clear();
+        if (rtf) UseRtf();
+        const std::string out = Convert(
+            {"$_$_NEW_ROW", "$_$_NEW_CELL", "one", "$_$_NEW_CELL", "a[[OT]]BR[[CT]]b [[FOO x]] [[GOTO t]]c"});
+        EXPECT_NE(out.find("a[[BR]]b [[FOO x]] c"), std::string::npos) << out;
+        EXPECT_EQ(Occurrences(AllMessages(), "Unrecognised tag \"FOO\""), 1) << AllMessages();
+        EXPECT_EQ(Occurrences(AllMessages(), "GOTO tag not valid in a table cell"), 1) << AllMessages();
+    }
 }
 
 TEST_F(UserTableTest, ColumnWidthsReadTheirUnits) {
