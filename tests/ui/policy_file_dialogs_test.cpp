@@ -874,6 +874,49 @@ TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFir
     }
 }
 
+// Changes saved under a name of their own when the policy-file dialog asks
+// before a load: the file saved stays in the list of policy files, below the
+// file loaded, whether that was typed, picked or browsed to.
+TEST_F(PolicyFilesFromTheWindowTest, AFileSavedBeforeALoadInThePolicyFileDialogStaysListed) {
+    const std::string keywords = PathOf("keywords.pol");
+    const struct {
+        const char* road;
+        std::function<void()> queue;
+    } roads[] = {
+        {"typed",
+         [&] {
+             services.QueueRun()
+                 .SetText(kPolicyFileCombo, keywords.c_str())
+                 .Notify(kPolicyFileCombo, NotifyEvent::kFocusLost)
+                 .Press(kIdOk);
+         }},
+        {"picked", [&] { services.QueueRun().Select(kPolicyFileCombo, 0).Press(kIdOk); }},
+        {"browsed",
+         [&] {
+             services.QueueFile(keywords.c_str());
+             services.QueueRun().Press(kPolicyFileBrowse).Press(kIdOk);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        for (TextString& entry : window->settings.policyHistory) entry.MakeEmpty();
+        window->settings.policyHistory[0] = TextPathOf("keywords.pol");
+        window->runPolicyFileName.MakeEmpty();
+        window->WorkingSet().SetText(Pol::DocumentDescription, "changed by the user", true);
+        window->policiesEdited = 1;
+        const std::string kept = PathOf(std::string("kept ") + road.road + ".pol");
+        road.queue();
+        services.QueueAnswer(MessageAnswer::kYes);
+        services.QueueRun().SetText(kSavePolicyFileName, kept.c_str()).Press(kIdOk);
+        EXPECT_TRUE(window->OnCommand(kCommandLoadPolicyFile));
+        EXPECT_TRUE(services.RefusedSteps().empty());
+        EXPECT_NE(ReadWhole(fs::path(kept)).find("changed by the user"), std::string::npos);
+        EXPECT_EQ(window->runPolicyFileName.str(), keywords);
+        EXPECT_EQ(window->settings.policyHistory[0].str(), keywords);
+        EXPECT_EQ(window->settings.policyHistory[1].str(), kept);
+    }
+}
+
 // The question is not asked from inside the change of focus: it waits until
 // the focus has gone where the user sent it.  Reset asks nothing.
 TEST_F(PolicyFilesFromTheWindowTest, TheLoadQuestionWaitsForTheFocusAndResetAsksNothing) {
