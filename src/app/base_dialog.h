@@ -160,6 +160,10 @@ public:
     // data half has no sheets.
     virtual void SheetsReset() {}
     virtual void SheetsReload(FC& /*set*/) {}
+    // The policy changes the user stored are dropped (a policy file loads
+    // over them): the open property sheets forget them too, so that they
+    // show, and later store, none of them.
+    virtual void SheetsForgetEdits() {}
 
     // ---- The conversion run (base_dialog_run.cpp) ----
     // One run over every file of the input specification: true when every
@@ -235,6 +239,9 @@ private:
     // reported with the reason and false returned, and the next file starts
     // from the state every file starts from.
     bool PrepareAndConvert(const TextString& path, const TextString& outputName, int code, StringList* outputList);
+    // Drops the policy changes the user stored: the working set's, and the
+    // sheets' record of them.
+    void DropEdits();
     // Reads the master policy file into `set` (AlwaysReload); an unopenable
     // file is reported and leaves the set as it was.
     void ReloadMasterPolicyFile(FC& set);

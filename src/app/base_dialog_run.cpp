@@ -435,8 +435,7 @@ bool BaseDialog::LoadPolicyFile() {
     FC& policyFile = PolicyFileSet();
     // No name is no policy file: the defaults, without the user's edits.
     if (runPolicyFileName.IsEmpty()) {
-        WorkingSet().ResetPolicies();
-        policiesEdited = 0;
+        DropEdits();
         policyFile.ResetPolicies();
         policyFileLoaded = 0;
         if (context) context->policyFileNameText.MakeEmpty();
@@ -458,8 +457,7 @@ bool BaseDialog::LoadPolicyFile() {
     }
     // A file that opens replaces what was loaded before, and the user's
     // edits with it.
-    WorkingSet().ResetPolicies();
-    policiesEdited = 0;
+    DropEdits();
     policyFile.ResetPolicies();
     // The reader's messages go to the status window.  The window's own
     // choices go into the set after the read (OnConversionDone): put in
@@ -482,6 +480,12 @@ bool BaseDialog::LoadPolicyFile() {
     OnConversionDone(policyFile);
     LoadFromPolicySet(policyFile, SixthSet());
     return true;
+}
+
+void BaseDialog::DropEdits() {
+    WorkingSet().ResetPolicies();
+    if (policiesEdited) SheetsForgetEdits();
+    policiesEdited = 0;
 }
 
 void BaseDialog::ReloadMasterPolicyFile(FC& set) {

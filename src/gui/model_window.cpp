@@ -192,12 +192,23 @@ void ModelWindow::Build() {
     window_->Bind(wxEVT_CHAR_HOOK, &ModelWindow::OnCharHook, this);
     window_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (!event.IsShown() || !placeWhenShown_) return;
+        if (!event.IsShown()) return;
+        // The desktop's frame around the window is known only once it shows:
+        // the window is kept on the display with its frame then.
+        keepOnDisplayPending_ = true;
         window_->CallAfter([this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.expired() || window_ == nullptr || !placeWhenShown_) return;
-            const wxPoint wanted(placeWhenShown_->first, placeWhenShown_->second);
-            placeWhenShown_.reset();
-            if (window_->GetPosition() != wanted) window_->Move(wanted);
+            if (alive.expired() || window_ == nullptr) return;
+            if (placeWhenShown_) {
+                const wxPoint wanted(placeWhenShown_->first, placeWhenShown_->second);
+                placeWhenShown_.reset();
+                if (window_->GetPosition() != wanted) {
+                    window_->Move(wanted);
+                    // Placed by its contents' size: its frame may reach
+                    // past the display.
+                    keepOnDisplayPending_ = true;
+                }
+            }
+            KeepOnDisplayOnceFramed();
         });
     });
     window_->Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
@@ -211,6 +222,7 @@ void ModelWindow::Build() {
         // keeps the outer size and gives the contents less.  The window
         // grows back before it is painted so.
         FitWindowToContents();
+        KeepOnDisplayOnceFramed();
         ReportRect();
     });
     window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
@@ -587,6 +599,7 @@ void ModelWindow::ForgetWidgets() {
     // A layout queued on a window that is gone never runs.
     relayoutPending_ = false;
     placeWhenShown_.reset();
+    keepOnDisplayPending_ = false;
 }
 
 void ModelWindow::SetFrozen(bool frozen, int keepId) {
@@ -822,16 +835,9 @@ void ModelWindow::Relayout() {
     top->InvalidateBestSize();
     GrowToContents(*top);
     const wxRect rect = top->GetRect();
-    if (rect.GetWidth() > before.GetWidth() || rect.GetHeight() > before.GetHeight()) {
-        // A window placed near the desktop's edge and then grown (a sheet
-        // showing a larger page) is kept on the desktop.
-        const int display = wxDisplay::GetFromWindow(top);
-        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-        const int left = std::max(area.GetLeft(), std::min(rect.GetLeft(), area.GetRight() + 1 - rect.GetWidth()));
-        const int topEdge =
-            std::max(area.GetTop(), std::min(rect.GetTop(), area.GetBottom() + 1 - rect.GetHeight()));
-        if (left != rect.GetLeft() || topEdge != rect.GetTop()) top->Move(left, topEdge);
-    }
+    // A window placed near the desktop's edge and then grown (a sheet
+    // showing a larger page) is kept on the desktop.
+    if (rect.GetWidth() > before.GetWidth() || rect.GetHeight() > before.GetHeight()) KeepOnDisplay(*top);
     // The panel keeps its size when only what it holds changed: its own
     // layout is redone here.
     if (panel_ != nullptr) {
@@ -868,6 +874,26 @@ void ModelWindow::AlignLabelColumns() {
         }
         for (wxWindow* label : labels) label->SetMinSize(wxSize(width, -1));
     }
+}
+
+void ModelWindow::KeepOnDisplay(wxTopLevelWindow& top) {
+    const wxRect rect = top.GetRect();
+    const int display = wxDisplay::GetFromWindow(&top);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // One larger than the display keeps its top left corner (its title bar)
+    // on it.
+    const int left = std::max(area.GetLeft(), std::min(rect.GetLeft(), area.GetRight() + 1 - rect.GetWidth()));
+    const int topEdge = std::max(area.GetTop(), std::min(rect.GetTop(), area.GetBottom() + 1 - rect.GetHeight()));
+    if (left != rect.GetLeft() || topEdge != rect.GetTop()) top.Move(left, topEdge);
+}
+
+void ModelWindow::KeepOnDisplayOnceFramed() {
+    if (!keepOnDisplayPending_ || window_ == nullptr || !window_->IsShown()) return;
+    // Until the toolkit knows the desktop's frame, the window's size is its
+    // contents' (a frame's menu bar aside): a size event follows.
+    if (window_->GetSize() == window_->GetClientSize()) return;
+    keepOnDisplayPending_ = false;
+    KeepOnDisplay(*window_);
 }
 
 void ModelWindow::FitWindowToContents() {

@@ -28,7 +28,9 @@
 // Where the desktop reports where windows stand (X11), the window's
 // position and size go back to the model as the toolkit reports a move or a
 // resize, and before each action of the user is handed on, so what the
-// model stores on closing is where the user left the window.
+// model stores on closing is where the user left the window.  Each time a
+// window shows, it is kept on its display with the frame the desktop draws
+// around it, which the model's placing cannot know.
 #pragma once
 
 #include <functional>
@@ -146,6 +148,13 @@ private:
     // Grows the window to its least size when it is smaller and makes that
     // its least size.
     void FitWindowToContents();
+    // Moves `top` onto its display, its size kept: one larger than the
+    // display keeps its top left corner on it.
+    static void KeepOnDisplay(wxTopLevelWindow& top);
+    // Once after each showing, as soon as the toolkit knows the desktop's
+    // frame around the window: the window, frame and all, is kept on its
+    // display (the model placed it by its contents' size).
+    void KeepOnDisplayOnceFramed();
     // The top-level window the controls are in, null without one.
     wxTopLevelWindow* TopWindow() const;
     // The text control `id` is labelled with: the model's, or for a page
@@ -185,6 +194,8 @@ private:
     int reporting_ = 0;
     // Where the model placed the window before it was shown.
     std::optional<std::pair<int, int>> placeWhenShown_;
+    // Shown, and not yet kept on the display with its frame.
+    bool keepOnDisplayPending_ = false;
     bool modal_ = false;
     // Expires with the object: a layout queued on the window checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

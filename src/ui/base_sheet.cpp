@@ -31,6 +31,11 @@ void BaseSheet::OnSheetCancel() {
     ClearChangesPending();
 }
 
+void BaseSheet::ForgetPolicyChanges() {
+    ResetChanged();
+    ClearChangesPending();
+}
+
 void BaseSheet::Place() {
     const int* positions = owner_.settings.windowPositions;
     const int left = positions[leftSlot_];

@@ -53,6 +53,10 @@ public:
     // Clears every page's changed flags and the pending changes: the pages
     // hold nothing to store.
     virtual void ResetChanged() = 0;
+    // Forgets the policies the user changed, stored or not (a policy file
+    // loaded over them): the pages show the set they are loaded from next,
+    // and OK stores none of them.
+    virtual void ForgetPolicyChanges();
 
     // Shows the page of a topic code.
     virtual void SetActivePageByTopic(int topic) = 0;

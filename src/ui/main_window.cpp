@@ -402,6 +402,12 @@ void MainWindow::SheetsReload(FC& set) {
     if (settingsSheet_) settingsSheet_->LoadPages(set, SixthSet());
 }
 
+void MainWindow::SheetsForgetEdits() {
+    if (outputSheet_) outputSheet_->ForgetPolicyChanges();
+    if (analysisSheet_) analysisSheet_->ForgetPolicyChanges();
+    if (settingsSheet_) settingsSheet_->ForgetPolicyChanges();
+}
+
 void MainWindow::ReapplyPolicies() {
     if (analysisSheet_) {
         FC inForce;

@@ -185,6 +185,7 @@ public:
     void ChangeLanguage(int code) override;
     void SheetsReset() override;
     void SheetsReload(FC& set) override;
+    void SheetsForgetEdits() override;
     // The open sheets show the policies in force again: the analysis sheet
     // what the analysed file, the policy file and the user's changes give,
     // the output sheet the settings view.

@@ -118,11 +118,17 @@ void PolicyFileDialog::LoadOrFallBack(const TextString& fallback) {
     owner_.runPolicyFileName = PolicyFileText;
 }
 
+bool PolicyFileDialog::OfferToSaveEdits() {
+    if (!owner_.OfferToSaveEdits(kFirstButton)) return false;
+    FillComboFromHistory(*this, kPolicyFileCombo, owner_.settings.policyHistory, kHistoryCount);
+    return true;
+}
+
 void PolicyFileDialog::Browse() {
     TextString path(PolicyFileText);
     const TextString title(ControlText(kPolicyFileLabel));
     if (!Services().ChooseFile(false, title.buffer, GetMessageText(kMsgPolicyFilesFilter), path)) return;
-    if (!owner_.OfferToSaveEdits(kFirstButton)) return;
+    if (!OfferToSaveEdits()) return;
     const TextString previous(PolicyFileText);
     PolicyFileText = path;
     LoadOrFallBack(previous);
@@ -140,7 +146,7 @@ void PolicyFileDialog::FileLeft() {
 void PolicyFileDialog::LoadTypedFile(const TextString& typed) {
     if (busy_ || typed == PolicyFileText) return;
     // Cancel puts the field back; nothing loads.
-    if (owner_.OfferToSaveEdits(kFirstButton)) {
+    if (OfferToSaveEdits()) {
         const TextString previous(PolicyFileText);
         PolicyFileText = typed;
         LoadOrFallBack(previous);
@@ -156,7 +162,7 @@ void PolicyFileDialog::LoadChosenFile() {
     const TextString picked = combo->items[static_cast<size_t>(combo->selection)];
     // Asked before anything is reset: Cancel leaves the field and the
     // policies as they were.
-    if (!owner_.OfferToSaveEdits(kFirstButton)) {
+    if (!OfferToSaveEdits()) {
         UpdateData(false);
         return;
     }

@@ -71,6 +71,11 @@ private:
     // Loads the owner's policy file; on failure the field becomes `fallback`.
     // Either way the owner's policy file then follows the field.
     void LoadOrFallBack(const TextString& fallback);
+    // Offers to save the policies the user changed, which a load would
+    // discard; false for Cancel.  A file saved so goes on top of the
+    // history, and the list shows it: loading the new file then keeps it
+    // there.
+    bool OfferToSaveEdits();
     // Browse, a typed name and a chosen one first offer to save the
     // policies the user changed, which the load would discard; Cancel loads
     // nothing and the field shows the file in use again.

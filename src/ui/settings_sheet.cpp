@@ -70,6 +70,8 @@ void SheetSettings::ResetChanged() {
     ClearChangesPending();
 }
 
+void SheetSettings::ForgetPolicyChanges() { messages.ResetChanged(); }
+
 bool SheetSettings::AnyPageChanged() const {
     return doco.SettingsChanged() || drag.SettingsChanged() || policy.SettingsChanged() ||
            viewer.SettingsChanged() || messages.MessagesChanged();

@@ -49,6 +49,9 @@ public:
     bool StorePages();
     // Clears every page's changed flags.
     void ResetChanged() override;
+    // The Messages page forgets what the user changed; the settings the
+    // other pages hold unstored stay.
+    void ForgetPolicyChanges() override;
 
     void SetActivePageByTopic(int topic) override;
     void ChangeLanguage(int language) override;

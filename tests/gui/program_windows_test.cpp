@@ -4,7 +4,8 @@
 // its lines in the window instead of on standard error, which it does only
 // when the module was found and loaded, and without a word of the toolkit's.
 // The main window, started and closed under a window manager as a user
-// does, leaves no word of the toolkit's either.
+// does, leaves no word of the toolkit's either; under the window manager a
+// window stored past the display's edges opens on it, frame and all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,6 +25,14 @@
 #ifdef VENDREL_WINDOW_MANAGER
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include "app/base_dialog.h"
+#include "gui/desktop_services.h"
+#include "gui/model_window.h"
+#include "gui_test_support.h"
+#include "ui/status_window.h"
 #endif
 
 namespace {
@@ -220,6 +229,46 @@ TEST(ProgramWindowsTest, TheMainWindowOpensAndClosesUnderAWindowManagerWithoutAW
         EXPECT_EQ(WaitForExit(program), 0);
         const std::string said = ReadWhole(output);
         EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    }
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+}
+
+// A window whose stored place is past the display's right and bottom edges
+// opens on the display with the frame the window manager draws around it:
+// the place is taken from its contents' size before it shows, and the frame
+// is known only once it shows.
+TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnTheDisplay) {
+    TempFolder temp("framed_on_display");
+    ASSERT_TRUE(temp.Made());
+    Desktop desktop;
+    ASSERT_TRUE(desktop.Open());
+    const pid_t manager = Start({VENDREL_WINDOW_MANAGER}, {"HOME=" + temp.Path().string()}, temp / "manager.out");
+    ASSERT_GT(manager, 0);
+    ASSERT_TRUE(Eventually([&] { return desktop.ManagedByWindowManager(); })) << ReadWhole(temp / "manager.out");
+    {
+        DesktopServices services;
+        MainDialog owner(services, (temp / "settings").string());
+        owner.settings.windowPositions[kStatusLeft] = 5000;
+        owner.settings.windowPositions[kStatusTop] = 5000;
+        StatusWindow status(services);
+        status.SetOwner(&owner, 0);
+        ModelWindow view(status, StatusWindowLayout(), WindowFrame::kWindow);
+        status.CreateWindow();
+        status.Show();
+        wxTopLevelWindow* window = view.Window();
+        ASSERT_NE(window, nullptr);
+        // Framed: the window's size takes the frame in.
+        EXPECT_TRUE(PumpUntil([&] { return window->GetSize() != window->GetClientSize(); }, 5000));
+        Pump(200);
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxRect framed = window->GetRect();
+        EXPECT_TRUE(area.Contains(framed))
+            << framed.GetLeft() << "," << framed.GetTop() << " " << framed.GetWidth() << "x" << framed.GetHeight();
+        // Where the model has it is where it stands.
+        EXPECT_EQ(status.Rect().left, framed.GetLeft());
+        EXPECT_EQ(status.Rect().top, framed.GetTop());
+        status.DestroyWindow();
     }
     kill(manager, SIGTERM);
     waitpid(manager, nullptr, 0);

@@ -26,7 +26,9 @@
 #include "texts/main_menu_commands.h"
 #include "texts/language_texts.h"
 #include "texts/ui_texts.h"
+#include "ui/analysis_sheet.h"
 #include "ui/main_window.h"
+#include "ui/output_sheet.h"
 #include "ui/settings_sheet.h"
 #include "ui/scripted_services.h"
 
@@ -871,6 +873,89 @@ TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFir
                 EXPECT_FALSE(window->WorkingSet().IsSet(Pol::DocumentDescription));
             }
         }
+    }
+}
+
+// Changes saved under a name of their own when the policy-file dialog asks
+// before a load: the file saved stays in the list of policy files, below the
+// file loaded, whether that was typed, picked or browsed to.
+TEST_F(PolicyFilesFromTheWindowTest, AFileSavedBeforeALoadInThePolicyFileDialogStaysListed) {
+    const std::string keywords = PathOf("keywords.pol");
+    const struct {
+        const char* road;
+        std::function<void()> queue;
+    } roads[] = {
+        {"typed",
+         [&] {
+             services.QueueRun()
+                 .SetText(kPolicyFileCombo, keywords.c_str())
+                 .Notify(kPolicyFileCombo, NotifyEvent::kFocusLost)
+                 .Press(kIdOk);
+         }},
+        {"picked", [&] { services.QueueRun().Select(kPolicyFileCombo, 0).Press(kIdOk); }},
+        {"browsed",
+         [&] {
+             services.QueueFile(keywords.c_str());
+             services.QueueRun().Press(kPolicyFileBrowse).Press(kIdOk);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        for (TextString& entry : window->settings.policyHistory) entry.MakeEmpty();
+        window->settings.policyHistory[0] = TextPathOf("keywords.pol");
+        window->runPolicyFileName.MakeEmpty();
+        window->WorkingSet().SetText(Pol::DocumentDescription, "changed by the user", true);
+        window->policiesEdited = 1;
+        const std::string kept = PathOf(std::string("kept ") + road.road + ".pol");
+        road.queue();
+        services.QueueAnswer(MessageAnswer::kYes);
+        services.QueueRun().SetText(kSavePolicyFileName, kept.c_str()).Press(kIdOk);
+        EXPECT_TRUE(window->OnCommand(kCommandLoadPolicyFile));
+        EXPECT_TRUE(services.RefusedSteps().empty());
+        EXPECT_NE(ReadWhole(fs::path(kept)).find("changed by the user"), std::string::npos);
+        EXPECT_EQ(window->runPolicyFileName.str(), keywords);
+        EXPECT_EQ(window->settings.policyHistory[0].str(), keywords);
+        EXPECT_EQ(window->settings.policyHistory[1].str(), kept);
+    }
+}
+
+// The changes a load drops are gone from the sheets too, whatever the answer
+// that let the load go on: the pages show the loaded file's policies, and a
+// later OK with another change does not bring the dropped ones back.
+TEST_F(PolicyFilesFromTheWindowTest, ChangesALoadDropsAreGoneFromTheSheets) {
+    DialogModel& main = window->Dialog();
+    for (const MessageAnswer answer : {MessageAnswer::kNo, MessageAnswer::kYes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        ASSERT_TRUE(window->OnCommand(kCommandOutputTables));
+        Sheet& output = *window->OutputSheet();
+        TypeInto(output.table, TablePage::kBorderSize, "5");
+        Press(output, kIdOk);
+        ASSERT_TRUE(window->OnCommand(kCommandAnalysisTables));
+        SheetAnalysis& analysis = *window->AnalysisSheet();
+        MoveSlider(analysis.tableAnalysis, TabAnalPage::kMergingFactor, 0);
+        Press(analysis, kIdOk);
+        ASSERT_EQ(window->policiesEdited, 1);
+        ASSERT_EQ(window->WorkingSet().GetDefaultTabConfig()->GetInt(TabPol::BorderSize), 5);
+
+        services.QueueAnswer(answer);
+        if (answer == MessageAnswer::kYes)
+            services.QueueRun().SetText(kSavePolicyFileName, PathOf("kept.pol").c_str()).Press(kIdOk);
+        TypeInto(main, MainWindow::kPolicyCombo,
+                 PathOf(answer == MessageAnswer::kYes ? "keywords.pol" : "title.pol").c_str());
+        ASSERT_EQ(window->policiesEdited, 0);
+
+        ASSERT_TRUE(window->OnCommand(kCommandOutputTables));
+        EXPECT_EQ(std::string(output.table.ControlText(TablePage::kBorderSize)), "0");
+        ASSERT_TRUE(window->OnCommand(kCommandAnalysisTables));
+        EXPECT_NE(analysis.tableAnalysis.Control(TabAnalPage::kMergingFactor)->value, 0);
+        TypeInto(output.table, TablePage::kCellPadding, "7");
+        Press(output, kIdOk);
+        Press(analysis, kIdOk);
+        const TabConfig& stored = *window->WorkingSet().GetDefaultTabConfig();
+        EXPECT_EQ(stored.GetInt(TabPol::CellPadding), 7);
+        EXPECT_FALSE(stored.IsSet(TabPol::BorderSize));
+        EXPECT_FALSE(stored.IsSet(TabPol::MergingFactor));
+        window->ResetToDefaults();
     }
 }
 
