@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "foundation/byte_scan.h"
+#include "analysis/analysed_line.h"
 #include "analysis/recognisers.h"
 #include "context/context.h"
 #include "context/statement_codes.h"
@@ -954,6 +955,22 @@ public:
         ++ends[static_cast<size_t>(n)];
     }
 
+    // Counts the bar of a bar line (PreFormLine, kFlagBarLine: the line
+    // analysis blanked its one "|", and the layout text has it back as
+    // text of its cell) as the blank it was, after CountLine counted it as
+    // a separator: where such bars begin most lines, the bars of the others
+    // ("||/", "|/") are no borders for that.
+    void CountBarAsBlank(const PreFormLine& line) {
+        const LineText text = line.Layout();
+        const void* found = std::memchr(text.buffer, '|', static_cast<size_t>(text.length));
+        if (!found) return;
+        const int at = static_cast<int>(static_cast<const char*>(found) - text.buffer);
+        const int p = line.wide ? unicode::DisplayWidth(text.buffer, at) : at;
+        if (p >= positions) return;
+        --separators[static_cast<size_t>(p)];
+        ++blanks[static_cast<size_t>(p)];
+    }
+
     // Counts where a rule line (ASCII only: a byte a position) has a
     // character other than a blank.
     void CountRuleMarks(const PreFormLine& line) {
@@ -1093,6 +1110,8 @@ void ColumnStage::GatherPositions(const BlockLines& lines, int firstLine, int lo
         if (line.isBlank || line.lineType == kStatementChangePolicy) continue;
         ++counted;
         counter.CountLine(line);
+        if (line.flags & kFlagBarLine) [[unlikely]]
+            counter.CountBarAsBlank(line);
         if (line.isRuleLine) counter.CountRuleMarks(line);
     }
     counter.Fill(positionStatistics, counted);

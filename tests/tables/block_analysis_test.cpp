@@ -958,6 +958,48 @@ TEST_F(BlockAnalysisTest, BarsAreCutOffOnlyWhereTheyAreBorders) {
     }
 }
 
+// The one bar of a bar line ("| Status=...", which the line analysis
+// blanks) is text of its cell, and the position statistics count it as
+// the blank it was: where bar lines and lines of "||/" and "|/" begin most
+// lines of a block, those bars stay text too.
+TEST_F(BlockAnalysisTest, TheBarOfABarLineIsTextAndNoSeparator) {
+    const std::string status = "| Status=Not/Inst/Conf-files";
+    const std::string err = "|/ Err?=(none)/Reinst-required";
+    const std::string names = "||/ Name         Version";
+    const std::string rule = "+++-============-=======";
+    const std::string bash = "ii  bash         5.2.15";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int row;  // a line and how the text of its first cell begins
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {"bars begin three lines of four", {status, err, names, bash}, 2, "||/ Name"},
+        {"the bar line among them", {status, err, names, bash}, 0, status},
+        {"and the one bar of \"|/\"", {status, err, names, bash}, 1, err},
+        {"under a header and over a rule", {"Desired=Unknown", status, err, names, rule, bash}, 3, "||/ Name"},
+        {"two bar lines", {status, "| Err?=(none)", names, bash}, 2, "||/ Name"},
+        {"a bar at the end", {"Total 12 |", "Sum 4 |", "||  c  d"}, 2, "||  c"},
+        // Just off the rule: where bars that are no bar lines' begin most
+        // lines, the first of each line is a border.
+        {"no bar line", {"|| a  b", "|| c  d", "|/ e  f", "ii g  h"}, 1, "| c  d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const std::string& text : c.lines) {
+            AnalysedLine line;
+            line.SetText(text.c_str());
+            line.flags = kFlagDefault;
+            line.CheckBarLine();
+            engine->AddLine(line);
+        }
+        engine->Analyse();
+        EXPECT_EQ(CellTexts(c.row).front().substr(0, c.first.size()), c.first);
+    }
+}
+
 }  // namespace
 
 // A block of two columns whose lines alone decide the merge is merged
