@@ -818,6 +818,7 @@ void PreForm::Analyse() {
 
     AnalyseLineStatistics();
     // A pipe table whose bars wander is laid out at its own bars first.
+    columns.SetLaidBars({});
     AlignPipeRows(*this);
     bool anyText = false;
     for (const PreFormLine* line : lines)
@@ -980,6 +981,15 @@ public:
             if (kinds.of[static_cast<unsigned char>(text.buffer[p])] != 1) ++ruleMarks[static_cast<size_t>(p)];
     }
 
+    // Keeps the separators at the positions `bars` (ascending) only.
+    void KeepSeparatorsAt(const std::vector<int>& bars) {
+        size_t next = 0;
+        for (int p = 0; p < positions; ++p) {
+            while (next < bars.size() && bars[next] < p) ++next;
+            if (next == bars.size() || bars[next] != p) separators[static_cast<size_t>(p)] = 0;
+        }
+    }
+
     // The records of the positions, after the last line: `counted` lines
     // were counted.
     void Fill(std::vector<std::unique_ptr<PositionStatistics>>& records, int counted) {
@@ -1114,6 +1124,7 @@ void ColumnStage::GatherPositions(const BlockLines& lines, int firstLine, int lo
             counter.CountBarAsBlank(line);
         if (line.isRuleLine) counter.CountRuleMarks(line);
     }
+    if (!laidBars.empty()) counter.KeepSeparatorsAt(laidBars);
     counter.Fill(positionStatistics, counted);
 }
 

@@ -11,7 +11,7 @@
 //
 // Bounds that keep it linear: the rule reads every line of the block a few
 // times over (its bars, then the widths of its cells, then its laid-out
-// text; twice for the few rows whose cells hold a separator byte), and only
+// text), and only
 // for a block whose lines are mostly framed by bars (any other block is
 // left after one look at a flag); an aligned pipe or box table is known by
 // the first look at its bars.  The laid-out lines may grow the block by at
@@ -141,14 +141,6 @@ int CellWidth(const char* text, int from, int to, bool wide) {
     return shown - DroppedBackslashes(text, from, to);
 }
 
-// Whether the byte at `at` of a text (whose bytes before it from `first`
-// on are known) counts as a separator where it stands, as the position
-// statistics count them: "*", "|", and "+" after "-" or "=".
-bool IsSeparatorByte(const char* text, int first, int at) {
-    const char c = text[at];
-    return c == '*' || c == '|' || (c == '+' && at > first && (text[at - 1] == '-' || text[at - 1] == '='));
-}
-
 // The rows of the block laid out at their bars: the width of each column's
 // text (the widest of its cells, at least 1) and the text of a line laid
 // out by them.
@@ -156,21 +148,14 @@ class PipeLayout {
 public:
     explicit PipeLayout(size_t bars) : widths(bars - 1, 1) {}
 
-    // Takes in the widths of the cells of a row.  True when a cell holds a
-    // byte that counts as a separator where it stands ("*", an escaped
-    // bar, a "+" after "-" or "=").
-    bool Measure(LineText text, bool wide, const std::vector<int>& bars) {
-        bool separators = false;
+    // Takes in the widths of the cells of a row.
+    void Measure(LineText text, bool wide, const std::vector<int>& bars) {
         for (size_t k = 0; k + 1 < bars.size(); ++k) {
             int from = bars[k] + 1;
             int to = bars[k + 1];
             TrimCell(text.buffer, &from, &to);
             widths[k] = std::max(widths[k], CellWidth(text.buffer, from, to, wide));
-            if (!separators)
-                for (int at = from; at < to && !separators; ++at)
-                    separators = IsSeparatorByte(text.buffer, from, at);
         }
-        return separators;
     }
 
     // The bytes a line laid out by these widths takes (at least).
@@ -347,13 +332,8 @@ bool AlignPipeRows(PreForm& engine) {
     // the lines the statistics count: their bars become separators.
     if (2 * rows <= textLines || 2 * laidLines <= countedLines) return false;
 
-    // The widths of the rows' cells; the rows whose cells hold a separator
-    // byte are marked (the bar counts' top bit).
-    constexpr uint32_t kHoldsSeparator = uint32_t{1} << 31;
-    auto isLaid = [&](int i) {
-        return counts(lineAt(i)) && (barCounts[static_cast<size_t>(i)] & ~kHoldsSeparator) == candidate;
-    };
-    auto isRow = [&](int i) { return isLaid(i) && !lineAt(i).isRuleLine; };
+    // The widths of the rows' cells.
+    auto isLaid = [&](int i) { return counts(lineAt(i)) && barCounts[static_cast<size_t>(i)] == candidate; };
     if (!known) reference.clear();
     PipeLayout layout(candidate);
     size_t bytes = 0;  // the laid-out lines' bytes as they stand
@@ -364,7 +344,7 @@ bool AlignPipeRows(PreForm& engine) {
         bytes += static_cast<size_t>(text.length);
         if (line.isRuleLine) continue;
         FindBars(text, false, bars);
-        if (layout.Measure(text, line.wide, bars)) barCounts[static_cast<size_t>(i)] |= kHoldsSeparator;
+        layout.Measure(text, line.wide, bars);
         if (wander) continue;
         if (reference.empty())
             PositionsOf(text, line.wide, bars, reference);
@@ -377,35 +357,7 @@ bool AlignPipeRows(PreForm& engine) {
     const size_t laidBytes = layout.LaidBytes() * static_cast<size_t>(laidLines);
     if (laidBytes > std::max(kLaidBytesFloor, kLaidGrowth * bytes)) return false;
 
-    // The laid-out rows must not line up a separator byte of their cells'
-    // texts ("*", an escaped "|") on most lines: it would part a column of
-    // its own.
-    const std::vector<int> barPositions = layout.BarPositions();
-    std::vector<int> marks(static_cast<size_t>(barPositions.back()) + 1, 0);
     std::string laid;
-    for (int i = first; i < lineCount; ++i) {
-        if (!isRow(i) || !(barCounts[static_cast<size_t>(i)] & kHoldsSeparator)) continue;
-        const PreFormLine& line = lineAt(i);
-        const LineText text = line.Layout();
-        FindBars(text, false, bars);
-        layout.Lay(text, line.wide, false, bars, laid);
-        const int laidLength = static_cast<int>(laid.size());
-        int position = 0;
-        for (int at = 0; at < laidLength;) {
-            if (IsSeparatorByte(laid.data(), 0, at) &&
-                !std::binary_search(barPositions.begin(), barPositions.end(), position) &&
-                static_cast<size_t>(position) < marks.size() &&
-                2 * ++marks[static_cast<size_t>(position)] > countedLines)
-                return false;
-            if (line.wide) {
-                position += unicode::NextWidth(laid.data(), laidLength, &at);
-            } else {
-                ++position;
-                ++at;
-            }
-        }
-    }
-
     for (int i = first; i < lineCount; ++i) {
         if (!isLaid(i)) continue;
         const PreFormLine& line = lineAt(i);
@@ -425,5 +377,7 @@ bool AlignPipeRows(PreForm& engine) {
     }
     engine.longestLength = std::max(longest, 1);
     engine.shortestLength = std::max(shortest, 1);
+    // The bars are the block's separators, and nothing of the cells' texts.
+    engine.columns.SetLaidBars(layout.BarPositions());
     return true;
 }

@@ -81,6 +81,17 @@ TEST_F(PipeRowsTest, RowsWhoseBarsWanderAreCutAtTheirOwnBars) {
          {"+----+---+", "| id | n |", "+----+---+", "| 1 | 22 |", "| 333 | 4 |", "+----+---+"},
          {{"id", "n"}, {"1", "22"}, {"333", "4"}}},
         {"indented", {"   | a | b |", "   | 1 | 22 |", "   | 333 | 4 |"}, {{"a", "b"}, {"1", "22"}, {"333", "4"}}},
+        // What the cells' texts line up once laid out is text, though a "*"
+        // or a "|" stand at one position on every row.
+        {"emphasis on every row",
+         {"| Name | Note |", "|---|---|", "| Ana | **bold** |", "| Bo | **x** |", "| Cyrus | **yy** |"},
+         {{"Name", "Note"}, {"Ana", "**bold**"}, {"Bo", "**x**"}, {"Cyrus", "**yy**"}}},
+        {"stars at the start of every cell",
+         {"| a | *b* |", "| 11 | *c* |", "| 222 | *d* |", "| 3 | *e* |"},
+         {{"a", "*b*"}, {"11", "*c*"}, {"222", "*d*"}, {"3", "*e*"}}},
+        {"an escaped bar on every row",
+         {"| op | meaning |", "|---|---|", "| a \\| b | either |", "| c \\| d | or |", "| e \\| f | else |"},
+         {{"op", "meaning"}, {"a | b", "either"}, {"c | d", "or"}, {"e | f", "else"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +129,6 @@ TEST_F(PipeRowsTest, BlocksJustOffTheRuleAreLeftAsTheyAre) {
         {"no number of bars on most lines",
          {"| a | b |", "| 1 | 22 |", "| 1 | 2 | 3 |", "| 11 | 2 | 3 |", "| x | yy | z | w |"}},
         {"the bars the most lines hold line up", {"| a | b |", "| 1 | 2 |", "| 3 | 4 |", "| 5 | 6 | 7 |"}},
-        {"the cells would line up a separator", {"| a | *b* |", "| 11 | *c* |", "| 222 | *d* |", "| 3 | *e* |"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
