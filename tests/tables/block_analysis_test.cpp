@@ -323,6 +323,16 @@ TEST_F(BlockAnalysisTest, AColumnWithoutTextOfItsOwnJoinsItsNeighbour) {
         cpus.push_back("  " + std::to_string(i) + "    0      0    " + std::to_string(i) + " yes");
     std::vector<std::string> owned = counts;
     owned[3] = "x 130  Carol     Oslo";
+    const std::vector<std::string> longHeading = {"Number of items   Name", "              1   a",
+                                                  "             22   b",    "            333   c",
+                                                  "              4   d",    "              5   e"};
+    const std::vector<std::string> partedBelow = {"                  Name", "              1   a",
+                                                  "Number of     5   a",    "            333   c",
+                                                  "              4   d",    "              6   e"};
+    const std::vector<std::string> oneBlank = {"x y", "1 2", "3 4", "5 6", "7 8", "9 0"};
+    const std::vector<std::string> noWords = {"Number (...) ###   Name", "               1   a",
+                                              "              22   b",    "             333   c",
+                                              "               4   d",    "               5   e"};
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -363,6 +373,22 @@ TEST_F(BlockAnalysisTest, AColumnWithoutTextOfItsOwnJoinsItsNeighbour) {
         {"merging never", counts, 1, {"", "5", "Alice", "Paris"}, 1},
         // Bars part columns that keep their cells.
         {"bars", {"| CPU | NAME |", "|   0 | a    |", "|   1 | b    |", "|  12 | c    |"}, 1, {"0", "a"}},
+        // A heading of words that a boundary parts at one of its blanks
+        // runs on over the boundary: its first words are no text of the
+        // column of blanks in front of the counts.
+        {"a heading of several words", longHeading, 0, {"Number of items", "Name"}},
+        {"its first row", longHeading, 1, {"1", "a"}},
+        {"under a rule",
+         {"Number of items   Name", "---------------   ----", "              1   a", "             22   b",
+          "            333   c", "              4   d", "              5   e"},
+         2,
+         {"1", "a"}},
+        // Just off it: words a boundary parts below the heading, or words
+        // whose column holds text of its own, stay apart; so do pieces
+        // that are no words.
+        {"words parted below the heading", partedBelow, 1, {"", "1", "a"}},
+        {"a column of words one blank apart", oneBlank, 0, {"x", "y"}},
+        {"no words", noWords, 1, {"", "1", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
