@@ -138,11 +138,11 @@ public:
     // Counts, per character position of the longest line (at most
     // kMaxPositions, block_analysis.cpp), the blanks, separators and rule
     // marks of the lines from `firstLine` on that are neither blank nor
-    // policy lines.
-    // Where the rows of a pipe table were laid out at their own bars
-    // (pipe_rows.h), only the positions of those bars count separators:
-    // a "*" or "|" of a cell's text is text, though it stand at one
-    // position on every row.
+    // policy lines.  Where the rows of a pipe table were laid out at their
+    // own bars (pipe_rows.h), only the positions of those bars count
+    // separators: a "*" or "|" of a cell's text is text, though it stand at
+    // one position on every row.  The one bar of a bar line counts as the
+    // blank the line analysis made of it.
     void GatherPositions(const BlockLines& lines, int firstLine, int longestLength);
     // The character positions of the bars of a block's laid-out pipe rows
     // (ascending), or none: what GatherPositions counts separators at.

@@ -7,14 +7,14 @@
 // then finds no separators and leaves the bars in the cells.  Such a block
 // is given layout texts in which each row stands at its own bars, lined up:
 // the rest of the engine (the detection, the cut, the parse) reads it as it
-// reads an aligned pipe table.  The display and raw texts stay as they are.
+// reads an aligned pipe table, but that the laid-out bars are its only
+// separators.  The display and raw texts stay as they are.
 //
 // Bounds that keep it linear: the rule reads every line of the block a few
 // times over (its bars, then the widths of its cells, then its laid-out
-// text), and only
-// for a block whose lines are mostly framed by bars (any other block is
-// left after one look at a flag); an aligned pipe or box table is known by
-// the first look at its bars.  The laid-out lines may grow the block by at
+// text), and only for a block whose lines are mostly framed by bars (any
+// other block is left after one look at a flag); an aligned pipe or box
+// table is known by the first look at its bars.  The laid-out lines may grow the block by at
 // most kLaidGrowth times (kLaidBytesFloor for a small one): a table whose
 // rows would grow more is left as it is.
 #include "tables/pipe_rows.h"
