@@ -820,9 +820,10 @@ void PreForm::Analyse() {
     if (shortestLength < 1) shortestLength = 1;
 
     AnalyseLineStatistics();
-    // A pipe table whose bars wander is laid out at its own bars first.
+    // A pipe table whose bars wander is laid out at its own bars first; its
+    // lines are classified again (a delimiter row laid out is a rule).
     columns.SetLaidBars({});
-    AlignPipeRows(*this);
+    if (AlignPipeRows(*this)) AnalyseLineStatistics();
     bool anyText = false;
     for (const PreFormLine* line : lines)
         if (!line->isBlank) anyText = true;

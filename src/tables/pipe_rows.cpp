@@ -141,6 +141,24 @@ int CellWidth(const char* text, int from, int to, bool wide) {
     return shown - DroppedBackslashes(text, from, to);
 }
 
+// Whether a line with the bars `bars` is a Markdown delimiter row: each of
+// its cells (two at least) is "-" or a run of them, with a ":" at either end
+// or both ("|:--|-:|").
+bool IsDelimiterRow(LineText text, const std::vector<int>& bars) {
+    if (bars.size() < kLeastBars) return false;
+    for (size_t k = 0; k + 1 < bars.size(); ++k) {
+        int from = bars[k] + 1;
+        int to = bars[k + 1];
+        TrimCell(text.buffer, &from, &to);
+        if (from < to && text.buffer[from] == ':') ++from;
+        if (to > from && text.buffer[to - 1] == ':') --to;
+        if (from == to) return false;
+        for (int at = from; at < to; ++at)
+            if (text.buffer[at] != '-') return false;
+    }
+    return true;
+}
+
 // The rows of the block laid out at their bars: the width of each column's
 // text (the widest of its cells, at least 1) and the text of a line laid
 // out by them.
@@ -163,6 +181,16 @@ public:
         size_t bytes = 1;
         for (const int width : widths) bytes += static_cast<size_t>(width) + 3;
         return bytes;
+    }
+
+    // A delimiter row laid out as a rule: "|", and each cell's whole width
+    // (its text's and the blanks beside it) of "-", then its bar.
+    void LayDelimiterRow(std::string& out) const {
+        out.assign(1, '|');
+        for (const int width : widths) {
+            out.append(static_cast<size_t>(width) + 2, '-');
+            out += '|';
+        }
     }
 
     // The display position of each bar of a laid-out line.
@@ -297,9 +325,11 @@ bool AlignPipeRows(PreForm& engine) {
     int countedLines = 0;
     size_t candidate = 0;
     int votes = 0;
+    int secondLine = -1;  // the line under the first
     for (int i = first; i < lineCount; ++i) {
         const PreFormLine& line = lineAt(i);
         if (!counts(line)) continue;
+        if (countedLines == 1) secondLine = i;
         ++countedLines;
         const LineText text = line.Layout();
         FindBars(text, line.isRuleLine, bars);
@@ -334,6 +364,14 @@ bool AlignPipeRows(PreForm& engine) {
 
     // The widths of the rows' cells.
     auto isLaid = [&](int i) { return counts(lineAt(i)) && barCounts[static_cast<size_t>(i)] == candidate; };
+    // A Markdown delimiter row under the first row that is no rule line
+    // ("|:--|-:|": its runs are too short) is laid out as one, and gives the
+    // columns no width.
+    int delimiterRow = -1;
+    if (secondLine >= 0 && isLaid(secondLine) && !lineAt(secondLine).isRuleLine) {
+        FindBars(lineAt(secondLine).Layout(), false, bars);
+        if (IsDelimiterRow(lineAt(secondLine).Layout(), bars)) delimiterRow = secondLine;
+    }
     if (!known) reference.clear();
     PipeLayout layout(candidate);
     size_t bytes = 0;  // the laid-out lines' bytes as they stand
@@ -344,7 +382,7 @@ bool AlignPipeRows(PreForm& engine) {
         bytes += static_cast<size_t>(text.length);
         if (line.isRuleLine) continue;
         FindBars(text, false, bars);
-        layout.Measure(text, line.wide, bars);
+        if (i != delimiterRow) layout.Measure(text, line.wide, bars);
         if (wander) continue;
         if (reference.empty())
             PositionsOf(text, line.wide, bars, reference);
@@ -362,8 +400,12 @@ bool AlignPipeRows(PreForm& engine) {
         if (!isLaid(i)) continue;
         const PreFormLine& line = lineAt(i);
         const LineText text = line.Layout();
-        FindBars(text, line.isRuleLine, bars);
-        layout.Lay(text, line.wide, line.isRuleLine, bars, laid);
+        if (i == delimiterRow) {
+            layout.LayDelimiterRow(laid);
+        } else {
+            FindBars(text, line.isRuleLine, bars);
+            layout.Lay(text, line.wide, line.isRuleLine, bars, laid);
+        }
         engine.lines.SetLayout(static_cast<size_t>(i), laid);
     }
     // The block's measures follow the new texts.

@@ -81,6 +81,14 @@ TEST_F(PipeRowsTest, RowsWhoseBarsWanderAreCutAtTheirOwnBars) {
          {"+----+---+", "| id | n |", "+----+---+", "| 1 | 22 |", "| 333 | 4 |", "+----+---+"},
          {{"id", "n"}, {"1", "22"}, {"333", "4"}}},
         {"indented", {"   | a | b |", "   | 1 | 22 |", "   | 333 | 4 |"}, {{"a", "b"}, {"1", "22"}, {"333", "4"}}},
+        // A delimiter row whose runs are too short for a rule line is one
+        // once laid out; a row of dashes further down is text.
+        {"a delimiter row of short runs",
+         {"| a | b | c |", "|:-|:-:|-:|", "| left | mid | 1 |", "| l2 | m2 | 22 |"},
+         {{"a", "b", "c"}, {"left", "mid", "1"}, {"l2", "m2", "22"}}},
+        {"a row of dashes below it",
+         {"| a | b |", "|-|-|", "| 1 | 22 |", "| - | - |", "| 333 | 4 |"},
+         {{"a", "b"}, {"1", "22"}, {"-", "-"}, {"333", "4"}}},
         // What the cells' texts line up once laid out is text, though a "*"
         // or a "|" stand at one position on every row.
         {"emphasis on every row",
@@ -110,6 +118,11 @@ TEST_F(PipeRowsTest, RowsAreLaidOutByTheWidestTextOfEachColumn) {
     Analyse({"| id | name |", "|:---|---:|", "|   7 | Ana María |", "| 22 | Bo |", "| x | y | z |"});
     EXPECT_EQ(Layouts(), (std::vector<std::string>{"| id | name      |", "|:---|----------:|", "|  7 | Ana María |",
                                                    "| 22 | Bo        |", "| x | y | z |"}));
+    // A delimiter row of short runs is laid out as a rule over the cells'
+    // whole widths, and gives the columns no width.
+    Analyse({"| a | b |", "|:-:|--:|", "| 1 | 22 |", "| 333 | 4 |"});
+    EXPECT_EQ(Layouts(), (std::vector<std::string>{"| a   | b  |", "|-----|----|", "| 1   | 22 |", "| 333 | 4  |"}));
+    EXPECT_EQ(engine->lines[1]->isRuleLine, 1);
 }
 
 // Blocks just off the rule keep their lines as they are.
