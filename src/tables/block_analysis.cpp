@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "foundation/byte_scan.h"
+#include "analysis/analysed_line.h"
 #include "analysis/recognisers.h"
 #include "context/context.h"
 #include "context/statement_codes.h"
@@ -60,6 +61,9 @@ constexpr int kMaxDelimitedColumns = 1024;
 constexpr int kMaxMergeSweeps = 64;
 constexpr int kShortListLeastLines = 3;
 constexpr int kShortListWidest = 40;
+// A rule line at most this far down ends the lines that head a block (the
+// phrases of their cells may span columns: ColumnTallyPass::IsHeadingLine).
+constexpr int kHeadingRuleLine = 3;
 // An RTF column is never wider than this many twips, so that the cell edges
 // summed over the widest delimited table stay far from overflowing.
 constexpr long long kMaxRtfWidth = 1000000;
@@ -816,8 +820,10 @@ void PreForm::Analyse() {
     if (shortestLength < 1) shortestLength = 1;
 
     AnalyseLineStatistics();
-    // A pipe table whose bars wander is laid out at its own bars first.
-    AlignPipeRows(*this);
+    // A pipe table whose bars wander is laid out at its own bars first; its
+    // lines are classified again (a delimiter row laid out is a rule).
+    columns.SetLaidBars({});
+    if (AlignPipeRows(*this)) AnalyseLineStatistics();
     bool anyText = false;
     for (const PreFormLine* line : lines)
         if (!line->isBlank) anyText = true;
@@ -954,6 +960,22 @@ public:
         ++ends[static_cast<size_t>(n)];
     }
 
+    // Counts the bar of a bar line (PreFormLine, kFlagBarLine: the line
+    // analysis blanked its one "|", and the layout text has it back as
+    // text of its cell) as the blank it was, after CountLine counted it as
+    // a separator: where such bars begin most lines, the bars of the others
+    // ("||/", "|/") are no borders for that.
+    void CountBarAsBlank(const PreFormLine& line) {
+        const LineText text = line.Layout();
+        const void* found = std::memchr(text.buffer, '|', static_cast<size_t>(text.length));
+        if (!found) return;
+        const int at = static_cast<int>(static_cast<const char*>(found) - text.buffer);
+        const int p = line.wide ? unicode::DisplayWidth(text.buffer, at) : at;
+        if (p >= positions) return;
+        --separators[static_cast<size_t>(p)];
+        ++blanks[static_cast<size_t>(p)];
+    }
+
     // Counts where a rule line (ASCII only: a byte a position) has a
     // character other than a blank.
     void CountRuleMarks(const PreFormLine& line) {
@@ -961,6 +983,15 @@ public:
         const int n = std::min(text.length, positions);
         for (int p = 0; p < n; ++p)
             if (kinds.of[static_cast<unsigned char>(text.buffer[p])] != 1) ++ruleMarks[static_cast<size_t>(p)];
+    }
+
+    // Keeps the separators at the positions `bars` (ascending) only.
+    void KeepSeparatorsAt(const std::vector<int>& bars) {
+        size_t next = 0;
+        for (int p = 0; p < positions; ++p) {
+            while (next < bars.size() && bars[next] < p) ++next;
+            if (next == bars.size() || bars[next] != p) separators[static_cast<size_t>(p)] = 0;
+        }
     }
 
     // The records of the positions, after the last line: `counted` lines
@@ -1093,8 +1124,11 @@ void ColumnStage::GatherPositions(const BlockLines& lines, int firstLine, int lo
         if (line.isBlank || line.lineType == kStatementChangePolicy) continue;
         ++counted;
         counter.CountLine(line);
+        if (line.flags & kFlagBarLine) [[unlikely]]
+            counter.CountBarAsBlank(line);
         if (line.isRuleLine) counter.CountRuleMarks(line);
     }
+    if (!laidBars.empty()) counter.KeepSeparatorsAt(laidBars);
     counter.Fill(positionStatistics, counted);
 }
 
@@ -1287,8 +1321,12 @@ public:
             // The cuts follow each other over all the columns.
             engine.CutLineAtColumns(i, 1, &cuts, 0, cutSettings);
             const char* layout = line.Layout().buffer;
-            for (const CellCut& cut : cuts)
-                CountCell(tally, cut.column, cut.span, layout + cut.first, cut.length, cut.alignment);
+            if (tally.text && IsHeadingLine(i)) [[unlikely]] {
+                TallyHeadingCells(tally, layout);
+            } else {
+                for (const CellCut& cut : cuts)
+                    CountCell(tally, cut.column, cut.span, layout + cut.first, cut.length, cut.alignment);
+            }
         } else {
             TallyFields(tally, i);
         }
@@ -1365,6 +1403,58 @@ private:
         bool lastFilled = false;
     };
 
+    // Whether line `i` heads the block: the first line of text, or a line
+    // above a rule under the block's first lines.
+    bool IsHeadingLine(int i) {
+        if (firstTextLine < 0) {
+            firstTextLine = engine.lineCount;
+            for (int k = 0; k < engine.lineCount; ++k) {
+                const PreFormLine& line = *engine.lines[static_cast<size_t>(k)];
+                if (!line.isBlank && !line.isRuleLine && IsTableTextLine(line)) {
+                    firstTextLine = k;
+                    break;
+                }
+            }
+        }
+        const int rule = engine.firstRuleLine;
+        return i == firstTextLine || (rule > 0 && rule <= kHeadingRuleLine && i < rule);
+    }
+
+    // The cells of a heading line (the cuts of the line at `layout`): a
+    // phrase that a boundary parts at one of its blanks ("Number of" |
+    // "items" over a column of counts) covers the columns of its pieces, as
+    // a cell that runs on over the boundary would.  Which columns hold text
+    // of their own is all that changes (ColumnTally::ownCells).
+    void TallyHeadingCells(LineTally& tally, const char* layout) {
+        int phraseStart = -1;  // the column a phrase of several cuts starts at
+        for (size_t n = 0; n < cuts.size(); ++n) {
+            const CellCut& cut = cuts[n];
+            const bool runsOn = n + 1 < cuts.size() && PartedAtOneBlank(layout, cut, cuts[n + 1]);
+            const bool inPhrase = runsOn || phraseStart >= 0;
+            CountCell(tally, cut.column, cut.span, layout + cut.first, cut.length, cut.alignment, {}, !inPhrase);
+            if (runsOn) {
+                if (phraseStart < 0) phraseStart = cut.column;
+            } else if (phraseStart >= 0) {
+                CountCover(phraseStart, cut.column + cut.span - phraseStart);
+                phraseStart = -1;
+            }
+        }
+    }
+
+    // Whether the texts of two cuts of a line, of neighbouring columns,
+    // are two words of a phrase: one blank apart, a letter or digit (or a
+    // character beyond ASCII) on either side of it.
+    static bool PartedAtOneBlank(const char* layout, const CellCut& left, const CellCut& right) {
+        if (left.length <= 0 || right.length <= 0 || left.column + left.span != right.column) return false;
+        const int blank = left.first + left.length;
+        const auto wordByte = [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return IsAsciiAlnum(byte) || byte >= 0x80;
+        };
+        return right.first == blank + 1 && layout[blank] == ' ' && wordByte(layout[blank - 1]) &&
+               wordByte(layout[right.first]);
+    }
+
     // The fields of line `i` of a delimited block.  Kept out of TallyLine,
     // which the lines of a block with columns go through.
     [[gnu::noinline]] void TallyFields(LineTally& tally, int i) {
@@ -1404,8 +1494,10 @@ private:
 
     // The cell that starts at column k, of `span` columns: its text (the
     // `textLength` bytes at `text`, shaped as `shape` says) and alignment.
+    // `cover`: the cell counts where its text stands (CountCover); a piece
+    // of a heading's phrase is counted with the phrase instead.
     [[gnu::always_inline]] inline void CountCell(LineTally& state, int k, int span, const char* text, int textLength,
-                                                 int alignment, CellTextShape shape = {}) {
+                                                 int alignment, CellTextShape shape = {}, bool cover = true) {
         PreFormLine& line = state.line;
         // The text without the blanks around it (a cut has none).
         int first = 0;
@@ -1426,7 +1518,7 @@ private:
         // makes the line a row of its own.
         if (span > 1 && k < count - 1) line.hasSpanningCell = 1;
         ColumnTally& tally = tallies[static_cast<size_t>(k)];
-        if (filled && state.text) CountCover(k, span);
+        if (filled && state.text && cover) CountCover(k, span);
         if (!byColumns && line.lineType != kStatementChangePolicy) {
             const std::string_view whole(text, static_cast<size_t>(textLength));
             tally.widest = std::max(tally.widest, shape.lineFeeds ? WidestLine(whole, line.wide)
@@ -1519,6 +1611,8 @@ private:
     // The last line of a delimited block that was cut without cells, when no
     // line after it was split: the scratch row does not hold its cells.
     int splitOwed = -1;
+    // The block's first line of text (IsHeadingLine; -1 until looked for).
+    int firstTextLine = -1;
     // Nothing in this pass changes the settings the cuts read.
     const PreForm::CutSettings cutSettings;
     std::vector<ColumnTally> tallies;

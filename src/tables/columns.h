@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/string_list.h"
@@ -137,8 +138,15 @@ public:
     // Counts, per character position of the longest line (at most
     // kMaxPositions, block_analysis.cpp), the blanks, separators and rule
     // marks of the lines from `firstLine` on that are neither blank nor
-    // policy lines.
+    // policy lines.  Where the rows of a pipe table were laid out at their
+    // own bars (pipe_rows.h), only the positions of those bars count
+    // separators: a "*" or "|" of a cell's text is text, though it stand at
+    // one position on every row.  The one bar of a bar line counts as the
+    // blank the line analysis made of it.
     void GatherPositions(const BlockLines& lines, int firstLine, int longestLength);
+    // The character positions of the bars of a block's laid-out pipe rows
+    // (ascending), or none: what GatherPositions counts separators at.
+    void SetLaidBars(std::vector<int> positions) { laidBars = std::move(positions); }
     void ClearPositions() { positionStatistics.clear(); }
     int PositionCount() const { return static_cast<int>(positionStatistics.size()); }
     const PositionStatistics& Position(int p) const { return *positionStatistics[static_cast<size_t>(p)]; }
@@ -200,4 +208,5 @@ private:
     bool fromSeparators = false;
     int minimumSeparation = 1;
     ColumnCut cut;
+    std::vector<int> laidBars;
 };

@@ -7,14 +7,14 @@
 // then finds no separators and leaves the bars in the cells.  Such a block
 // is given layout texts in which each row stands at its own bars, lined up:
 // the rest of the engine (the detection, the cut, the parse) reads it as it
-// reads an aligned pipe table.  The display and raw texts stay as they are.
+// reads an aligned pipe table, but that the laid-out bars are its only
+// separators.  The display and raw texts stay as they are.
 //
 // Bounds that keep it linear: the rule reads every line of the block a few
 // times over (its bars, then the widths of its cells, then its laid-out
-// text; twice for the few rows whose cells hold a separator byte), and only
-// for a block whose lines are mostly framed by bars (any other block is
-// left after one look at a flag); an aligned pipe or box table is known by
-// the first look at its bars.  The laid-out lines may grow the block by at
+// text), and only for a block whose lines are mostly framed by bars (any
+// other block is left after one look at a flag); an aligned pipe or box
+// table is known by the first look at its bars.  The laid-out lines may grow the block by at
 // most kLaidGrowth times (kLaidBytesFloor for a small one): a table whose
 // rows would grow more is left as it is.
 #include "tables/pipe_rows.h"
@@ -141,12 +141,22 @@ int CellWidth(const char* text, int from, int to, bool wide) {
     return shown - DroppedBackslashes(text, from, to);
 }
 
-// Whether the byte at `at` of a text (whose bytes before it from `first`
-// on are known) counts as a separator where it stands, as the position
-// statistics count them: "*", "|", and "+" after "-" or "=".
-bool IsSeparatorByte(const char* text, int first, int at) {
-    const char c = text[at];
-    return c == '*' || c == '|' || (c == '+' && at > first && (text[at - 1] == '-' || text[at - 1] == '='));
+// Whether a line with the bars `bars` is a Markdown delimiter row: each of
+// its cells (two at least) is "-" or a run of them, with a ":" at either end
+// or both ("|:--|-:|").
+bool IsDelimiterRow(LineText text, const std::vector<int>& bars) {
+    if (bars.size() < kLeastBars) return false;
+    for (size_t k = 0; k + 1 < bars.size(); ++k) {
+        int from = bars[k] + 1;
+        int to = bars[k + 1];
+        TrimCell(text.buffer, &from, &to);
+        if (from < to && text.buffer[from] == ':') ++from;
+        if (to > from && text.buffer[to - 1] == ':') --to;
+        if (from == to) return false;
+        for (int at = from; at < to; ++at)
+            if (text.buffer[at] != '-') return false;
+    }
+    return true;
 }
 
 // The rows of the block laid out at their bars: the width of each column's
@@ -156,21 +166,14 @@ class PipeLayout {
 public:
     explicit PipeLayout(size_t bars) : widths(bars - 1, 1) {}
 
-    // Takes in the widths of the cells of a row.  True when a cell holds a
-    // byte that counts as a separator where it stands ("*", an escaped
-    // bar, a "+" after "-" or "=").
-    bool Measure(LineText text, bool wide, const std::vector<int>& bars) {
-        bool separators = false;
+    // Takes in the widths of the cells of a row.
+    void Measure(LineText text, bool wide, const std::vector<int>& bars) {
         for (size_t k = 0; k + 1 < bars.size(); ++k) {
             int from = bars[k] + 1;
             int to = bars[k + 1];
             TrimCell(text.buffer, &from, &to);
             widths[k] = std::max(widths[k], CellWidth(text.buffer, from, to, wide));
-            if (!separators)
-                for (int at = from; at < to && !separators; ++at)
-                    separators = IsSeparatorByte(text.buffer, from, at);
         }
-        return separators;
     }
 
     // The bytes a line laid out by these widths takes (at least).
@@ -178,6 +181,16 @@ public:
         size_t bytes = 1;
         for (const int width : widths) bytes += static_cast<size_t>(width) + 3;
         return bytes;
+    }
+
+    // A delimiter row laid out as a rule: "|", and each cell's whole width
+    // (its text's and the blanks beside it) of "-", then its bar.
+    void LayDelimiterRow(std::string& out) const {
+        out.assign(1, '|');
+        for (const int width : widths) {
+            out.append(static_cast<size_t>(width) + 2, '-');
+            out += '|';
+        }
     }
 
     // The display position of each bar of a laid-out line.
@@ -312,9 +325,11 @@ bool AlignPipeRows(PreForm& engine) {
     int countedLines = 0;
     size_t candidate = 0;
     int votes = 0;
+    int secondLine = -1;  // the line under the first
     for (int i = first; i < lineCount; ++i) {
         const PreFormLine& line = lineAt(i);
         if (!counts(line)) continue;
+        if (countedLines == 1) secondLine = i;
         ++countedLines;
         const LineText text = line.Layout();
         FindBars(text, line.isRuleLine, bars);
@@ -347,13 +362,16 @@ bool AlignPipeRows(PreForm& engine) {
     // the lines the statistics count: their bars become separators.
     if (2 * rows <= textLines || 2 * laidLines <= countedLines) return false;
 
-    // The widths of the rows' cells; the rows whose cells hold a separator
-    // byte are marked (the bar counts' top bit).
-    constexpr uint32_t kHoldsSeparator = uint32_t{1} << 31;
-    auto isLaid = [&](int i) {
-        return counts(lineAt(i)) && (barCounts[static_cast<size_t>(i)] & ~kHoldsSeparator) == candidate;
-    };
-    auto isRow = [&](int i) { return isLaid(i) && !lineAt(i).isRuleLine; };
+    // The widths of the rows' cells.
+    auto isLaid = [&](int i) { return counts(lineAt(i)) && barCounts[static_cast<size_t>(i)] == candidate; };
+    // A Markdown delimiter row under the first row that is no rule line
+    // ("|:--|-:|": its runs are too short) is laid out as one, and gives the
+    // columns no width.
+    int delimiterRow = -1;
+    if (secondLine >= 0 && isLaid(secondLine) && !lineAt(secondLine).isRuleLine) {
+        FindBars(lineAt(secondLine).Layout(), false, bars);
+        if (IsDelimiterRow(lineAt(secondLine).Layout(), bars)) delimiterRow = secondLine;
+    }
     if (!known) reference.clear();
     PipeLayout layout(candidate);
     size_t bytes = 0;  // the laid-out lines' bytes as they stand
@@ -364,7 +382,7 @@ bool AlignPipeRows(PreForm& engine) {
         bytes += static_cast<size_t>(text.length);
         if (line.isRuleLine) continue;
         FindBars(text, false, bars);
-        if (layout.Measure(text, line.wide, bars)) barCounts[static_cast<size_t>(i)] |= kHoldsSeparator;
+        if (i != delimiterRow) layout.Measure(text, line.wide, bars);
         if (wander) continue;
         if (reference.empty())
             PositionsOf(text, line.wide, bars, reference);
@@ -377,41 +395,17 @@ bool AlignPipeRows(PreForm& engine) {
     const size_t laidBytes = layout.LaidBytes() * static_cast<size_t>(laidLines);
     if (laidBytes > std::max(kLaidBytesFloor, kLaidGrowth * bytes)) return false;
 
-    // The laid-out rows must not line up a separator byte of their cells'
-    // texts ("*", an escaped "|") on most lines: it would part a column of
-    // its own.
-    const std::vector<int> barPositions = layout.BarPositions();
-    std::vector<int> marks(static_cast<size_t>(barPositions.back()) + 1, 0);
     std::string laid;
-    for (int i = first; i < lineCount; ++i) {
-        if (!isRow(i) || !(barCounts[static_cast<size_t>(i)] & kHoldsSeparator)) continue;
-        const PreFormLine& line = lineAt(i);
-        const LineText text = line.Layout();
-        FindBars(text, false, bars);
-        layout.Lay(text, line.wide, false, bars, laid);
-        const int laidLength = static_cast<int>(laid.size());
-        int position = 0;
-        for (int at = 0; at < laidLength;) {
-            if (IsSeparatorByte(laid.data(), 0, at) &&
-                !std::binary_search(barPositions.begin(), barPositions.end(), position) &&
-                static_cast<size_t>(position) < marks.size() &&
-                2 * ++marks[static_cast<size_t>(position)] > countedLines)
-                return false;
-            if (line.wide) {
-                position += unicode::NextWidth(laid.data(), laidLength, &at);
-            } else {
-                ++position;
-                ++at;
-            }
-        }
-    }
-
     for (int i = first; i < lineCount; ++i) {
         if (!isLaid(i)) continue;
         const PreFormLine& line = lineAt(i);
         const LineText text = line.Layout();
-        FindBars(text, line.isRuleLine, bars);
-        layout.Lay(text, line.wide, line.isRuleLine, bars, laid);
+        if (i == delimiterRow) {
+            layout.LayDelimiterRow(laid);
+        } else {
+            FindBars(text, line.isRuleLine, bars);
+            layout.Lay(text, line.wide, line.isRuleLine, bars, laid);
+        }
         engine.lines.SetLayout(static_cast<size_t>(i), laid);
     }
     // The block's measures follow the new texts.
@@ -425,5 +419,7 @@ bool AlignPipeRows(PreForm& engine) {
     }
     engine.longestLength = std::max(longest, 1);
     engine.shortestLength = std::max(shortest, 1);
+    // The bars are the block's separators, and nothing of the cells' texts.
+    engine.columns.SetLaidBars(layout.BarPositions());
     return true;
 }

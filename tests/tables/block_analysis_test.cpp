@@ -323,6 +323,16 @@ TEST_F(BlockAnalysisTest, AColumnWithoutTextOfItsOwnJoinsItsNeighbour) {
         cpus.push_back("  " + std::to_string(i) + "    0      0    " + std::to_string(i) + " yes");
     std::vector<std::string> owned = counts;
     owned[3] = "x 130  Carol     Oslo";
+    const std::vector<std::string> longHeading = {"Number of items   Name", "              1   a",
+                                                  "             22   b",    "            333   c",
+                                                  "              4   d",    "              5   e"};
+    const std::vector<std::string> partedBelow = {"                  Name", "              1   a",
+                                                  "Number of     5   a",    "            333   c",
+                                                  "              4   d",    "              6   e"};
+    const std::vector<std::string> oneBlank = {"x y", "1 2", "3 4", "5 6", "7 8", "9 0"};
+    const std::vector<std::string> noWords = {"Number (...) ###   Name", "               1   a",
+                                              "              22   b",    "             333   c",
+                                              "               4   d",    "               5   e"};
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -363,6 +373,22 @@ TEST_F(BlockAnalysisTest, AColumnWithoutTextOfItsOwnJoinsItsNeighbour) {
         {"merging never", counts, 1, {"", "5", "Alice", "Paris"}, 1},
         // Bars part columns that keep their cells.
         {"bars", {"| CPU | NAME |", "|   0 | a    |", "|   1 | b    |", "|  12 | c    |"}, 1, {"0", "a"}},
+        // A heading of words that a boundary parts at one of its blanks
+        // runs on over the boundary: its first words are no text of the
+        // column of blanks in front of the counts.
+        {"a heading of several words", longHeading, 0, {"Number of items", "Name"}},
+        {"its first row", longHeading, 1, {"1", "a"}},
+        {"under a rule",
+         {"Number of items   Name", "---------------   ----", "              1   a", "             22   b",
+          "            333   c", "              4   d", "              5   e"},
+         2,
+         {"1", "a"}},
+        // Just off it: words a boundary parts below the heading, or words
+        // whose column holds text of its own, stay apart; so do pieces
+        // that are no words.
+        {"words parted below the heading", partedBelow, 1, {"", "1", "a"}},
+        {"a column of words one blank apart", oneBlank, 0, {"x", "y"}},
+        {"no words", noWords, 1, {"", "1", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -955,6 +981,48 @@ TEST_F(BlockAnalysisTest, BarsAreCutOffOnlyWhereTheyAreBorders) {
         Analyse(c.lines);
         SCOPED_TRACE(c.lines[static_cast<size_t>(c.row)]);
         EXPECT_EQ(CellTexts(c.row), c.cells);
+    }
+}
+
+// The one bar of a bar line ("| Status=...", which the line analysis
+// blanks) is text of its cell, and the position statistics count it as
+// the blank it was: where bar lines and lines of "||/" and "|/" begin most
+// lines of a block, those bars stay text too.
+TEST_F(BlockAnalysisTest, TheBarOfABarLineIsTextAndNoSeparator) {
+    const std::string status = "| Status=Not/Inst/Conf-files";
+    const std::string err = "|/ Err?=(none)/Reinst-required";
+    const std::string names = "||/ Name         Version";
+    const std::string rule = "+++-============-=======";
+    const std::string bash = "ii  bash         5.2.15";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int row;  // a line and how the text of its first cell begins
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {"bars begin three lines of four", {status, err, names, bash}, 2, "||/ Name"},
+        {"the bar line among them", {status, err, names, bash}, 0, status},
+        {"and the one bar of \"|/\"", {status, err, names, bash}, 1, err},
+        {"under a header and over a rule", {"Desired=Unknown", status, err, names, rule, bash}, 3, "||/ Name"},
+        {"two bar lines", {status, "| Err?=(none)", names, bash}, 2, "||/ Name"},
+        {"a bar at the end", {"Total 12 |", "Sum 4 |", "||  c  d"}, 2, "||  c"},
+        // Just off the rule: where bars that are no bar lines' begin most
+        // lines, the first of each line is a border.
+        {"no bar line", {"|| a  b", "|| c  d", "|/ e  f", "ii g  h"}, 1, "| c  d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const std::string& text : c.lines) {
+            AnalysedLine line;
+            line.SetText(text.c_str());
+            line.flags = kFlagDefault;
+            line.CheckBarLine();
+            engine->AddLine(line);
+        }
+        engine->Analyse();
+        EXPECT_EQ(CellTexts(c.row).front().substr(0, c.first.size()), c.first);
     }
 }
 

@@ -81,6 +81,25 @@ TEST_F(PipeRowsTest, RowsWhoseBarsWanderAreCutAtTheirOwnBars) {
          {"+----+---+", "| id | n |", "+----+---+", "| 1 | 22 |", "| 333 | 4 |", "+----+---+"},
          {{"id", "n"}, {"1", "22"}, {"333", "4"}}},
         {"indented", {"   | a | b |", "   | 1 | 22 |", "   | 333 | 4 |"}, {{"a", "b"}, {"1", "22"}, {"333", "4"}}},
+        // A delimiter row whose runs are too short for a rule line is one
+        // once laid out; a row of dashes further down is text.
+        {"a delimiter row of short runs",
+         {"| a | b | c |", "|:-|:-:|-:|", "| left | mid | 1 |", "| l2 | m2 | 22 |"},
+         {{"a", "b", "c"}, {"left", "mid", "1"}, {"l2", "m2", "22"}}},
+        {"a row of dashes below it",
+         {"| a | b |", "|-|-|", "| 1 | 22 |", "| - | - |", "| 333 | 4 |"},
+         {{"a", "b"}, {"1", "22"}, {"-", "-"}, {"333", "4"}}},
+        // What the cells' texts line up once laid out is text, though a "*"
+        // or a "|" stand at one position on every row.
+        {"emphasis on every row",
+         {"| Name | Note |", "|---|---|", "| Ana | **bold** |", "| Bo | **x** |", "| Cyrus | **yy** |"},
+         {{"Name", "Note"}, {"Ana", "**bold**"}, {"Bo", "**x**"}, {"Cyrus", "**yy**"}}},
+        {"stars at the start of every cell",
+         {"| a | *b* |", "| 11 | *c* |", "| 222 | *d* |", "| 3 | *e* |"},
+         {{"a", "*b*"}, {"11", "*c*"}, {"222", "*d*"}, {"3", "*e*"}}},
+        {"an escaped bar on every row",
+         {"| op | meaning |", "|---|---|", "| a \\| b | either |", "| c \\| d | or |", "| e \\| f | else |"},
+         {{"op", "meaning"}, {"a | b", "either"}, {"c | d", "or"}, {"e | f", "else"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +118,11 @@ TEST_F(PipeRowsTest, RowsAreLaidOutByTheWidestTextOfEachColumn) {
     Analyse({"| id | name |", "|:---|---:|", "|   7 | Ana María |", "| 22 | Bo |", "| x | y | z |"});
     EXPECT_EQ(Layouts(), (std::vector<std::string>{"| id | name      |", "|:---|----------:|", "|  7 | Ana María |",
                                                    "| 22 | Bo        |", "| x | y | z |"}));
+    // A delimiter row of short runs is laid out as a rule over the cells'
+    // whole widths, and gives the columns no width.
+    Analyse({"| a | b |", "|:-:|--:|", "| 1 | 22 |", "| 333 | 4 |"});
+    EXPECT_EQ(Layouts(), (std::vector<std::string>{"| a   | b  |", "|-----|----|", "| 1   | 22 |", "| 333 | 4  |"}));
+    EXPECT_EQ(engine->lines[1]->isRuleLine, 1);
 }
 
 // Blocks just off the rule keep their lines as they are.
@@ -118,7 +142,6 @@ TEST_F(PipeRowsTest, BlocksJustOffTheRuleAreLeftAsTheyAre) {
         {"no number of bars on most lines",
          {"| a | b |", "| 1 | 22 |", "| 1 | 2 | 3 |", "| 11 | 2 | 3 |", "| x | yy | z | w |"}},
         {"the bars the most lines hold line up", {"| a | b |", "| 1 | 2 |", "| 3 | 4 |", "| 5 | 6 | 7 |"}},
-        {"the cells would line up a separator", {"| a | *b* |", "| 11 | *c* |", "| 222 | *d* |", "| 3 | *e* |"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
