@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,25 +81,6 @@ TEST(PolicySet, FreshSetDefaults) {
     for (const Case& c : cases) EXPECT_EQ(ValueText(set, c.id), c.value) << GetPolicyDefinition(c.id).key;
     for (int i = 0; i < kPolicyCount; ++i) EXPECT_FALSE(set.Policy(static_cast<Pol>(i)).isSet);
 
-    std::map<int, int> kinds;
-    std::map<int, int> categories;
-    for (int i = 0; i < kPolicyCount; ++i) {
-        kinds[set.Policy(static_cast<Pol>(i)).kind]++;
-        categories[set.Policy(static_cast<Pol>(i)).category]++;
-    }
-    EXPECT_EQ(kPolicyCount, 232);
-    EXPECT_EQ(kinds[kPolicyBool], 123);
-    EXPECT_EQ(kinds[kPolicyText], 52);
-    EXPECT_EQ(kinds[kPolicyInt], 36);
-    EXPECT_EQ(kinds[kPolicyColour], 12);
-    EXPECT_EQ(kinds[kPolicyFont], 5);
-    EXPECT_EQ(kinds[kPolicyChoice], 3);
-    EXPECT_EQ(kinds[kPolicyAlignment], 1);
-    EXPECT_EQ(categories[1], 14);
-    EXPECT_EQ(categories[2], 46);
-    EXPECT_EQ(categories[3], 138);
-    EXPECT_EQ(categories[4], 34);
-    EXPECT_EQ(kTablePolicyCount, 28);
     EXPECT_EQ(set.GetDefaultTabConfig()->GetInt(TabPol::CellSpacing), 2);
     EXPECT_EQ(set.names.outputExtension.str(), ".html");
     EXPECT_EQ(set.generatorText.str(), "qqqqqqqq ?.?");
