@@ -147,7 +147,8 @@ TEST_F(FaultsTest, NoFileTheRunReadsIsReplaced) {
 }
 
 // A viewer that runs on holds no pipe of the program: a script that reads
-// the program's output through a pipe goes on as soon as the program ends.
+// the program's output through a pipe goes on as soon as the program ends,
+// even where it gave the program the pipe on another descriptor as well.
 TEST_F(FaultsTest, AScriptNeverWaitsForTheViewer) {
     const fs::path record = folder / "viewer.pid";
     const fs::path viewer = folder / "viewer.sh";
@@ -157,7 +158,8 @@ TEST_F(FaultsTest, AScriptNeverWaitsForTheViewer) {
     WriteSettings("\\BrowserCommand=" + viewer.string() + "\n");
     Write("a.txt", kTable);
     std::string command = "cd '" + folder.string() + "' && env -u WAYLAND_DISPLAY DISPLAY=:99 XDG_CONFIG_HOME='" +
-                          (folder / "cfg").string() + "' '" VENDREL_BINARY "' a.txt < /dev/null 2>&1 | cat > '" +
+                          (folder / "cfg").string() +
+                          "' '" VENDREL_BINARY "' a.txt < /dev/null 2>&1 3>&1 | cat > '" +
                           (folder / "piped.txt").string() + "'";
     std::string shell = "sh", option = "-c";
     char* words[] = {shell.data(), option.data(), command.data(), nullptr};
