@@ -96,7 +96,10 @@ TEST_F(VendrelTextLimit, ACellBeyondTheLimitFailsItsFileAndTheNextConverts) {
     EXPECT_TRUE(run.ErrHas("ERROR: Conversion of \"")) << run.err;
     EXPECT_TRUE(run.ErrHas(TooLargeMessage("s.txt", "a table cell of line 2 would be 2147520000"))) << run.err;
     EXPECT_EQ(ReadWhole(folder / "s.html"), "old\n");
-    EXPECT_NE(ReadWhole(folder / "z.html").find("<TD>Z  1</TD>"), std::string::npos);
+    const std::string z = ReadWhole(folder / "z.html");
+    EXPECT_NE(z.find("<TD>Z  1</TD>"), std::string::npos);
+    // Numbered as the run's first table: the failed file's is written nowhere.
+    EXPECT_NE(z.find("ID=\"table_0\""), std::string::npos) << z;
     EXPECT_LE(run.peakBytes, (2048ll << 20) + (2048ll << 20) / 5 + kFixedBytes);
 }
 
