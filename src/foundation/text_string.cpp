@@ -159,9 +159,10 @@ void TextString::ShareBufferOf(TextString& other) {
     if (&other == this) return;
     if (other.length > 0 && other.capacity >= 0) {
         // The text moves up behind the header and the front room, in the
-        // block it has (grown in place, or moved by the system for a large
-        // one, without a copy of its own).
-        const int64_t size = int64_t{other.capacity} + 2 + kSharedLead;
+        // block it has, fitted to it (grown or cut in place, or moved by the
+        // system for a large one, without a copy of its own): no text ever
+        // grows in a shared buffer.
+        const int64_t size = int64_t{other.length} + 2 + kSharedLead;
         char* block = static_cast<char*>(std::realloc(other.buffer, static_cast<size_t>(size)));
         if (!block) throw std::bad_alloc();
         std::memmove(block + kSharedLead, block, static_cast<size_t>(other.length) + 1);
