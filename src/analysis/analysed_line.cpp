@@ -81,8 +81,9 @@ void AnalysedLine::ReleaseAnalysisTexts() {
 }
 
 void AnalysedLine::GiveBackCurrentText() {
-    if (capacity <= kKeptTextRoom || taggedText.Length() != length) return;
-    if (std::memcmp(taggedText.View().data(), buffer, static_cast<size_t>(length)) != 0) return;
+    if (BufferSize() <= kKeptTextRoom || taggedText.Length() != length) return;
+    const char* const tagged = taggedText.View().data();
+    if (tagged != buffer && std::memcmp(tagged, buffer, static_cast<size_t>(length)) != 0) return;
     static_cast<TextString&>(*this) = TextString();
     textIsTagged = true;
 }

@@ -208,6 +208,7 @@ bool ReadPlainTagName(std::string_view tag, std::string_view startDelimiter, siz
 // quote, "=", "|", tab or NUL byte needs the full reading, and for an
 // empty text.
 bool SplitPlainArguments(TextString& text) {
+    text.MakeWritable();
     const std::string_view all = text.view();
     constexpr std::string_view kNeedFullReading("\"=|\t\0", 5);
     if (all.empty() || all.find_first_of(kNeedFullReading) != std::string_view::npos) return false;

@@ -119,8 +119,9 @@ void AnalysedLine::TidyLine(FC* set) {
     if (trimmedLength == 0) leadingBlanks = 0;
 
     // The tagged and plain texts share the raw text's buffer while the line
-    // is long and all three are equal (see SharedText).
-    taggedText.AssignSharing(view(), rawText);
+    // is long and all three are equal, else the current text's while it is
+    // long (a line of tabs expanded is held once): see SharedText.
+    taggedText.AssignSharingBuffer(*this, rawText);
     plainText = taggedText;
 
     const int format = context->outputFormat;

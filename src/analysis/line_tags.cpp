@@ -282,7 +282,10 @@ void AssignTo(TextString& text, std::string_view value) {
     text.AssignChars(value.data(), static_cast<int>(value.size()));
 }
 void AssignTo(SharedText& text, std::string_view value) { text.Assign(value); }
-TextString& Editable(TextString& text) { return text; }
+TextString& Editable(TextString& text) {
+    text.MakeWritable();
+    return text;
+}
 TextString& Editable(SharedText& text) { return text.Edit(); }
 
 // Replaces, in order, the first occurrence of each batch tag that stands after

@@ -516,14 +516,22 @@ bool BaseDialog::PrepareAndConvert(const TextString& path, const TextString& out
     // the rule set and the user's changes are merged over it.
     OfferOutputChoice(SecondSet());
     context->RegisterInlineTagKeywords(&policyFile);
+    // A file that fails leaves nothing of its own in the run: the tables it
+    // numbered are written nowhere, so the next file numbers its tables as
+    // it would have without it.
+    const int tablesBefore = context->tableCounter;
     std::string reason;
     try {
-        return ConvertToTable(policyFile, SixthSet(), SecondSet(), *context, path, outputName, code, outputList);
+        if (ConvertToTable(policyFile, SixthSet(), SecondSet(), *context, path, outputName, code, outputList))
+            return true;
+        context->tableCounter = tablesBefore;
+        return false;
     } catch (const std::bad_alloc&) {
         reason = "not enough memory";
     } catch (const std::exception& fault) {
         reason = fault.what();
     }
+    context->tableCounter = tablesBefore;
     // What was written of the file is gone with the writers; whatever the
     // file left in the run's state is reset when the next file starts.
     if (outputList) outputList->Clear();

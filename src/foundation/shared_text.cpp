@@ -74,6 +74,25 @@ SharedText& SharedText::AssignSlowly(const SharedText& other) {
     return *this;
 }
 
+void SharedText::AssignSharingBuffer(TextString& text, const SharedText& other) {
+    if (text.length < kShareFrom) {
+        AssignSharing(text.view(), other);
+        return;
+    }
+    const std::string_view theirs = other.View();
+    if (theirs.size() == static_cast<size_t>(text.length) &&
+        (theirs.data() == text.buffer || std::memcmp(theirs.data(), text.buffer, theirs.size()) == 0)) {
+        ShareWith(other, 0, -1);
+        return;
+    }
+    auto buffer = std::make_shared<TextString>();
+    buffer->ShareBufferOf(text);
+    shared = std::move(buffer);
+    partStart = 0;
+    partLength = -1;
+    DropOwnRoom();
+}
+
 void SharedText::AssignPartSlowly(std::string_view whole, int start, int n, const SharedText& other) {
     if (n >= kShareFrom) {
         const std::string_view theirs = other.View();

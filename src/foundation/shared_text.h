@@ -14,6 +14,11 @@
 // texts share one buffer (`shared`) and a trimmed text is a part of it, so
 // that the record holds the line once beside its current text.
 //
+// A long text assigned from a TextString of its own (a line's current
+// text) shares that TextString's buffer too (AssignSharingBuffer), copy on
+// write on both sides (see TextString::ShareBufferOf): a line whose text
+// and copies are equal is held once however many of them there are.
+//
 // Reading: `->` and the conversion to `const TextString&` give the whole
 // text, NUL-terminated; `View()` gives the bytes without making a part whole
 // (a part is made a text of its own the first time it is read as a
@@ -73,8 +78,12 @@ public:
     }
     int Length() const { return !shared ? own.length : IsWhole() ? shared->length : partLength; }
     bool IsEmpty() const { return Length() == 0; }
-    // Bytes of room of the buffer this text holds (shared or its own).
-    int Room() const { return shared ? shared->capacity : own.capacity; }
+    // Bytes of room of the buffer this text holds (shared or its own; a
+    // buffer shared with a TextString counts the text it holds).
+    int Room() const {
+        const TextString& text = shared ? *shared : own;
+        return text.SharesBuffer() ? text.length : text.capacity;
+    }
     // Whether this text is `other`'s bytes in the same shared buffer.
     bool SameAs(const SharedText& other) const {
         return shared && shared == other.shared && partStart == other.partStart && partLength == other.partLength;
@@ -102,10 +111,15 @@ public:
     void AssignSharing(std::string_view text, const SharedText& other) {
         AssignPart(text, 0, static_cast<int>(text.size()), other);
     }
+    // `text`'s text: shared with `other` when they are long and equal, else
+    // when long sharing `text`'s own buffer (which `text` keeps), else a
+    // copy.
+    void AssignSharingBuffer(TextString& text, const SharedText& other);
     // The whole text, a buffer of its own (copied first while it is shared
     // with another text or a part).
     TextString& Edit() {
         if (shared) Unshare();
+        own.MakeWritable();
         return own;
     }
     // Empties the text; its own room is kept.

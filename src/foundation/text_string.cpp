@@ -1,9 +1,11 @@
 #include "foundation/text_string.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -69,6 +71,21 @@ int64_t FittedSize(int64_t size) {
     return (size + 8 + 15) / 16 * 16 - 8;
 }
 
+// A shared buffer is a heap block that begins with this header and
+// TextString::kSharedFrontRoom bytes of room, the text after them: the
+// texts that share it point at the text, so that the header is found in
+// front of it whatever its length.
+struct SharedHeader {
+    std::atomic<int32_t> count;  // the texts that share the buffer
+    std::atomic<bool> roomClaimed;  // the front room was given to a caller
+    int64_t size;  // the block's bytes
+};
+static_assert(std::atomic<int32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+constexpr int64_t kSharedLead = static_cast<int64_t>(sizeof(SharedHeader)) + TextString::kSharedFrontRoom;
+static_assert(kSharedLead % alignof(std::max_align_t) == 0, "the text of a shared buffer stays aligned");
+
+SharedHeader& HeaderOf(char* text) { return *std::launder(reinterpret_cast<SharedHeader*>(text - kSharedLead)); }
+
 }  // namespace
 
 TextString::TextString() : buffer(gEmptyBuffer), length(0), capacity(0) {}
@@ -94,7 +111,10 @@ TextString::TextString(std::string_view text) : TextString() {
 }
 
 TextString::~TextString() {
-    if (buffer != gEmptyBuffer) std::free(buffer);
+    if (capacity < 0)
+        LeaveSharedBuffer();
+    else if (buffer != gEmptyBuffer)
+        std::free(buffer);
     buffer = nullptr;
     length = 0;
     capacity = 0;
@@ -108,7 +128,10 @@ TextString& TextString::CopyGrowing(const TextString& other) {
 
 TextString& TextString::operator=(TextString&& other) noexcept {
     if (this != &other) {
-        if (buffer != gEmptyBuffer) std::free(buffer);
+        if (capacity < 0)
+            LeaveSharedBuffer();
+        else if (buffer != gEmptyBuffer)
+            std::free(buffer);
         buffer = other.buffer;
         length = other.length;
         capacity = other.capacity;
@@ -124,7 +147,120 @@ TextString& TextString::operator=(const char* text) {
     return *this;
 }
 
-int TextString::BufferSize() const { return buffer == gEmptyBuffer ? 0 : capacity + 2; }
+int TextString::BufferSize() const {
+    if (capacity < 0) return length + 1;  // the text and its NUL are all that is known
+    return buffer == gEmptyBuffer ? 0 : capacity + 2;
+}
+
+// ---------------------------------------------------------------------------
+// Shared buffers
+
+void TextString::ShareBufferOf(TextString& other) {
+    if (&other == this) return;
+    if (other.length > 0 && other.capacity >= 0) {
+        // The text moves up behind the header and the front room, in the
+        // block it has, fitted to it (grown or cut in place, or moved by the
+        // system for a large one, without a copy of its own): no text ever
+        // grows in a shared buffer.
+        const int64_t size = int64_t{other.length} + 2 + kSharedLead;
+        char* block = static_cast<char*>(std::realloc(other.buffer, static_cast<size_t>(size)));
+        if (!block) throw std::bad_alloc();
+        std::memmove(block + kSharedLead, block, static_cast<size_t>(other.length) + 1);
+        auto* header = new (block) SharedHeader{};
+        header->count.store(1, std::memory_order_relaxed);
+        header->roomClaimed.store(false, std::memory_order_relaxed);
+        header->size = size;
+        other.buffer = block + kSharedLead;
+        other.capacity = kSharedBuffer;
+    }
+    JoinBufferOf(other);
+}
+
+void TextString::JoinBufferOf(const TextString& other) {
+    if (&other == this || (capacity < 0 && buffer == other.buffer)) return;
+    if (other.capacity >= 0) {
+        AssignChars(other.buffer, other.length);
+        return;
+    }
+    JoinSharedText(other.buffer, other.length);
+}
+
+void TextString::JoinSharedText(char* text, int n) {
+    if (capacity < 0 && buffer == text) return;
+    HeaderOf(text).count.fetch_add(1, std::memory_order_relaxed);
+    if (capacity < 0)
+        LeaveSharedBuffer();
+    else if (buffer != gEmptyBuffer)
+        std::free(buffer);
+    buffer = text;
+    length = n;
+    capacity = kSharedBuffer;
+}
+
+char* TextString::ClaimFrontRoom() const {
+    if (capacity >= 0) return nullptr;
+    if (HeaderOf(buffer).roomClaimed.exchange(true, std::memory_order_acq_rel)) return nullptr;
+    return buffer - kSharedFrontRoom;
+}
+
+void TextString::LeaveSharedBuffer() {
+    if (HeaderOf(buffer).count.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(buffer - kSharedLead);
+}
+
+void TextString::Own(int64_t room) {
+    if (room < length) room = length;
+    if (room > kMaxTextLength) ThrowTextTooLarge(room);
+    SharedHeader& header = HeaderOf(buffer);
+    if (header.count.load(std::memory_order_acquire) == 1) {
+        // The other texts have let go: the block is this text's, its text
+        // moved back to its start.
+        char* const block = buffer - kSharedLead;
+        const int64_t size = header.size;
+        std::memmove(block, buffer, static_cast<size_t>(length) + 1);
+        buffer = block;
+        capacity = static_cast<int32_t>(std::min<int64_t>(size - 2, kMaxTextLength));
+        Reserve(room);
+        return;
+    }
+    const int64_t size = std::min<int64_t>(FittedSize(room + 2), int64_t{kMaxTextLength} + 2);
+    char* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    if (!fresh) throw std::bad_alloc();
+    std::memcpy(fresh, buffer, static_cast<size_t>(length));
+    fresh[length] = '\0';
+    LeaveSharedBuffer();
+    buffer = fresh;
+    capacity = static_cast<int32_t>(size - 2);
+}
+
+int TextString::AssignLeavingSharedBuffer(const char* source, int n) {
+    // The source may lie in the shared buffer, which this text holds until
+    // the copy is made.
+    char* fresh = gEmptyBuffer;
+    int64_t size = 0;
+    if (n > 0) {
+        size = FittedSize(int64_t{n} + 2);
+        fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+        if (!fresh) throw std::bad_alloc();
+        std::memcpy(fresh, source, static_cast<size_t>(n));
+        fresh[n] = '\0';
+    }
+    LeaveSharedBuffer();
+    buffer = fresh;
+    length = n;
+    capacity = n > 0 ? static_cast<int32_t>(size - 2) : 0;
+    return 1;
+}
+
+void TextString::OwnForLength(int n) {
+    if (n > 0) {
+        Own(length);
+        return;
+    }
+    LeaveSharedBuffer();
+    buffer = gEmptyBuffer;
+    length = 0;
+    capacity = 0;
+}
 
 // A text gets a buffer that fits it; when it grows beyond a buffer it
 // already had, the new one is half as large again (up to the largest a text
@@ -136,6 +272,10 @@ int TextString::BufferSize() const { return buffer == gEmptyBuffer ? 0 : capacit
 void TextString::Reserve(int64_t n) {
     if (capacity >= n) return;
     if (n > kMaxTextLength) ThrowTextTooLarge(n);
+    if (capacity < 0) {
+        Own(n);
+        return;
+    }
     int64_t wanted = n + 2;
     if (buffer != gEmptyBuffer && buffer != nullptr) {
         const int64_t grown = static_cast<int64_t>(capacity) + 2 + (static_cast<int64_t>(capacity) + 2) / 2;
@@ -155,6 +295,7 @@ void TextString::Reserve(int64_t n) {
 int TextString::Assign(const char* text) {
     if (text == buffer) return 1;
     int n = GrowingStrlen(text);
+    if (capacity < 0) return AssignLeavingSharedBuffer(text, n);
     Reserve(n);
     if (n > 0) std::memmove(buffer, text, static_cast<size_t>(n));
     SetLength(n);
@@ -163,6 +304,7 @@ int TextString::Assign(const char* text) {
 
 int TextString::AssignCharsGrowing(const char* source, int n) {
     if (n < 0 || source == nullptr) n = 0;
+    if (capacity < 0) return AssignLeavingSharedBuffer(source, n);
     if (source == buffer) {
         if (n <= length) SetLength(n);
         return 1;
@@ -587,9 +729,12 @@ int TextString::Insert(int position, const char* text) {
 
 bool TextString::RemoveChar(int start, char c, int maxCount) {
     if (start < 0 || start > length) return false;
+    const void* first = std::memchr(buffer + start, c, static_cast<size_t>(length - start));
+    if (!first) return maxCount <= 0;
+    int write = static_cast<int>(static_cast<const char*>(first) - buffer);
+    MakeWritable();
     int removed = 0;
-    int write = start;
-    for (int read = start; read < length; ++read) {
+    for (int read = write; read < length; ++read) {
         if (buffer[read] == c && (maxCount <= 0 || removed < maxCount)) {
             ++removed;
             continue;
@@ -607,6 +752,7 @@ bool TextString::ReplaceChar(int start, char from, char to, int maxCount) {
     for (int i = start; i < length; ++i) {
         if (maxCount > 0 && replaced >= maxCount) break;
         if (buffer[i] == from) {
+            MakeWritable();
             buffer[i] = to;
             ++replaced;
         }
@@ -633,6 +779,7 @@ bool TextString::ReplaceFrom(int start, const char* find, const char* with, int 
         for (int i = start; i + n <= length;) {
             if (maxCount > 0 && replaced >= maxCount) break;
             if (MatchAt(i, find, n, caseSensitive)) {
+                MakeWritable();
                 std::memset(buffer + i, fill, static_cast<size_t>(n));
                 ++replaced;
                 if (count) ++*count;
@@ -683,6 +830,7 @@ bool TextString::ReplaceFrom(int start, const char* find, const char* with, int 
     }
     if (replaced > 0) {
         result.append(buffer + i, static_cast<size_t>(length - i));
+        LeaveSharedBufferFor(result.data());
         Reserve(static_cast<int64_t>(result.size()));
         std::memcpy(buffer, result.data(), result.size());
         SetLength(static_cast<int>(result.size()));
@@ -694,6 +842,8 @@ bool TextString::SubString(int index, int n) {
     if (index < 0 || index > length) return false;
     if (n < 0) n = 0;
     if (index + n > length) n = length - index;
+    if (index == 0 && n == length) return true;
+    MakeWritable();
     if (index > 0 && n > 0) std::memmove(buffer, buffer + index, static_cast<size_t>(n));
     SetLength(n);
     return true;
@@ -714,6 +864,7 @@ int TextString::Trim(int trailingOnly, const char* set) {
         int last = length;
         while (last > first && IsBlankOrTab(buffer[last - 1])) --last;
         if (first == 0 && last == length) return 1;
+        MakeWritable();
         if (last > first && first > 0) std::memmove(buffer, buffer + first, static_cast<size_t>(last - first));
         SetLength(last - first);
         return 1;
@@ -729,6 +880,7 @@ int TextString::Trim(int trailingOnly, const char* set) {
     int last = length - 1;
     while (last >= first && inSet(buffer[last])) --last;
     if (first == 0 && last == length - 1) return 1;
+    MakeWritable();
     int n = last >= first ? last - first + 1 : 0;
     if (n > 0 && first > 0) std::memmove(buffer, buffer + first, static_cast<size_t>(n));
     SetLength(n);
@@ -741,6 +893,7 @@ int TextString::CollapseBlanks() {
     int read = 1;
     while (read < length && !(IsBlankOrTab(buffer[read]) && IsBlankOrTab(buffer[read - 1]))) ++read;
     if (read >= length) return 1;
+    MakeWritable();
     int write = read;
     bool previousBlank = true;
     for (; read < length; ++read) {
@@ -822,7 +975,8 @@ void TextString::ExpandTabs(int tabWidth) {
 }
 
 void TextString::RemoveCharClass(int kind) {
-    if (kind < 1 || kind > 4) return;
+    if (kind < 1 || kind > 4 || length == 0) return;
+    MakeWritable();
     int write = 0;
     for (int read = 0; read < length; ++read) {
         unsigned char c = static_cast<unsigned char>(buffer[read]);

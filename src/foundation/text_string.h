@@ -5,6 +5,15 @@
 // gets one that fits it, and a growing text grows by half again each time.
 // Texts are plain bytes with no character set implied.  Letter, digit and case tests are ASCII
 // only and independent of the locale.
+//
+// Copies are deep, but a long text may be made another's without a copy
+// (ShareBufferOf): both then hold one buffer, which neither changes; the
+// first change of either gives that text a buffer of its own (copy on
+// write).  A line many megabytes long and its copy that a reader keeps
+// beside it are then held once.  Every change of a text goes through its
+// operations here, which make the buffer its own first; code outside them
+// that writes into `buffer` does so only within `capacity` (a shared buffer
+// has none: see kSharedBuffer).
 #pragma once
 
 #include <cstdint>
@@ -69,8 +78,13 @@ public:
     // Number of bytes of text.
     int32_t length = 0;
     // The longest text that fits without growing (buffer size - 2; 0 while
-    // no buffer is owned).
+    // no buffer is owned; kSharedBuffer while the buffer is shared).
     int32_t capacity = 0;
+
+    // `capacity` of a text whose buffer other texts share (ShareBufferOf):
+    // nothing fits in it, so that whatever would write into it gives the
+    // text a buffer of its own first.
+    static constexpr int32_t kSharedBuffer = -1;
 
     TextString();
     TextString(const TextString& other);
@@ -112,7 +126,7 @@ public:
         return AssignCharsGrowing(source, n);
     }
     int AssignSubstring(const char* source, int start, int n);
-    // Both empty the text; the buffer is kept.
+    // Both empty the text; the buffer is kept (a shared one is let go).
     int Clear() {
         SetLength(0);
         return 1;
@@ -120,6 +134,32 @@ public:
     int MakeEmpty() {
         SetLength(0);
         return 1;
+    }
+    // Makes this text `other`'s text by sharing `other`'s buffer, without a
+    // copy (see the top of this file); `other` keeps its text.  Meant for
+    // long texts: a text of a few bytes costs less copied than shared.
+    void ShareBufferOf(TextString& other);
+    // The same for an `other` whose buffer is shared already; a copy of
+    // any other.
+    void JoinBufferOf(const TextString& other);
+    // The same for the `n` bytes at `text`, which the caller knows to be
+    // the whole text of a shared buffer that a text it keeps holds.
+    void JoinSharedText(char* text, int n);
+    // The bytes in front of a shared buffer's text: kSharedFrontRoom bytes
+    // that belong to no text, given to the first caller that asks (a record
+    // kept beside the text, which writes them); null for a text whose buffer
+    // is not shared, and when the room was given already.  The room lasts
+    // as long as the buffer, which the caller keeps by sharing it.
+    char* ClaimFrontRoom() const;
+    static constexpr int kSharedFrontRoom = 48;
+    // Whether other texts may share this text's buffer.
+    bool SharesBuffer() const { return capacity == kSharedBuffer; }
+    // Gives a text whose buffer is shared a buffer of its own, holding its
+    // text (a text the only one left on its buffer takes it over as it is).
+    // Called by code that writes into `buffer` beyond what `capacity` says.
+    void MakeWritable() {
+        if (capacity < 0) [[unlikely]]
+            Own(length);
     }
 
     // ---- Appending ----
@@ -195,19 +235,40 @@ public:
 
 private:
     void SetLength(int n) {
+        if (capacity < 0) [[unlikely]]
+            OwnForLength(n);
         length = n;
         // Only an owned buffer has room (the shared empty one reports none).
         if (capacity > 0) buffer[length] = '\0';
     }
+    // The same, with room for `room` bytes.
+    void Own(int64_t room);
+    // A shared text about to be cut to `n` bytes: let go (n 0) or owned.
+    void OwnForLength(int n);
+    // Lets go of a shared buffer (freed when no other text holds it); the
+    // fields are left for the caller to set.
+    void LeaveSharedBuffer();
+    // A shared text about to be overwritten by `source` lets go of its
+    // buffer (and becomes empty) unless `source` lies in it.
+    void LeaveSharedBufferFor(const char* source) {
+        if (capacity >= 0) [[likely]]
+            return;
+        if (source >= buffer && source <= buffer + length) return;
+        OwnForLength(0);
+    }
+    // Assigns the `n` bytes at `source` to a shared text, which takes a
+    // buffer of its own for them.  Returns 1.
+    int AssignLeavingSharedBuffer(const char* source, int n);
     int AssignCharsGrowing(const char* source, int n);
     TextString& CopyGrowing(const TextString& other);
     bool MatchAt(int pos, const char* pattern, int patternLength, int caseSensitive) const;
 };
 
-// A text whose room passes kKeptScratchBytes is emptied and gives its room
-// back (a scratch text done with a large text); any other is left as it is.
+// A text whose room passes kKeptScratchBytes, or whose buffer is shared (a
+// long line's), is emptied and gives its room back (a scratch text done
+// with a large text); any other is left as it is.
 inline void GiveBackLargeRoom(TextString& text) {
-    if (text.capacity > kKeptScratchBytes) text = TextString();
+    if (text.capacity > kKeptScratchBytes || text.capacity < 0) text = TextString();
 }
 
 TextString operator+(const char* text, const TextString& string);

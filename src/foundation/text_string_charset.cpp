@@ -234,7 +234,10 @@ bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 void TextString::ConvertDOSCharacters(int convertLineDrawing, int markUnknown, int* lineDrawingCount) {
-    for (int i = FirstByteAbove127(buffer, length); i < length; ++i) {
+    const int first = FirstByteAbove127(buffer, length);
+    if (first >= length) return;
+    MakeWritable();
+    for (int i = first; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(buffer[i]);
         if (c < 0x80) continue;
         int target = kDosToWindows[c - 0x80];
@@ -257,8 +260,14 @@ void TextString::ConvertDOSCharacters(int convertLineDrawing, int markUnknown, i
 void TextString::ConvertMacCharacters() {
     for (int i = FirstByteAbove127(buffer, length); i < length; ++i) {
         switch (static_cast<unsigned char>(buffer[i])) {
-            case 0x92: buffer[i] = '\''; break;
-            case 0x96: buffer[i] = '-'; break;
+            case 0x92:
+                MakeWritable();
+                buffer[i] = '\'';
+                break;
+            case 0x96:
+                MakeWritable();
+                buffer[i] = '-';
+                break;
             default: break;
         }
     }
@@ -266,7 +275,9 @@ void TextString::ConvertMacCharacters() {
 
 void TextString::ConvertSmartPunctuation() {
     for (int i = 0; i < length && buffer[i] != '\0'; ++i) {
-        switch (static_cast<unsigned char>(buffer[i])) {
+        const auto c = static_cast<unsigned char>(buffer[i]);
+        if ((c >= 0x91 && c <= 0x97) || c == 0xA0) MakeWritable();
+        switch (c) {
             case 0x91: buffer[i] = '`'; break;
             case 0x92: buffer[i] = '\''; break;
             case 0x93:
@@ -288,7 +299,10 @@ void TextString::ConvertSmartPunctuation() {
 void TextString::ConvertKOI8RToWindows1251() {
     for (int i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(buffer[i]);
-        if (c >= 0x80) buffer[i] = static_cast<char>(kKoi8rToWindows1251[c - 0x80]);
+        if (c >= 0x80) {
+            MakeWritable();
+            buffer[i] = static_cast<char>(kKoi8rToWindows1251[c - 0x80]);
+        }
     }
 }
 
@@ -340,13 +354,17 @@ void TextString::RemoveTerminalEscapes(int* lineDrawingState, int* escapeSeen, T
             i += sequenceBytes;
             continue;
         }
-        if (*lineDrawingState == 1) buffer[i] = LineDrawingLetterToAscii(buffer[i]);
+        if (*lineDrawingState == 1 && LineDrawingLetterToAscii(buffer[i]) != buffer[i]) {
+            MakeWritable();
+            buffer[i] = LineDrawingLetterToAscii(buffer[i]);
+        }
     }
 
     // Pass 1: remove the sequences.  The bytes before a sequence hold no
     // escape and the bytes after it are read as they stand, so one pass that
     // copies the kept bytes forward removes them all in linear time.
     if (length <= 0 || !std::memchr(buffer, kEscape, static_cast<size_t>(length))) return;
+    MakeWritable();
     int write = 0;
     for (int read = 0; read < length;) {
         if (buffer[read] != kEscape) {

@@ -55,7 +55,10 @@ int StartProgram(const std::vector<std::string>& words, pid_t* pid) {
     argv.reserve(copies.size() + 1);
     for (std::string& word : copies) argv.push_back(word.data());
     argv.push_back(nullptr);
-    // The child's own session, and /dev/null for its three standard streams.
+    // The child's own session, /dev/null for its three standard streams, and
+    // no other descriptor of this process: one the program was started with
+    // (a script's `3>&1`, a pipe its caller keeps) would otherwise keep that
+    // pipe open as long as the viewer runs.
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
     if (int error = posix_spawnattr_init(&attributes); error != 0) return error;
@@ -70,6 +73,7 @@ int StartProgram(const std::vector<std::string>& words, pid_t* pid) {
         error = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
                                                  stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     }
+    if (error == 0) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t child = 0;
     if (error == 0) error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -54,12 +54,12 @@ char* LineTextArena::AllocateInNewChunk(size_t bytes) {
     // the small ones.  (Pages and new[] of char are aligned for any
     // fundamental type.)
     if (bytes > kOwnChunkBytes) {
-        chunks.push_back(Chunk{PageRun(), std::make_unique_for_overwrite<char[]>(bytes), 0});
+        chunks.push_back(Chunk{PageRun(), std::make_unique_for_overwrite<char[]>(bytes), 0, TextString()});
         Note(chunks.back());
         return chunks.back().heap.get();
     }
     const size_t size = filledChunks < kSmallChunks ? kChunkBytes : kLargeChunkBytes;
-    chunks.push_back(Chunk{PageRun(size), nullptr, 0});
+    chunks.push_back(Chunk{PageRun(size), nullptr, 0, TextString()});
     ++filledChunks;
     newest = chunks.size() - 1;
     Note(chunks.back());
@@ -81,6 +81,7 @@ void LineTextArena::ReleaseBefore(size_t line) {
         if (keepSmallChunks && chunk.pages.data()) continue;
         chunk.pages = PageRun();
         chunk.heap.reset();
+        chunk.kept = TextString();
         if (k == newest) {
             next = nullptr;
             left = 0;
@@ -95,6 +96,15 @@ LineText LineTextArena::Copy(std::string_view text) {
     std::memcpy(bytes, text.data(), text.size());
     bytes[text.size()] = '\0';
     return LineText{bytes, static_cast<int>(text.size())};
+}
+
+char* LineTextArena::KeepShared(const TextString& text) {
+    char* const room = text.ClaimFrontRoom();
+    if (!room) return nullptr;
+    chunks.push_back(Chunk{PageRun(), nullptr, 0, TextString()});
+    chunks.back().kept.JoinBufferOf(text);
+    Note(chunks.back());
+    return room;
 }
 
 AnalysedLine* LineTextArena::Keep(std::unique_ptr<AnalysedLine> line) {
@@ -133,7 +143,10 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
     wide = utf8Text && unicode::HasNonAscii(taggedView.data(), taggedView.size());
     const bool included =
         line.originPosition.unit != line.position.unit || line.originPosition.line != line.position.line;
-    Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr);
+    // A long line's tagged text whose buffer is shared is kept where it is.
+    const bool whole = taggedView.size() == static_cast<size_t>(tagged.length);
+    Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
+          whole ? &tagged : nullptr);
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
     // the raw text stay as the analysis left them.
@@ -148,13 +161,15 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
 }
 
 void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::string_view display,
-                        std::string_view raw, AnalysedLine* replacements, const SourcePosition* origin) {
+                        std::string_view raw, AnalysedLine* replacements, const SourcePosition* origin,
+                        const TextString* whole) {
     // Compared in place, copied only when kept.
     const bool ownDisplay = display.data() != layout.data() && display != layout;
     const bool rawIsLayout = raw.data() == layout.data() || raw == layout;
     const bool rawIsDisplay = !rawIsLayout && ownDisplay && raw == display;
     const bool sameOrigin = origin == nullptr;
-    if (!ownDisplay && rawIsLayout && !replacements && sameOrigin && !wide) {
+    const bool kept = whole && whole->SharesBuffer() && whole->buffer == layout.data();
+    if (!ownDisplay && rawIsLayout && !replacements && sameOrigin && !wide && !kept) {
         // Nothing to keep beside the layout text.
         const LineText copy = arena.Copy(layout);
         layoutAddress = AddressOf(copy.buffer);
@@ -171,41 +186,55 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
                              : rawIsDisplay ? Source::Display
                              : tabRuns      ? Source::TabRuns
                                             : Source::Own;
-    const uint8_t before =
-        static_cast<uint8_t>((sameOrigin ? 0 : kHasOrigin) | (replacements ? kHasReplacements : 0));
     const int layoutBytes = static_cast<int>(layout.size());
     const int displayBytes = static_cast<int>(display.size());
     const int rawBytes = static_cast<int>(raw.size());
+    const size_t ownBytes =
+        (ownDisplay ? display.size() + 1 : 0) + (ownRaw ? raw.size() + 1 : 0) + (tabRuns ? runs.size() : 0);
     const size_t headerBytes = (replacements ? 8 : 0) + (sameOrigin ? 0 : 8) + (ownDisplay ? 4 : 0) +
                                (ownRaw ? 4 : 0) + sizeof layoutBytes + 1;
-    const size_t textBytes = layout.size() + 1 + (ownDisplay ? display.size() + 1 : 0) +
-                             (ownRaw ? raw.size() + 1 : 0) + (tabRuns ? runs.size() : 0);
-    char* at = arena.Allocate(headerBytes + textBytes);
+    // A layout text kept where it is has its record in the room in front
+    // of it, and the other texts' own bytes elsewhere in the arena.
+    static_assert(8 + 8 + 8 + 4 + 4 + 4 + 1 <= TextString::kSharedFrontRoom, "the record fits the room");
+    char* room = kept ? arena.KeepShared(*whole) : nullptr;
+    const bool elsewhere = room && ownBytes > 0;
+    char* own = elsewhere ? arena.Allocate(ownBytes) : nullptr;
+    char* at = room ? room + TextString::kSharedFrontRoom - headerBytes - (elsewhere ? 8 : 0)
+                    : arena.Allocate(headerBytes + layout.size() + 1 + ownBytes);
     auto put = [&at](const void* bytes, size_t size) {
         if (size > 0) std::memcpy(at, bytes, size);
         at += size;
     };
+    const uint8_t before =
+        static_cast<uint8_t>((sameOrigin ? 0 : kHasOrigin) | (replacements ? kHasReplacements : 0) |
+                             (elsewhere ? kHasTextsElsewhere : 0) | (room ? kKeptInPlace : 0));
     // NOLINTNEXTLINE(bugprone-sizeof-expression): the record stores the pointer's own bytes
-    static_assert(sizeof(SourcePosition) == 8 && sizeof(AnalysedLine*) <= 8);
+    static_assert(sizeof(SourcePosition) == 8 && sizeof(AnalysedLine*) <= 8 && sizeof own <= 8);
     // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is stored
     if (replacements) put(&replacements, sizeof replacements);
     if (!sameOrigin) put(origin, sizeof *origin);
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is stored
+    if (elsewhere) put(&own, sizeof own);
     if (ownDisplay) put(&displayBytes, sizeof displayBytes);
     if (ownRaw) put(&rawBytes, sizeof rawBytes);
     put(&layoutBytes, sizeof layoutBytes);
     *at++ =
         static_cast<char>(static_cast<uint8_t>(displaySource) | static_cast<uint8_t>(rawSource) << 2 | before << 4);
-    const char* const layoutText = at;
-    layoutAddress = AddressOf(layoutText);
     hasOther = 1;
     auto putText = [&put, &at](std::string_view text, bool terminated) {
         put(text.data(), text.size());
         if (terminated) *at++ = '\0';
     };
-    putText(layout, true);
+    const char* layoutText = at;
+    if (room)
+        layoutText = layout.data();  // and its NUL after it
+    else
+        putText(layout, true);
+    if (elsewhere) at = own;
     if (ownDisplay) putText(display, true);
     if (ownRaw) putText(raw, true);
     if (tabRuns) putText(runs, false);
+    layoutAddress = AddressOf(layoutText);
     length = wide ? unicode::DisplayWidth(layoutText, layoutBytes) : layoutBytes;
 }
 
@@ -223,6 +252,10 @@ PreFormLine::OtherTexts PreFormLine::Other() const {
     take(other.layoutBytes);
     if (other.raw == Source::Own) take(other.rawBytes);
     if (other.display == Source::Own) take(other.displayBytes);
+    if (other.before & kHasTextsElsewhere) {
+        at -= sizeof other.elsewhere;
+        std::memcpy(&other.elsewhere, at, sizeof other.elsewhere);
+    }
     other.beforeEnd = at;
     return other;
 }
@@ -255,11 +288,23 @@ LineText PreFormLine::Display() const {
     if (!hasOther) return Layout();
     const OtherTexts other = Other();
     if (other.display == Source::Layout) return Layout();
-    return LineText{LayoutBytes() + other.layoutBytes + 1, other.displayBytes};
+    return LineText{other.elsewhere ? other.elsewhere : LayoutBytes() + other.layoutBytes + 1, other.displayBytes};
+}
+
+void PreFormLine::PutLayoutPiece(TextString& to, int first, int n) const {
+    if (hasOther && first == 0 && n > 0) {
+        const OtherTexts other = Other();
+        if ((other.before & kKeptInPlace) && n == other.layoutBytes) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is kept in 48 bits (see the class)
+            to.JoinSharedText(reinterpret_cast<char*>(static_cast<uintptr_t>(layoutAddress)), n);
+            return;
+        }
+    }
+    to.AssignChars(LayoutBytes() + first, n);
 }
 
 const char* PreFormLine::AfterTexts(const OtherTexts& other) const {
-    const char* after = LayoutBytes() + other.layoutBytes + 1;
+    const char* after = other.elsewhere ? other.elsewhere : LayoutBytes() + other.layoutBytes + 1;
     if (other.display == Source::Own) after += other.displayBytes + 1;
     return after;
 }

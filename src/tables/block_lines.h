@@ -72,6 +72,13 @@ public:
     }
     // A copy of `text` followed by a NUL (the empty text needs no bytes).
     LineText Copy(std::string_view text);
+    // Keeps `text`, whose buffer is shared (a long line's text: see
+    // TextString::ShareBufferOf), where it is rather than copying it: the
+    // block shares the buffer.  Returns the room in front of the text for
+    // the caller to write (TextString::kSharedFrontRoom bytes), or null
+    // (nothing kept) when the text's buffer is not shared or its room was
+    // given to another.
+    char* KeepShared(const TextString& text);
     // Keeps `line` for the block's life; returns it.
     AnalysedLine* Keep(std::unique_ptr<AnalysedLine> line);
 
@@ -103,12 +110,14 @@ private:
     static constexpr size_t kOwnChunkBytes = kChunkBytes / 16;
     static constexpr size_t kNoLine = SIZE_MAX;  // bytes that belong to no line: kept
     // A chunk for the small texts has pages of its own; a large text's own
-    // chunk comes from the heap (a mapping for each would be many).
+    // chunk comes from the heap (a mapping for each would be many), or is
+    // the buffer of a text kept where it is (KeepShared).
     struct Chunk {
         PageRun pages;
         std::unique_ptr<char[]> heap;
         size_t lastLine = 0;  // the last line with texts here (kNoLine: kept to the end)
-        bool Held() const { return pages.data() || heap; }
+        TextString kept;
+        bool Held() const { return pages.data() || heap || !kept.IsEmpty(); }
     };
     std::vector<Chunk> chunks;
     size_t filledChunks = 0;  // chunks made for the small texts
@@ -235,6 +244,11 @@ public:
     // the others.
     AnalysedLine* Replacements() const;
 
+    // Puts the `n` bytes of the layout text from byte `first` on into `to`:
+    // a copy, or the layout text's own buffer shared (copy on write) where
+    // they are the whole of a layout text kept where it is (a long line).
+    void PutLayoutPiece(TextString& to, int first, int n) const;
+
     // Replace one of the texts (the others keep their values); new bytes
     // come from `arena`.  `length` follows the layout text.
     void SetLayout(LineTextArena& arena, std::string_view text);
@@ -252,17 +266,26 @@ private:
     // What stands before the lengths of the OtherTexts record, each 8 bytes.
     static constexpr uint8_t kHasOrigin = 1;  // the SourcePosition in the main file
     static constexpr uint8_t kHasReplacements = 2;  // the AnalysedLine* (kept by the arena)
+    // Where the display and raw texts' own bytes (or the tab runs) stand,
+    // for a layout text kept where it is (LineTextArena::KeepShared), after
+    // which there is no room for them.
+    static constexpr uint8_t kHasTextsElsewhere = 4;
+    // The layout text is kept where it is: the whole text of a shared buffer.
+    static constexpr uint8_t kKeptInPlace = 8;
     // The record as read.  In the arena, going back from the layout text:
     // one byte of the two sources and the `before` bits, the layout text's
     // length, the raw text's length (only when it has bytes of its own),
-    // the display text's (likewise), then what `before` names.
+    // the display text's (likewise), then what `before` names (from the
+    // lengths on: where the texts' own bytes are, the origin, the
+    // replacements).
     struct OtherTexts {
         int layoutBytes = 0;
         int displayBytes = 0;  // 0 unless the display text has bytes of its own
         int rawBytes = 0;  // 0 unless the raw text has bytes of its own
         Source display = Source::Layout;
         Source raw = Source::Layout;
-        uint8_t before = 0;  // kHasOrigin | kHasReplacements
+        uint8_t before = 0;  // kHasOrigin | kHasReplacements | kHasTextsElsewhere
+        const char* elsewhere = nullptr;  // the texts' own bytes (kHasTextsElsewhere)
         const char* beforeEnd = nullptr;  // where what `before` names ends
     };
 
@@ -290,8 +313,11 @@ private:
     // Gives the line its texts (with an OtherTexts record unless the line
     // needs none) and measures the layout text.  `origin`: the position in
     // the main file of a line of an included file (null for the others).
+    // `whole`: a text whose bytes the layout text is, all of them; when its
+    // buffer is shared (a long line), the layout text is kept where it is
+    // (LineTextArena::KeepShared) rather than copied.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
-               AnalysedLine* replacements, const SourcePosition* origin);
+               AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr);
 };
 
 // The runs of blanks of a layout text that stand for tabs of its raw text:

@@ -445,6 +445,10 @@ int GuessWholeTextAlignment(const PreForm* engine, int configured, int span, int
     // As MakeEmpty does, without a call for each text.
     auto empty = [](TextString& part) {
         if (part.length != 0) {
+            if (part.capacity < 0) {
+                part.MakeEmpty();  // a long line's text it shared (see PreFormLine::PutLayoutPiece)
+                return;
+            }
             part.length = 0;
             if (part.capacity > 0) part.buffer[0] = '\0';
         }
@@ -1134,7 +1138,7 @@ bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int 
         cell->column = cut.column;
         cell->span = cut.span;
         cell->alignment = cut.alignment;
-        AssignPiece(cell->text, layout.buffer + cut.first, cut.length);
+        line.PutLayoutPiece(cell->text, cut.first, cut.length);
         for (int k = cut.column + 1; k < cut.column + cut.span; ++k) {
             TableCell* covered = row->CellAt(k);
             covered->column = k;
@@ -1434,7 +1438,7 @@ bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int col
     const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
     const LineText layout = line.Layout();
     TextString& text = row->CellAt(column)->text;
-    AssignPiece(text, layout.buffer + filled->first, filled->length);
+    line.PutLayoutPiece(text, filled->first, filled->length);
     // Text beyond the columns the detection stopped at stands in the last
     // cell; its tabs are shown as blanks.
     const bool joined = columns.Cut().joinedFrom >= 0 && line.length > columns.Cut().joinedFrom;

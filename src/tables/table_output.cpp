@@ -257,6 +257,9 @@ bool IsOnlySpacing(std::string_view text) {
 void FormatLineBreakPieces(TextString& text, TextString& copy) {
     const std::string_view in = text.view();
     char* const data = text.buffer;
+    // A text whose buffer is shared (a long line's) is never written in
+    // place.
+    const bool inPlace = !text.SharesBuffer();
     bool copying = false;
     size_t write = 0;
     auto put = [&](const char* from, size_t n, size_t room) {
@@ -264,7 +267,7 @@ void FormatLineBreakPieces(TextString& text, TextString& copy) {
             write += n;
             return;
         }
-        if (!copying && write + n > room) {
+        if (!copying && (!inPlace || write + n > room)) {
             copying = true;
             copy.MakeEmpty();
             copy.ReserveAbout(static_cast<int64_t>(in.size()) + 16);
@@ -300,7 +303,7 @@ void FormatLineBreakPieces(TextString& text, TextString& copy) {
     }
     if (copying) {
         std::swap(text, copy);
-        if (copy.capacity > kKeptScratchBytes) copy = TextString();
+        GiveBackLargeRoom(copy);
     } else {
         text.SubString(0, static_cast<int>(write));
     }

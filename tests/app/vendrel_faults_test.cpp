@@ -62,42 +62,52 @@ protected:
     }
 };
 
-// A conversion that runs out of memory (its input holds a line larger than
-// all the memory the program may have) is reported and abandoned: its
+// A conversion that runs out of memory is reported and abandoned: its
 // earlier output stays, nothing of it is left behind, and it stays out of
-// the index page; the next file converts exactly as it does alone.
+// the index page; the next file converts exactly as it does alone (its
+// table numbered as the first of the run, though the failed file's table
+// was numbered before it failed).  The memory runs out while the file is
+// read (a line larger than all the memory the program may have) or while
+// its table is written (a cell whose tags write more than that).
 TEST_F(FaultsTest, AFileThatRunsOutOfMemoryIsAbandonedAndTheRunGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer reserves more address space than any limit a conversion could fail under";
 #endif
     constexpr unsigned long long kLimit = 48ull << 20;
-    std::string big = "Name   Value\n";
-    big.reserve(size_t{64} << 20);
-    while (big.size() < (size_t{64} << 20)) big += "word ";
-    big += "\n";
-    Write("t.txt", big);
-    big = std::string();
-    Write("t.html", "old\n");
+    std::string longLine = "Name   Value\n";
+    longLine.reserve(size_t{64} << 20);
+    while (longLine.size() < (size_t{64} << 20)) longLine += "word ";
+    longLine += "\n";
+    // 2,000 tags of 10,000 blanks: 120 MB of markup for a cell.
+    std::string cell = "Name   Value\nA      ";
+    for (int i = 0; i < 2000; ++i) cell += "[[SPACES 10000]]";
+    cell += "\n";
     Write("z.txt", kTable);
 
     const ProgramRun alone = RunVendrelWithMemoryLimit(folder, {"z.txt", "/INDEX"}, kLimit);
     ASSERT_EQ(alone.status, 0) << alone.err;
     const std::string zAlone = ReadWhole(folder / "z.html");
     ASSERT_NE(zAlone.find("Gamma"), std::string::npos);
-    fs::remove(folder / "z.html");
-    fs::remove(folder / "dirindex.html");
+    ASSERT_NE(zAlone.find("ID=\"table_0\""), std::string::npos);
 
-    const ProgramRun run = RunVendrelWithMemoryLimit(folder, {"t.txt", "z.txt", "/INDEX"}, kLimit);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(run.ErrHas("ERROR: Conversion of " + At("t.txt") +
-                           " failed: not enough memory (the earlier output is kept)\n"))
-        << run.err;
-    EXPECT_EQ(ReadWhole(folder / "t.html"), "old\n");
-    EXPECT_EQ(ReadWhole(folder / "z.html"), zAlone);
-    const std::string index = ReadWhole(folder / "dirindex.html");
-    EXPECT_NE(index.find("z.html"), std::string::npos) << index;
-    EXPECT_EQ(index.find("t.html"), std::string::npos) << index;
-    EXPECT_FALSE(AnyHiddenFile());
+    for (const std::string* input : {&longLine, &cell}) {
+        SCOPED_TRACE(input == &cell ? "while written" : "while read");
+        Write("t.txt", *input);
+        Write("t.html", "old\n");
+        fs::remove(folder / "z.html");
+        fs::remove(folder / "dirindex.html");
+        const ProgramRun run = RunVendrelWithMemoryLimit(folder, {"t.txt", "z.txt", "/INDEX"}, kLimit);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(run.ErrHas("ERROR: Conversion of " + At("t.txt") +
+                               " failed: not enough memory (the earlier output is kept)\n"))
+            << run.err;
+        EXPECT_EQ(ReadWhole(folder / "t.html"), "old\n");
+        EXPECT_EQ(ReadWhole(folder / "z.html"), zAlone);
+        const std::string index = ReadWhole(folder / "dirindex.html");
+        EXPECT_NE(index.find("z.html"), std::string::npos) << index;
+        EXPECT_EQ(index.find("t.html"), std::string::npos) << index;
+        EXPECT_FALSE(AnyHiddenFile());
+    }
 }
 
 // Whatever the run reads (an include file, a header file, a file another
@@ -147,7 +157,8 @@ TEST_F(FaultsTest, NoFileTheRunReadsIsReplaced) {
 }
 
 // A viewer that runs on holds no pipe of the program: a script that reads
-// the program's output through a pipe goes on as soon as the program ends.
+// the program's output through a pipe goes on as soon as the program ends,
+// even where it gave the program the pipe on another descriptor as well.
 TEST_F(FaultsTest, AScriptNeverWaitsForTheViewer) {
     const fs::path record = folder / "viewer.pid";
     const fs::path viewer = folder / "viewer.sh";
@@ -157,7 +168,8 @@ TEST_F(FaultsTest, AScriptNeverWaitsForTheViewer) {
     WriteSettings("\\BrowserCommand=" + viewer.string() + "\n");
     Write("a.txt", kTable);
     std::string command = "cd '" + folder.string() + "' && env -u WAYLAND_DISPLAY DISPLAY=:99 XDG_CONFIG_HOME='" +
-                          (folder / "cfg").string() + "' '" VENDREL_BINARY "' a.txt < /dev/null 2>&1 | cat > '" +
+                          (folder / "cfg").string() +
+                          "' '" VENDREL_BINARY "' a.txt < /dev/null 2>&1 3>&1 | cat > '" +
                           (folder / "piped.txt").string() + "'";
     std::string shell = "sh", option = "-c";
     char* words[] = {shell.data(), option.data(), command.data(), nullptr};

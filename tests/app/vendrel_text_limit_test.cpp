@@ -1,8 +1,8 @@
 // The vendrel program on inputs whose texts grow far beyond their size: a
 // table cell of many [[SPACES]] tags (its output thousands of times its
 // input) and a line of tabs expanded at a large tab size.  Below the limit of
-// a text (2 GiB) such a file converts, in memory of about twice its largest
-// text; beyond it, the file is reported with what was too large, its earlier
+// a text (2 GiB) such a file converts, in memory of at most about twice its
+// largest text (once for a line of tabs read as delimited fields); beyond it, the file is reported with what was too large, its earlier
 // output is kept and the run goes on with the next file, failing (exit 1).
 // Each run's address space is limited in the child (setrlimit) and its peak
 // memory read from wait4; the sanitizers' own memory makes both meaningless,
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,31 +97,45 @@ TEST_F(VendrelTextLimit, ACellBeyondTheLimitFailsItsFileAndTheNextConverts) {
     EXPECT_TRUE(run.ErrHas("ERROR: Conversion of \"")) << run.err;
     EXPECT_TRUE(run.ErrHas(TooLargeMessage("s.txt", "a table cell of line 2 would be 2147520000"))) << run.err;
     EXPECT_EQ(ReadWhole(folder / "s.html"), "old\n");
-    EXPECT_NE(ReadWhole(folder / "z.html").find("<TD>Z  1</TD>"), std::string::npos);
+    const std::string z = ReadWhole(folder / "z.html");
+    EXPECT_NE(z.find("<TD>Z  1</TD>"), std::string::npos);
+    // Numbered as the run's first table: the failed file's is written nowhere.
+    EXPECT_NE(z.find("ID=\"table_0\""), std::string::npos) << z;
     EXPECT_LE(run.peakBytes, (2048ll << 20) + (2048ll << 20) / 5 + kFixedBytes);
 }
 
 // A line of tabs at each layout: aligned by blanks (the table found in it),
-// tab-delimited and comma-delimited.
-class VendrelTabLine : public VendrelTextLimit, public testing::WithParamInterface<const char*> {
+// tab-delimited and comma-delimited; with the times its blanks are held at
+// once at most.  The line is read, analysed and kept by its table once;
+// aligned by blanks, the line is one table cell whose blanks the page's
+// HTML holds too until it is written in lines (where they are dropped).
+struct TabLayout {
+    const char* word;  // the qualifier, or none
+    int copies;
+};
+void PrintTo(const TabLayout& layout, std::ostream* out) { *out << layout.word << " " << layout.copies; }
+
+class VendrelTabLine : public VendrelTextLimit, public testing::WithParamInterface<TabLayout> {
 protected:
     std::vector<std::string> Words(const std::string& input) const {
         std::vector<std::string> words;
-        if (*GetParam()) words.emplace_back(GetParam());
+        if (*GetParam().word) words.emplace_back(GetParam().word);
         words.push_back(input);
         return words;
     }
 };
 
-TEST_P(VendrelTabLine, IsHeldInAboutTwiceTheBlanksItExpandsTo) {
+TEST_P(VendrelTabLine, HoldsItsBlanksOnceBesideWhatItsOutputHolds) {
     if (!kMemoryMeasured) GTEST_SKIP() << "the sanitizers' memory is no measure";
-    constexpr size_t kTabs = 1000000;  // 64 M blanks from 1 MB of tabs
+    constexpr size_t kTabs = 2000000;  // 128 M blanks from 2 MB of tabs
     ASSERT_TRUE(WriteWhole(folder / "t.txt", TabLine(kTabs)));
     const ProgramRun run = Run(Words("t.txt"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadWhole(folder / "t.html").find('x'), std::string::npos);
     const long long blanks = static_cast<long long>(kTabs + 2) * 64;
-    EXPECT_LE(run.peakBytes, 2 * blanks + blanks / 5 + kFixedBytes) << "blanks " << blanks;
+    const long long tabs = static_cast<long long>(kTabs);  // the line as read, kept beside
+    EXPECT_LE(run.peakBytes, GetParam().copies * blanks + blanks / 10 + 2 * tabs + kFixedBytes)
+        << "blanks " << blanks;
 }
 
 TEST_P(VendrelTabLine, ExpandedBeyondTheLimitFailsItsFileAndTheNextConverts) {
@@ -143,9 +158,10 @@ TEST_P(VendrelTabLine, ExpandedBeyondTheLimitFailsItsFileAndTheNextConverts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, VendrelTabLine, testing::Values("", "/TABBED", "/COMMA"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             const std::string word = info.param;
+INSTANTIATE_TEST_SUITE_P(Layouts, VendrelTabLine,
+                         testing::Values(TabLayout{"", 2}, TabLayout{"/TABBED", 1}, TabLayout{"/COMMA", 1}),
+                         [](const testing::TestParamInfo<TabLayout>& info) {
+                             const std::string word = info.param.word;
                              return word.empty() ? std::string("SpaceAligned") : word.substr(1);
                          });
 

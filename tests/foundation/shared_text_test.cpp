@@ -150,3 +150,46 @@ TEST(SharedText, EditEachEditsASharedBufferOnceAndKeepsItShared) {
     EXPECT_EQ(c.View().substr(0, 1), "E");
     EXPECT_EQ(c.View()[5], 'c');
 }
+
+// A long text assigned from a TextString that it does not equal shares
+// that TextString's buffer (one it equals is shared as ever): a change of
+// either leaves the other as it was.  A short one is a copy.
+TEST(SharedText, ALongTextSharesTheBufferOfTheTextItIsAssignedFrom) {
+    const struct {
+        std::string text;
+        bool sharesTheBuffer;
+    } cases[] = {{kShort, false}, {"", false}, {kLong, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        SharedText raw;
+        raw.Assign(LongWith('r'));
+        TextString line{std::string_view(c.text)};
+        SharedText tagged;
+        tagged.AssignSharingBuffer(line, raw);
+        EXPECT_EQ(line.SharesBuffer(), c.sharesTheBuffer);
+        if (c.sharesTheBuffer) {
+            EXPECT_EQ(tagged->buffer, line.buffer);
+        }
+        EXPECT_EQ(tagged.View(), c.text);
+        SharedText plain(tagged);
+        // The line changes: the texts keep what it was.
+        line.AppendChar('!');
+        EXPECT_EQ(line.view(), c.text + "!");
+        EXPECT_EQ(tagged.View(), c.text);
+        EXPECT_EQ(plain.View(), c.text);
+        // A text edited leaves the line and the other texts.
+        tagged.Edit().AppendChar('?');
+        EXPECT_EQ(tagged.View(), c.text + "?");
+        EXPECT_EQ(plain.View(), c.text);
+        EXPECT_EQ(line.view(), c.text + "!");
+        EXPECT_LE(plain.Room(), plain.Length() + SharedText::kShareFrom);
+    }
+    // Equal to the text given, the raw text's buffer is shared instead.
+    SharedText raw;
+    raw.Assign(kLong);
+    TextString line{std::string_view(kLong)};
+    SharedText tagged;
+    tagged.AssignSharingBuffer(line, raw);
+    EXPECT_TRUE(tagged.SameAs(raw));
+    EXPECT_FALSE(line.SharesBuffer());
+}

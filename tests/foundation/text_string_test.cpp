@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -647,3 +649,150 @@ TEST(TextStringLimit, TabsThatExpandToTheLimitItselfAreAllExpanded) {
     EXPECT_EQ(text.substr(static_cast<size_t>(kTabs) * 64), std::string(kTail, 'z'));
 }
 #endif
+
+// ---------------------------------------------------------------------------
+// Texts that share a buffer
+
+namespace {
+
+// A text long enough to be shared, with a bit of everything the edits
+// look for: blanks, tabs, bytes beyond ASCII, an escape sequence, escapes.
+std::string SharedSample() {
+    std::string text = "  Lead\ttab\x92q\x97\xA0\xC4 %41 \x1B[1mbold\x1B[0m  ";
+    while (text.size() < 20000) text += "word  \t";
+    return text + "end  ";
+}
+
+}  // namespace
+
+// Whatever changes one of two texts that share a buffer changes that text
+// as it changes a text of its own, and leaves the other as it was.
+TEST(TextStringShared, AChangeOfEitherTextLeavesTheOtherAsItWas) {
+    const struct {
+        const char* name;
+        void (*edit)(TextString&);
+    } edits[] = {
+        {"AppendChar", [](TextString& t) { t.AppendChar('!'); }},
+        {"Append", [](TextString& t) { t.Append("more"); }},
+        {"Append of itself", [](TextString& t) { t.AppendBytes(t.buffer + 2, 10); }},
+        {"AppendNumber", [](TextString& t) { t.AppendNumber('i', 14, 1); }},
+        {"Insert", [](TextString& t) { t.Insert(3, "xyz"); }},
+        {"InsertChar", [](TextString& t) { t.InsertChar(0, '>'); }},
+        {"RemoveChar", [](TextString& t) { t.RemoveChar(0, 'w', 0); }},
+        {"ReplaceChar", [](TextString& t) { t.ReplaceChar(0, 'o', '0', 0); }},
+        {"Replace longer", [](TextString& t) { t.Replace("word", "phrase", 0, 1); }},
+        {"Replace shorter", [](TextString& t) { t.Replace("word", "w", 0, 0); }},
+        {"ReplaceFrom with a mask", [](TextString& t) { t.ReplaceFrom(0, "word", nullptr, 3, 1, "#", nullptr); }},
+        {"SubString", [](TextString& t) { t.SubString(5, 100); }},
+        {"Trim", [](TextString& t) { t.Trim(0, " "); }},
+        {"Trim of a set", [](TextString& t) { t.Trim(1, " d"); }},
+        {"CollapseBlanks", [](TextString& t) { t.CollapseBlanks(); }},
+        {"ExpandTabs", [](TextString& t) { t.ExpandTabs(8); }},
+        {"RemoveCharClass", [](TextString& t) { t.RemoveCharClass(4); }},
+        {"ConvertDOSCharacters", [](TextString& t) { t.ConvertDOSCharacters(1, 1, nullptr); }},
+        {"ConvertMacCharacters", [](TextString& t) { t.ConvertMacCharacters(); }},
+        {"ConvertSmartPunctuation", [](TextString& t) { t.ConvertSmartPunctuation(); }},
+        {"ConvertKOI8RToWindows1251", [](TextString& t) { t.ConvertKOI8RToWindows1251(); }},
+        {"DecodeURLEscapes", [](TextString& t) { t.DecodeURLEscapes(); }},
+        {"RemoveTerminalEscapes", [](TextString& t) { t.RemoveTerminalEscapes(nullptr, nullptr, nullptr); }},
+        {"Assign of a part of itself", [](TextString& t) { t.Assign(t.buffer + 7); }},
+        {"AssignChars of a part of itself", [](TextString& t) { t.AssignChars(t.buffer + 7, 30); }},
+        {"AssignSubstring of itself", [](TextString& t) { t.AssignSubstring(t.buffer, 4, 12); }},
+        {"AssignChars of another", [](TextString& t) { t.AssignChars("other", 5); }},
+        {"MakeEmpty", [](TextString& t) { t.MakeEmpty(); }},
+        {"Reserve and a write in its room",
+         [](TextString& t) {
+             t.Reserve(t.length + 8);
+             t.buffer[0] = '*';
+         }},
+        {"MakeWritable and a write",
+         [](TextString& t) {
+             t.MakeWritable();
+             t.buffer[1] = '*';
+         }},
+    };
+    const std::string sample = SharedSample();
+    for (const auto& edit : edits) {
+        for (const bool editTheFirst : {true, false}) {
+            SCOPED_TRACE(std::string(edit.name) + (editTheFirst ? ", the text shared" : ", the one sharing"));
+            TextString expected(std::string_view{sample});
+            edit.edit(expected);
+            TextString first(std::string_view{sample});
+            TextString second;
+            second.ShareBufferOf(first);
+            ASSERT_EQ(first.buffer, second.buffer);
+            ASSERT_TRUE(first.SharesBuffer() && second.SharesBuffer());
+            TextString& edited = editTheFirst ? first : second;
+            const TextString& other = editTheFirst ? second : first;
+            edit.edit(edited);
+            EXPECT_EQ(edited.view(), expected.view());
+            EXPECT_EQ(edited.buffer[edited.length], '\0');
+            EXPECT_EQ(other.view(), sample);
+            EXPECT_EQ(other.buffer[other.length], '\0');
+        }
+    }
+}
+
+// The last text left on a shared buffer takes it over without a copy, and
+// a buffer is freed whichever text lets it go last (the sanitizers' build
+// sees a leak or a second free).
+TEST(TextStringShared, TheLastTextOnABufferTakesItOver) {
+    const std::string sample = SharedSample();
+    for (const bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst);
+        auto first = std::make_unique<TextString>(std::string_view{sample});
+        auto second = std::make_unique<TextString>();
+        second->ShareBufferOf(*first);
+        TextString third;
+        third.JoinBufferOf(*second);
+        EXPECT_EQ(third.buffer, first->buffer);
+        (firstGoesFirst ? first : second).reset();
+        TextString& left = firstGoesFirst ? *second : *first;
+        third = TextString();
+        const char* const text = left.buffer;
+        left.AppendChar('!');  // room for one more: the block it had
+        EXPECT_FALSE(left.SharesBuffer());
+        EXPECT_LE(left.buffer, text);
+        EXPECT_EQ(left.view(), sample + "!");
+    }
+    // A text moved keeps its share; one assigned a copy takes a buffer of
+    // its own.
+    TextString original(std::string_view{sample});
+    TextString sharer;
+    sharer.ShareBufferOf(original);
+    TextString moved(std::move(sharer));
+    EXPECT_TRUE(moved.SharesBuffer());
+    TextString copy(original);
+    EXPECT_FALSE(copy.SharesBuffer());
+    EXPECT_EQ(copy.view(), sample);
+    TextString assigned;
+    assigned = moved;
+    EXPECT_FALSE(assigned.SharesBuffer());
+    EXPECT_NE(assigned.buffer, moved.buffer);
+}
+
+// The room in front of a shared text is given once; a text that shares
+// nothing has none, and joining one that shares nothing copies it.
+TEST(TextStringShared, TheFrontRoomIsGivenOnce) {
+    const std::string sample = SharedSample();
+    TextString owned(std::string_view{sample});
+    EXPECT_EQ(owned.ClaimFrontRoom(), nullptr);
+    TextString joined;
+    joined.JoinBufferOf(owned);
+    EXPECT_FALSE(joined.SharesBuffer());
+    EXPECT_EQ(joined.view(), sample);
+
+    TextString sharer;
+    sharer.ShareBufferOf(owned);
+    char* const room = sharer.ClaimFrontRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room + TextString::kSharedFrontRoom, owned.buffer);
+    std::memset(room, '#', TextString::kSharedFrontRoom);  // no text's bytes
+    EXPECT_EQ(owned.ClaimFrontRoom(), nullptr);
+    EXPECT_EQ(owned.view(), sample);
+    EXPECT_EQ(sharer.view(), sample);
+    // A text the only one left on the buffer takes it over with the room.
+    sharer = TextString();
+    owned.AppendChar('!');
+    EXPECT_EQ(owned.view(), sample + "!");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,18 +48,26 @@ TEST_F(ProcessLaunchTest, TheArgumentArrivesAsOneWordWithoutAShell) {
 }
 
 // A viewer holds none of the program's streams (a pipe the program writes
-// to ends with the program) and runs in a session of its own.
+// to ends with the program), nor any other descriptor the program holds
+// (here the two ends of a pipe, as a script's `3>&1` gives one), and runs
+// in a session of its own.
 TEST_F(ProcessLaunchTest, AProgramStartsOnDevNullInASessionOfItsOwn) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);  // inherited as a program's descriptors are
     const fs::path record = folder / "streams.txt";
-    const fs::path script = Script("streams",
-                                   "for fd in 0 1 2; do set -- \"$@\" \"$(readlink /proc/$$/fd/$fd)\"; done\n"
-                                   "shift; printf '%s\\n' \"$@\" $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > '" +
-                                       record.string() + "'\n");
+    const fs::path script =
+        Script("streams", "for fd in 0 1 2 " + std::to_string(ends[0]) + " " + std::to_string(ends[1]) +
+                              "; do set -- \"$@\" \"$(readlink /proc/$$/fd/$fd)\"; done\n"
+                              "shift; printf '%s\\n' \"$@\" $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > '" +
+                              record.string() + "'\n");
     pid_t pid = 0;
-    ASSERT_EQ(StartProgram(script.string(), "x", &pid), 0);
+    const int started = StartProgram(script.string(), "x", &pid);
+    close(ends[0]);
+    close(ends[1]);
+    ASSERT_EQ(started, 0);
     WaitForStartedPrograms();
     const std::string pidText = std::to_string(pid);
-    EXPECT_EQ(ReadWhole(record), "/dev/null\n/dev/null\n/dev/null\n" + pidText + "\n" + pidText + "\n");
+    EXPECT_EQ(ReadWhole(record), "/dev/null\n/dev/null\n/dev/null\n\n\n" + pidText + "\n" + pidText + "\n");
 }
 
 TEST_F(ProcessLaunchTest, AMissingProgramGivesTheSystemErrorNumber) {
