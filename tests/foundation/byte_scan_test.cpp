@@ -57,6 +57,12 @@ uint64_t Copied(byte_scan::Mask (*copy)(char*, const char*, char), const char* p
     return hash;
 }
 
+// The pairs TallyAsciiPairs takes before an ESC or a "(", and its counts.
+uint64_t Tallied(bs::PairTally (*tally)(const char*, size_t, char, char), const char* p, size_t n) {
+    const bs::PairTally counted = tally(p, n, '\x1B', '(');
+    return (counted.pairs * 1000003u + counted.nonBlankFirsts) * 1000003u + counted.distinctNonBlank;
+}
+
 const std::vector<KernelPair>& Pairs() {
     static const std::vector<KernelPair> pairs = {
         {"MatchMask blank", true, [](const char* p, size_t) { return bs::MatchMask(p, ' '); },
@@ -114,6 +120,9 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t n) { return bs::scalar::AsciiPrefix(p, n); }},
         {"HasHighByte", false, [](const char* p, size_t n) { return uint64_t{bs::HasHighByte(p, n)}; },
          [](const char* p, size_t n) { return uint64_t{bs::scalar::HasHighByte(p, n)}; }},
+        {"TallyAsciiPairs", false,
+         [](const char* p, size_t n) { return Tallied(bs::TallyAsciiPairs<char, char>, p, n); },
+         [](const char* p, size_t n) { return Tallied(bs::scalar::TallyAsciiPairs<char, char>, p, n); }},
         {"CountBlankRuns", false, [](const char* p, size_t n) { return Runs(bs::CountBlankRuns, p, n); },
          [](const char* p, size_t n) { return Runs(bs::scalar::CountBlankRuns, p, n); }},
     };
@@ -199,6 +208,29 @@ TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
     bs::scalar::CountBlankRuns("a  b \t c", "x  y    ", 8, runs, shared);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(shared, 3);
+    // "aab c(d": the pairs up to the one that starts with "(", of which
+    // "ab" and "c(" join two different bytes that are not blanks.
+    const bs::PairTally tally = bs::scalar::TallyAsciiPairs("aab c(d", 7, '(');
+    EXPECT_EQ(tally.pairs, 5u);
+    EXPECT_EQ(tally.nonBlankFirsts, 4u);
+    EXPECT_EQ(tally.distinctNonBlank, 2u);
+    EXPECT_EQ(bs::scalar::TallyAsciiPairs("ab\xC3\xA9", 4).pairs, 1u);
+}
+
+// The counts of a long span, whose lanes are added up along the way, are
+// those of the twin.
+TEST(ByteScanTest, LongSpansAreTalliedAsByTheTwin) {
+    std::mt19937 random(58);
+    std::string text(20000, ' ');
+    for (char& c : text) c = "ab  c"[random() % 5];
+    text[17001] = '$';
+    for (const size_t n : {size_t{4096}, size_t{16 * 255 + 17}, size_t{17000}, size_t{20000}}) {
+        const bs::PairTally kernel = bs::TallyAsciiPairs(text.data(), n, '$');
+        const bs::PairTally twin = bs::scalar::TallyAsciiPairs(text.data(), n, '$');
+        EXPECT_EQ(kernel.pairs, twin.pairs) << n;
+        EXPECT_EQ(kernel.nonBlankFirsts, twin.nonBlankFirsts) << n;
+        EXPECT_EQ(kernel.distinctNonBlank, twin.distinctNonBlank) << n;
+    }
 }
 
 }  // namespace
