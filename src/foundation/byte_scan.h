@@ -199,6 +199,13 @@ inline size_t FindFolded(const char* p, size_t n, char lower) {
     return n;
 }
 
+// The offset of the first byte equal to one of those of `set`, or `n`.
+inline size_t FindFirstInSet(const char* p, size_t n, std::string_view set) {
+    for (size_t i = 0; i < n; ++i)
+        if (set.find(p[i]) != std::string_view::npos) return i;
+    return n;
+}
+
 // How many bytes are ASCII before the first that is not.
 inline size_t AsciiPrefix(const char* p, size_t n) {
     size_t i = 0;
@@ -380,6 +387,15 @@ inline size_t FindFolded(const char* p, size_t n, char lower) {
         if (const Mask found = FoldedMask(p + i, lower)) return i + static_cast<size_t>(__builtin_ctz(found));
     for (; i < n; ++i)
         if (static_cast<char>(p[i] | 0x20) == lower) return i;
+    return n;
+}
+
+inline size_t FindFirstInSet(const char* p, size_t n, std::string_view set) {
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (const Mask found = SetMask(p + i, set)) return i + static_cast<size_t>(__builtin_ctz(found));
+    for (; i < n; ++i)
+        if (set.find(p[i]) != std::string_view::npos) return i;
     return n;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -114,6 +115,9 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t n) { return bs::scalar::FindFirstOf(p, n, '\n', '\r', '\0'); }},
         {"FindFirstOf blank", false, [](const char* p, size_t n) { return bs::FindFirstOf(p, n, ' ', '\t'); },
          [](const char* p, size_t n) { return bs::scalar::FindFirstOf(p, n, ' ', '\t'); }},
+        {"FindFirstInSet", false,
+         [](const char* p, size_t n) { return bs::FindFirstInSet(p, n, std::string_view("\n\0\x9F", 3)); },
+         [](const char* p, size_t n) { return bs::scalar::FindFirstInSet(p, n, std::string_view("\n\0\x9F", 3)); }},
         {"FindFolded", false, [](const char* p, size_t n) { return bs::FindFolded(p, n, 'k'); },
          [](const char* p, size_t n) { return bs::scalar::FindFolded(p, n, 'k'); }},
         {"AsciiPrefix", false, [](const char* p, size_t n) { return bs::AsciiPrefix(p, n); },
@@ -204,6 +208,8 @@ TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
     EXPECT_EQ(bs::scalar::FoldedMask(block, 'l', 'p'), 0b0011'0000'0000'0000u);
     EXPECT_EQ(bs::scalar::FindFirstOf(block, 16, '\n', '='), 9u);
     EXPECT_EQ(bs::scalar::AsciiPrefix(block, 16), 5u);
+    EXPECT_EQ(bs::scalar::FindFirstInSet(block, 16, "=\t"), 3u);
+    EXPECT_EQ(bs::scalar::FindFirstInSet(block, 16, ""), 16u);
     int runs = 0, shared = 0;
     bs::scalar::CountBlankRuns("a  b \t c", "x  y    ", 8, runs, shared);
     EXPECT_EQ(runs, 2);
