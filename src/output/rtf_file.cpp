@@ -273,6 +273,17 @@ int RTFFile::WriteConverted(FC* set, OutputDocument* document, const char* text,
     return ::WriteLine(document, text) ? 1 : 0;
 }
 
+bool RTFFile::TakesTextAsItStands(FC* set, OutputDocument* document) const {
+    return ConvertsNothing(set) && document && document->fileStarted && IsBuffered(set);
+}
+
+int RTFFile::WriteLines(FC* set, OutputDocument* document, std::string_view lines) {
+    int result = 1;
+    if (pending.length > kFlushThreshold) result = FlushBuffer(set, document, 0);
+    pending.AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    return result;
+}
+
 int RTFFile::WriteText(FC* set, OutputDocument* document, const char* text) {
     // A text that no step converts goes to the buffer as it stands (a table
     // cell can hold a whole file).

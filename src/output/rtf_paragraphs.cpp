@@ -90,17 +90,17 @@ void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle
     }
     if (Selected(parts, &RTFParagraphParts::styleNumber)) {
         out.Append("\\s");
-        out += style->number;
+        out.AppendNumber('1', style->number, 0);
     }
     const bool spacing = Selected(parts, &RTFParagraphParts::spacing);
     if (spacing) {
         if (style->spaceBefore != 0) {
             out.Append("\\sb");
-            out += style->spaceBefore;
+            out.AppendNumber('1', style->spaceBefore, 0);
         }
         if (style->spaceAfter != 0) {
             out.Append("\\sa");
-            out += style->spaceAfter;
+            out.AppendNumber('1', style->spaceAfter, 0);
         }
     }
     const bool keep = Selected(parts, &RTFParagraphParts::keepWithNext);
@@ -113,13 +113,13 @@ void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle
         RTF_GetStyleFont(policies, document, style, override, &font, &size, &bold, &italic);
         if (IsArabicEncoding(policies)) {
             out.Append("\\ltrch \\af");
-            out += font;
+            out.AppendNumber('1', font, 0);
             out.Append(" \\rltch ");
         }
         out.Append("\\f");
-        out += font;
+        out.AppendNumber('1', font, 0);
         out.Append("\\fs");
-        out += ClampedSum(size, size);  // half points
+        out.AppendNumber('1', ClampedSum(size, size), 0);  // half points
         out.Append(bold ? "\\b" : "\\b0");
         out.Append(italic ? "\\i" : "\\i0");
     }
@@ -153,12 +153,12 @@ void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indent
     if (Selected(parts, &RTFParagraphParts::indentation)) {
         if (left != 0) {
             out.Append("\\li");
-            out += left;
+            out.AppendNumber('1', left, 0);
         }
         // "\fi" counts from the left indent, so only the difference goes in.
         if (first != left) {
             out.Append("\\fi");
-            out += first - left;
+            out.AppendNumber('1', first - left, 0);
         }
     }
 }
@@ -210,7 +210,7 @@ void RTF_WriteContentsField(FC* policies, RTFFile* document, int first, int seco
     TextString field("{\\field{\\*\\fldinst {\\kerning0 TOC ");
     if (policies && policies->IsSet(Pol::MaximumContentsLevel) && policies->GetInt(Pol::MaximumContentsLevel) > 0) {
         field.Append("\\\\o \"1-");
-        field += policies->GetInt(Pol::MaximumContentsLevel);
+        field.AppendNumber('1', policies->GetInt(Pol::MaximumContentsLevel), 0);
         field.Append("\" ");
     }
     field.Append("\\\\* MERGEFORMAT }}{\\fldrslt {\\b (Update this field (F9) to get Contents list) }}}\\par ");

@@ -21,24 +21,71 @@ using row_writing::Add;
 
 namespace {
 
-void Write(const RowWriterContext& out, const TextString& line) {
-    out.writer->WriteText(out.policies, out.writer, line.buffer);
-}
+// Where a row's lines go.  Where the RTF writer takes a text as it stands
+// (no encoding converts it, the output is buffered: the common case), the
+// lines are gathered in one text and handed over together, some kilobytes
+// at a time; else each goes to the writer's WriteText as it is made.
+class RowLines {
+public:
+    explicit RowLines(const RowWriterContext& out)
+        : out_(out), rtf_(dynamic_cast<RTFFile*>(out.writer)), gathered_(out.scratch.rtfRowLines) {
+        gathering_ = rtf_ && rtf_->TakesTextAsItStands(out.policies, out.writer);
+        gathered_.MakeEmpty();
+    }
+    RowLines(const RowLines&) = delete;
+    RowLines& operator=(const RowLines&) = delete;
 
-// A cell's line, done with once written: a large one is handed to the RTF
-// writer's buffer rather than copied there.
-void WriteCellLine(const RowWriterContext& out, TextString& line) {
-    auto* rtf = line.length >= RTFFile::kHandOverBytes ? dynamic_cast<RTFFile*>(out.writer) : nullptr;
-    if (rtf)
-        rtf->WriteHandedOver(out.policies, out.writer, line);
-    else
-        Write(out, line);
-}
+    // The document as an RTF writer, or null.
+    RTFFile* Rtf() const { return rtf_; }
+
+    // Writes `line` as WriteText writes it: up to a NUL byte.
+    void Write(const TextString& line) {
+        if (!gathering_) {
+            out_.writer->WriteText(out_.policies, out_.writer, line.buffer);
+            return;
+        }
+        Add(gathered_, std::string_view(line.buffer, strnlen(line.buffer, static_cast<size_t>(line.length))));
+        Add(gathered_, "\n");
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    void Write(const char* line) {
+        if (!gathering_) {
+            out_.writer->WriteText(out_.policies, out_.writer, line);
+            return;
+        }
+        Add(gathered_, line);
+        Add(gathered_, "\n");
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    // A cell's line, done with once written: a large one is handed to the
+    // RTF writer's buffer rather than copied there.
+    void WriteCell(TextString& line) {
+        if (line.length >= RTFFile::kHandOverBytes && rtf_) {
+            HandOver();
+            rtf_->WriteHandedOver(out_.policies, out_.writer, line);
+            return;
+        }
+        Write(line);
+    }
+    // Hands over what is gathered; the row's lines are all written then.
+    void HandOver() {
+        if (gathered_.IsEmpty()) return;
+        rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
+        gathered_.MakeEmpty();
+    }
+
+private:
+    static constexpr int kGatheredBytes = 16 << 10;
+    const RowWriterContext& out_;
+    RTFFile* rtf_;
+    TextString& gathered_;
+    bool gathering_ = false;
+};
 
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
-void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
+void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     TextString& borders = out.scratch.rtfBorders;
     TextString& line = out.scratch.rtfDefinitionLine;
     borders.MakeEmpty();
@@ -48,7 +95,7 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
     }
     line = "\\trowd \\trgaph108\\trleft";
     line.AppendNumber('1', static_cast<int>(row.rtfOffset), 0);
-    Write(out, line);
+    lines.Write(line);
     const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
                              : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
                                                                     : "";
@@ -59,22 +106,22 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
         if (*vAlignment) Add(line, vAlignment);
         Add(line, "\\cellx");
         line.AppendNumber('1', static_cast<int>(cell.rightEdge), 0);
-        Write(out, line);
+        lines.Write(line);
     }
 }
 
 // The paragraph the row's cells are in, and the group the cells open.
 // Rows are kept with the next one, except in large blocks, in Windows Help
 // source and on the last line of the block.
-void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out) {
+void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     TextString& line = out.scratch.rtfParagraphLine;
     if (row.userTable) {
         line = row.loose ? "\\widctlpar\\intbl\\adjustright" : "\\keepn\\widctlpar\\intbl\\adjustright";
     } else if (!row.lastLine || row.onlyLine) {
-        RTFFile* rtf = dynamic_cast<RTFFile*>(out.writer);
+        RTFFile* rtf = lines.Rtf();
         const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
         const RTFFontOverride* override = font.font ? &font : nullptr;
-        TextString start;
+        TextString& start = out.scratch.rtfParagraphStart;
         if (row.loose) {
             RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
             RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, &parts, override);
@@ -88,14 +135,14 @@ void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out) {
         line = "\\widctlpar\\intbl\\adjustright";
     }
     Add(line, "{");
-    Write(out, line);
+    lines.Write(line);
 }
 
 // A user table's cell: in a group of its own, with its font size, bold and
 // italic, and its gutter text at a right tab or its alignment.
-void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out) {
+void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
     if (cell.noText) {
-        out.writer->WriteText(out.policies, out.writer, "\\cell");
+        lines.Write("\\cell");
         return;
     }
     // The font size ends with a blank so that a text starting with a digit
@@ -134,15 +181,15 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out) {
     }
     line.Append(closing);
     line.Append("\\cell}");
-    Write(out, line);
+    lines.Write(line);
 }
 
 // One "\cell" line per written cell (its text with its tags carried out),
 // bold in the header row and columns, with the cell's alignment; merged
 // trailing cells are one.
-void WriteRtfCells(const RowRecord& row, RowWriterContext& out) {
+void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable) {
-        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out);
+        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out, lines);
         return;
     }
     TextString& line = out.scratch.rtfCellLine;
@@ -153,13 +200,11 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out) {
     for (const CellRecord& cell : row.cells) {
         const bool merged = cell.merged;
         // The merged cells hold a blank; a written cell's text is as its
-        // tags left it.
+        // tags left it.  The first cell's text opens with the prefix.
         TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
         if (merged) text = " ";
-        if (first) {
-            text.Insert(0, firstPrefix);
-            first = false;
-        }
+        const std::string_view prefix = first ? std::string_view(firstPrefix) : std::string_view();
+        first = false;
         opening.MakeEmpty();
         closing.MakeEmpty();
         if (!merged && (row.headerRow || cell.headerColumn)) {
@@ -168,21 +213,29 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out) {
         }
         if (!merged && cell.alignment == kAlignmentCentre) Add(opening, "\\qc ");
         if (!merged && cell.alignment == kAlignmentRight) Add(opening, "\\qr ");
-        if (opening.IsEmpty()) {
+        if (opening.IsEmpty() && (prefix.empty() || text.length >= RTFFile::kHandOverBytes)) {
             // The cell's own text ends the line (a cell can hold a whole block).
+            if (!prefix.empty()) text.Insert(0, firstPrefix);
             Add(text, "\\cell");
-            WriteCellLine(out, text);
+            lines.WriteCell(text);
         } else {
-            line = "{";
-            line.Append(opening);
-            line.Append(text);
-            line.Append(closing);
-            Add(line, "\\cell}");
-            WriteCellLine(out, line);
+            line.MakeEmpty();
+            if (!opening.IsEmpty()) {
+                Add(line, "{");
+                Add(line, opening.view());
+            }
+            Add(line, prefix);
+            Add(line, text.view());
+            if (!opening.IsEmpty()) {
+                Add(line, closing.view());
+                Add(line, "\\cell}");
+            } else {
+                Add(line, "\\cell");
+            }
+            lines.WriteCell(line);
         }
         // A text that served a large cell gives its room back.
-        for (TextString* scratch : {&text, &line})
-            if (scratch->capacity > kKeptScratchBytes) *scratch = TextString();
+        for (TextString* scratch : {&text, &line}) GiveBackLargeRoom(*scratch);
     }
 }
 
@@ -204,11 +257,14 @@ RTFFontOverride TableFontOverride(const FC* policies) {
 }  // namespace row_writing
 
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
-    if (row.userTable) out.writer->WriteText(out.policies, out.writer, "");
-    WriteRtfRowDefinition(row, out);
-    WriteRtfRowParagraph(row, out);
-    WriteRtfCells(row, out);
-    out.writer->WriteText(out.policies, out.writer, "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+    RowLines lines(out);
+    if (row.userTable) lines.Write("");
+    WriteRtfRowDefinition(row, out, lines);
+    WriteRtfRowParagraph(row, out, lines);
+    WriteRtfCells(row, out, lines);
+    lines.Write("}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+    lines.HandOver();
+    GiveBackLargeRoom(out.scratch.rtfRowLines);
 }
 
 // The caption is a paragraph of its own, before the table's rows: "Body"
@@ -232,7 +288,7 @@ void RtfTableWriter::StartTable(const TableStart& table) {
         RTF_WriteValueForPage(policies, text);
         line.Append(text);
         line.Append("\\par}");
-        Write(out, line);
+        out.writer->WriteText(policies, out.writer, line.buffer);
     }
     if (table.rtfGroup) out.writer->WriteText(policies, out.writer, "{");
 }

@@ -35,10 +35,12 @@ struct TableWriterScratch {
     TextString rtfBorders;  // WriteRtfRowDefinition
     TextString rtfDefinitionLine;  // WriteRtfRowDefinition
     TextString rtfParagraphLine;  // WriteRtfRowParagraph
+    TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
     TextString rtfCellLine;  // WriteRtfCells
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
     TextString rtfClosing;  // WriteRtfCells
+    TextString rtfRowLines;  // WriteRtfRow (the row's lines gathered)
 
     TableWriterScratch();
     ~TableWriterScratch();
