@@ -7,6 +7,11 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "context/context.h"
 #include "context/style_set.h"
@@ -39,22 +44,37 @@ public:
     RTFFile* Rtf() const { return rtf_; }
 
     // Writes `line` as WriteText writes it: up to a NUL byte.
-    void Write(const TextString& line) {
+    void Write(const TextString& line) { Write({line.view()}, 0); }
+    void Write(const char* line) { Write({std::string_view(line)}); }
+    // Writes the line made of `pieces` as WriteText writes it: up to the
+    // first NUL byte among them.  Only the piece `text` (an index into
+    // `pieces`) may hold one; the others are markup.  Gathered, the pieces
+    // are put together in the gathered text; else in a scratch text handed
+    // to WriteText.
+    static constexpr size_t kNoText = ~size_t{0};
+    void Write(std::initializer_list<std::string_view> pieces, size_t text = kNoText) {
         if (!gathering_) {
+            TextString& line = out_.scratch.rtfLine;
+            line.MakeEmpty();
+            for (const std::string_view piece : pieces) Add(line, piece);
             out_.writer->WriteText(out_.policies, out_.writer, line.buffer);
+            GiveBackLargeRoom(line);
             return;
         }
-        Add(gathered_, std::string_view(line.buffer, strnlen(line.buffer, static_cast<size_t>(line.length))));
-        Add(gathered_, "\n");
-        if (gathered_.length > kGatheredBytes) HandOver();
-    }
-    void Write(const char* line) {
-        if (!gathering_) {
-            out_.writer->WriteText(out_.policies, out_.writer, line);
-            return;
+        int64_t total = int64_t{gathered_.length} + 1;
+        for (const std::string_view piece : pieces) total += static_cast<int64_t>(piece.size());
+        gathered_.Reserve(total);
+        char* at = gathered_.buffer + gathered_.length;
+        size_t index = 0;
+        for (const std::string_view piece : pieces) {
+            const size_t kept = index++ == text ? BeforeNul(piece) : piece.size();
+            if (kept > 0) std::memcpy(at, piece.data(), kept);
+            at += kept;
+            if (kept < piece.size()) break;
         }
-        Add(gathered_, line);
-        Add(gathered_, "\n");
+        *at++ = '\n';
+        *at = '\0';
+        gathered_.length = static_cast<int>(at - gathered_.buffer);
         if (gathered_.length > kGatheredBytes) HandOver();
     }
     // A cell's line, done with once written: a large one is handed to the
@@ -76,37 +96,51 @@ public:
 
 private:
     static constexpr int kGatheredBytes = 16 << 10;
+    // How many bytes of `piece` come before a NUL byte (all when it holds
+    // none); most pieces are short, and looked at byte by byte.
+    static size_t BeforeNul(std::string_view piece) {
+        constexpr size_t kShortPiece = 32;
+        if (piece.size() > kShortPiece) {
+            const void* nul = std::memchr(piece.data(), '\0', piece.size());
+            return nul ? static_cast<size_t>(static_cast<const char*>(nul) - piece.data()) : piece.size();
+        }
+        size_t n = 0;
+        while (n < piece.size() && piece[n] != '\0') ++n;
+        return n;
+    }
     const RowWriterContext& out_;
     RTFFile* rtf_;
     TextString& gathered_;
     bool gathering_ = false;
 };
 
+// A number as AppendNumber writes it in decimal, kept in `digits`.
+std::string_view Decimal(int value, std::array<char, 16>& digits) {
+    const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    return std::string_view(digits.data(), static_cast<size_t>(end.ptr - digits.data()));
+}
+
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
 void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     TextString& borders = out.scratch.rtfBorders;
-    TextString& line = out.scratch.rtfDefinitionLine;
     borders.MakeEmpty();
     if (!row.winHelp) {
         if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
         if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
     }
-    line = "\\trowd \\trgaph108\\trleft";
-    line.AppendNumber('1', static_cast<int>(row.rtfOffset), 0);
-    lines.Write(line);
+    std::array<char, 16> digits;
+    lines.Write({"\\trowd \\trgaph108\\trleft", Decimal(static_cast<int>(row.rtfOffset), digits)});
     const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
                              : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
                                                                     : "";
     for (const CellRecord& cell : row.cells) {
-        line = borders;
-        if (cell.merge == CellRecord::Merge::kFirst) Add(line, "\\clvmgf");
-        if (cell.merge == CellRecord::Merge::kContinued) Add(line, "\\clvmrg");
-        if (*vAlignment) Add(line, vAlignment);
-        Add(line, "\\cellx");
-        line.AppendNumber('1', static_cast<int>(cell.rightEdge), 0);
-        lines.Write(line);
+        const char* merge = cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
+                            : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
+                                                                          : "";
+        lines.Write(
+            {borders.view(), merge, vAlignment, "\\cellx", Decimal(static_cast<int>(cell.rightEdge), digits)});
     }
 }
 
@@ -193,8 +227,6 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines)
         return;
     }
     TextString& line = out.scratch.rtfCellLine;
-    TextString& opening = out.scratch.rtfOpening;
-    TextString& closing = out.scratch.rtfClosing;
     const char* firstPrefix = (row.lastLine || row.looseCells) ? "\\intbl " : "\\keepn\\intbl ";
     bool first = true;
     for (const CellRecord& cell : row.cells) {
@@ -205,33 +237,34 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines)
         if (merged) text = " ";
         const std::string_view prefix = first ? std::string_view(firstPrefix) : std::string_view();
         first = false;
-        opening.MakeEmpty();
-        closing.MakeEmpty();
-        if (!merged && (row.headerRow || cell.headerColumn)) {
-            Add(opening, "\\b ");
-            Add(closing, "\\b0 ");
+        const bool bold = !merged && (row.headerRow || cell.headerColumn);
+        const int alignment = merged ? 0 : cell.alignment;
+        const bool aligned = alignment == kAlignmentCentre || alignment == kAlignmentRight;
+        const bool grouped = bold || aligned;
+        const std::string_view opening = bold ? (alignment == kAlignmentCentre  ? "{\\b \\qc "
+                                                 : alignment == kAlignmentRight ? "{\\b \\qr "
+                                                                                : "{\\b ")
+                                         : alignment == kAlignmentCentre ? "{\\qc "
+                                         : alignment == kAlignmentRight  ? "{\\qr "
+                                                                         : "";
+        const std::string_view closing = bold ? "\\b0 \\cell}" : grouped ? "\\cell}" : "\\cell";
+        const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
+        if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
+            // A short line: its pieces go to the row's lines as they are.
+            lines.Write({opening, prefix, text.view(), closing}, 2);
+            continue;
         }
-        if (!merged && cell.alignment == kAlignmentCentre) Add(opening, "\\qc ");
-        if (!merged && cell.alignment == kAlignmentRight) Add(opening, "\\qr ");
-        if (opening.IsEmpty() && (prefix.empty() || text.length >= RTFFile::kHandOverBytes)) {
-            // The cell's own text ends the line (a cell can hold a whole block).
-            if (!prefix.empty()) text.Insert(0, firstPrefix);
-            Add(text, "\\cell");
+        // A large cell (a whole block) is handed over; the cell's own text
+        // ends the line when no group opens it.
+        if (!prefix.empty()) text.Insert(0, firstPrefix);
+        if (!grouped) {
+            Add(text, closing);
             lines.WriteCell(text);
         } else {
             line.MakeEmpty();
-            if (!opening.IsEmpty()) {
-                Add(line, "{");
-                Add(line, opening.view());
-            }
-            Add(line, prefix);
-            Add(line, text.view());
-            if (!opening.IsEmpty()) {
-                Add(line, closing.view());
-                Add(line, "\\cell}");
-            } else {
-                Add(line, "\\cell");
-            }
+            Add(line, opening);
+            line.Append(text);
+            Add(line, closing);
             lines.WriteCell(line);
         }
         // A text that served a large cell gives its room back.

@@ -33,7 +33,7 @@ struct TableWriterScratch {
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
     TextString rtfBorders;  // WriteRtfRowDefinition
-    TextString rtfDefinitionLine;  // WriteRtfRowDefinition
+    TextString rtfLine;  // the RTF row writer's lines, where they are not gathered (RowLines)
     TextString rtfParagraphLine;  // WriteRtfRowParagraph
     TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
     TextString rtfCellLine;  // WriteRtfCells
