@@ -7,8 +7,6 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -23,6 +21,7 @@
 #include "policies/fc.h"
 
 using row_writing::Add;
+using row_writing::DecimalText;
 
 namespace {
 
@@ -114,12 +113,6 @@ private:
     bool gathering_ = false;
 };
 
-// A number as AppendNumber writes it in decimal, kept in `digits`.
-std::string_view Decimal(int value, std::array<char, 16>& digits) {
-    const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return std::string_view(digits.data(), static_cast<size_t>(end.ptr - digits.data()));
-}
-
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
@@ -130,8 +123,7 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
         if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
         if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
     }
-    std::array<char, 16> digits;
-    lines.Write({"\\trowd \\trgaph108\\trleft", Decimal(static_cast<int>(row.rtfOffset), digits)});
+    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
     const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
                              : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
                                                                     : "";
@@ -140,7 +132,7 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
                             : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
                                                                           : "";
         lines.Write(
-            {borders.view(), merge, vAlignment, "\\cellx", Decimal(static_cast<int>(cell.rightEdge), digits)});
+            {borders.view(), merge, vAlignment, "\\cellx", DecimalText(static_cast<int>(cell.rightEdge)).View()});
     }
 }
 
@@ -148,28 +140,24 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
 // Rows are kept with the next one, except in large blocks, in Windows Help
 // source and on the last line of the block.
 void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
-    TextString& line = out.scratch.rtfParagraphLine;
+    constexpr std::string_view kLoose = "\\widctlpar\\intbl\\adjustright";
+    constexpr std::string_view kKept = "\\keepn\\widctlpar\\intbl\\adjustright";
     if (row.userTable) {
-        line = row.loose ? "\\widctlpar\\intbl\\adjustright" : "\\keepn\\widctlpar\\intbl\\adjustright";
+        lines.Write({row.loose ? kLoose : kKept, "{"});
     } else if (!row.lastLine || row.onlyLine) {
-        RTFFile* rtf = lines.Rtf();
         const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
         const RTFFontOverride* override = font.font ? &font : nullptr;
         TextString& start = out.scratch.rtfParagraphStart;
         if (row.loose) {
             RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
-            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, &parts, override);
-            line = "\\widctlpar\\intbl\\adjustright";
+            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, &parts, override);
         } else {
-            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, nullptr, override);
-            line = "\\keepn\\widctlpar\\intbl\\adjustright";
+            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, nullptr, override);
         }
-        line.Append(start);
+        lines.Write({row.loose ? kLoose : kKept, start.view(), "{"});
     } else {
-        line = "\\widctlpar\\intbl\\adjustright";
+        lines.Write({kLoose, "{"});
     }
-    Add(line, "{");
-    lines.Write(line);
 }
 
 // A user table's cell: in a group of its own, with its font size, bold and
