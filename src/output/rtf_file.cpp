@@ -385,15 +385,18 @@ bool EndMayChange(const char* begin, const char* end) {
 }
 
 // The first newline in [from, limit) whose line EndMayChange, or `limit`.
-// The newlines after a "}" or a blank are found sixteen bytes at a time;
-// the line of each is looked at no further back than its longest form.
+// The newlines are found sixteen bytes at a time; the line of each is
+// looked at no further back than its longest form, and most at their last
+// two bytes only.
 const char* FindEndToTidy(const char* data, const char* from, const char* limit) {
     constexpr ptrdiff_t kLongestEndForm = 5;
     auto mayChange = [data](const char* newline) {
         // Each form ends in two bytes of the line: "0}" or "}}" (its last
         // byte a "}"), "  " or "r " in either case (a blank).
+        const char last = newline[-1];
+        if (last != '}' && last != ' ') return false;
         if (newline - data < 2 || newline[-2] == '\n') return false;
-        const char last = newline[-1], before = newline[-2];
+        const char before = newline[-2];
         if (last == '}' ? before != '0' && before != '}' : before != ' ' && ToLowerAscii(before) != 'r')
             return false;
         const char* begin = newline;
@@ -404,14 +407,13 @@ const char* FindEndToTidy(const char* data, const char* from, const char* limit)
     // A newline first in the buffer ends an empty line.
     if (p == data && p < limit) ++p;
     for (; limit - p >= byte_scan::kBlock; p += byte_scan::kBlock) {
-        for (byte_scan::Mask ends = byte_scan::MatchMask(p, '\n') & byte_scan::MatchMask(p - 1, '}', ' '); ends != 0;
-             ends &= ends - 1) {
+        for (byte_scan::Mask ends = byte_scan::MatchMask(p, '\n'); ends != 0; ends &= ends - 1) {
             const char* newline = p + __builtin_ctz(ends);
             if (mayChange(newline)) return newline;
         }
     }
     for (; p < limit; ++p)
-        if (*p == '\n' && (p[-1] == '}' || p[-1] == ' ') && mayChange(p)) return p;
+        if (*p == '\n' && mayChange(p)) return p;
     return limit;
 }
 
