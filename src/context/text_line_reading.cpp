@@ -90,8 +90,11 @@ void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
     int utf8Skip = 0;  // pairs still inside a counted UTF-8 sequence
     for (int i = 0; i + 1 < text.length; ++i) {
         // A run of ASCII pairs that no ISO-2022 pair starts in adds to the
-        // blank and sample counts only, and runs the skips down.
-        if (bytes[i] < 0x80 && bytes[i + 1] < 0x80 && !StartsIso2022Pair(bytes[i])) {
+        // blank and sample counts only, and runs the skips down: sixteen
+        // pairs at a time where that many are left (a short line is
+        // counted pair by pair).
+        if (text.length - i > byte_scan::kBlock && bytes[i] < 0x80 && bytes[i + 1] < 0x80 &&
+            !StartsIso2022Pair(bytes[i])) {
             const byte_scan::PairTally plain = byte_scan::TallyAsciiPairs(
                 text.buffer + i, static_cast<size_t>(text.length - i), kIso2022Firsts[0], kIso2022Firsts[1],
                 kIso2022Firsts[2], kIso2022Firsts[3], kIso2022Firsts[4]);

@@ -60,10 +60,23 @@ public:
             GiveBackLargeRoom(line);
             return;
         }
-        int64_t total = int64_t{gathered_.length} + 1;
+        PutLine(gathered_, pieces, text);
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    // Whether the lines are gathered.
+    bool Gathering() const { return gathering_; }
+    // Adds lines put together by PutLine, where the lines are gathered.
+    void WriteGathered(std::string_view putLines) {
+        Add(gathered_, putLines);
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    // Appends the line made of `pieces` to `to` as the lines are gathered
+    // (see Write), with its newline.
+    static void PutLine(TextString& to, std::initializer_list<std::string_view> pieces, size_t text = kNoText) {
+        int64_t total = int64_t{to.length} + 1;
         for (const std::string_view piece : pieces) total += static_cast<int64_t>(piece.size());
-        gathered_.Reserve(total);
-        char* at = gathered_.buffer + gathered_.length;
+        to.Reserve(total);
+        char* at = to.buffer + to.length;
         size_t index = 0;
         for (const std::string_view piece : pieces) {
             const size_t kept = index++ == text ? BeforeNul(piece) : piece.size();
@@ -73,8 +86,7 @@ public:
         }
         *at++ = '\n';
         *at = '\0';
-        gathered_.length = static_cast<int>(at - gathered_.buffer);
-        if (gathered_.length > kGatheredBytes) HandOver();
+        to.length = static_cast<int>(at - to.buffer);
     }
     // A cell's line, done with once written: a large one is handed to the
     // RTF writer's buffer rather than copied there.
@@ -123,17 +135,46 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
         if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
         if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
     }
-    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
     const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
                              : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
                                                                     : "";
-    for (const CellRecord& cell : row.cells) {
-        const char* merge = cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
-                            : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
-                                                                          : "";
-        lines.Write(
-            {borders.view(), merge, vAlignment, "\\cellx", DecimalText(static_cast<int>(cell.rightEdge)).View()});
+    auto merge = [](const CellRecord& cell) {
+        return cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
+               : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
+                                                             : "";
+    };
+    if (!lines.Gathering()) {
+        lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+        for (const CellRecord& cell : row.cells)
+            lines.Write({borders.view(), merge(cell), vAlignment, "\\cellx",
+                         DecimalText(static_cast<int>(cell.rightEdge)).View()});
+        return;
     }
+    // The rows of a table mostly share their definition: what it is made
+    // of is kept with its lines, which are put together again only for a
+    // row whose definition differs.
+    std::vector<long>& key = out.scratch.rtfDefinitionKey;
+    key.clear();
+    key.push_back(row.rtfOffset);
+    key.push_back(borders.length);
+    key.push_back(row.ruleBelow ? 1 : 0);
+    key.push_back(row.rtfVAlignment);
+    for (const CellRecord& cell : row.cells) {
+        key.push_back(cell.rightEdge);
+        key.push_back(static_cast<long>(cell.merge));
+    }
+    TextString& kept = out.scratch.rtfDefinition;
+    std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;
+    if (kept.IsEmpty() || key != keptKey) {
+        kept.MakeEmpty();
+        RowLines::PutLine(kept,
+                          {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+        for (const CellRecord& cell : row.cells)
+            RowLines::PutLine(kept, {borders.view(), merge(cell), vAlignment, "\\cellx",
+                                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+        keptKey.swap(key);
+    }
+    lines.WriteGathered(kept.view());
 }
 
 // The paragraph the row's cells are in, and the group the cells open.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "foundation/text_string.h"
 #include "output/rtf_paragraphs.h"
@@ -34,6 +35,11 @@ struct TableWriterScratch {
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
     TextString rtfBorders;  // WriteRtfRowDefinition
+    // WriteRtfRowDefinition: the lines of the last definition put together,
+    // and what it was made of (its key), with the key of the row at hand.
+    TextString rtfDefinition;
+    std::vector<long> rtfDefinitionKeptKey;
+    std::vector<long> rtfDefinitionKey;
     TextString rtfLine;  // the RTF row writer's lines, where they are not gathered (RowLines)
     TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
     TextString rtfCellLine;  // WriteRtfCells
