@@ -170,7 +170,8 @@ CharsetStatistics CountedPairByPair(const std::string& text) {
 // Runs of ASCII pairs are counted many at a time: random lines of the bytes
 // that matter give the counts of a walk one pair at a time.
 TEST_F(TextLineAcceptanceTest, CharsetCountsOfRandomLinesAreThoseOfAWalkPairByPair) {
-    const std::string kBytes = std::string("ab  \x1B$(!#B\x80\x81\xA1\xB0\xC3\xA9\xE2\x82\xFD\xFE\xFF", 23);
+    constexpr char kByteList[] = "ab  \x1B$(!#B\x80\x81\xA1\xB0\xC3\xA9\xE2\x82\xFD\xFE\xFF";
+    const std::string kBytes(kByteList, sizeof kByteList - 1);
     std::mt19937 random(58);
     for (int round = 0; round < 3000; ++round) {
         // Mostly plain letters and blanks, with others now and then.
