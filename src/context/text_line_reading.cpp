@@ -71,12 +71,12 @@ const std::initializer_list<unsigned> kMarkerBytesB = {0xA4, 0xA1, 0xA5, 0xA6, 0
 const std::initializer_list<unsigned> kMarkerBytesC = {0xC0, 0xB8, 0xB4, 0xC7, 0xBF, 0xBC,
                                                        0xB0, 0xC1, 0xCF, 0xB5, 0xB1};
 
-// The first bytes of the ISO-2022 pairs of two ASCII bytes.
+// The first bytes of the ISO-2022 pairs of two ASCII bytes, compared one
+// by one for a pair (most pairs are checked against them).
 constexpr char kIso2022Firsts[] = {'\x1B', '$', '(', '!', '#'};
-bool StartsIso2022Pair(unsigned c) {
-    return std::find(std::begin(kIso2022Firsts), std::end(kIso2022Firsts), static_cast<char>(c)) !=
-           std::end(kIso2022Firsts);
-}
+constexpr bool StartsIso2022Pair(unsigned c) { return c == 0x1B || c == '$' || c == '(' || c == '!' || c == '#'; }
+static_assert(std::all_of(std::begin(kIso2022Firsts), std::end(kIso2022Firsts),
+                          [](char c) { return StartsIso2022Pair(static_cast<unsigned char>(c)); }));
 
 bool InRange(unsigned c, unsigned low, unsigned high) { return c >= low && c <= high; }
 
@@ -91,8 +91,8 @@ void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
     for (int i = 0; i + 1 < text.length; ++i) {
         // A run of ASCII pairs that no ISO-2022 pair starts in adds to the
         // blank and sample counts only, and runs the skips down: sixteen
-        // pairs at a time where that many are left (a short line is
-        // counted pair by pair).
+        // pairs at a time where that many are left (a short line is counted
+        // pair by pair).
         if (text.length - i > byte_scan::kBlock && bytes[i] < 0x80 && bytes[i + 1] < 0x80 &&
             !StartsIso2022Pair(bytes[i])) {
             const byte_scan::PairTally plain = byte_scan::TallyAsciiPairs(
