@@ -637,8 +637,12 @@ int RemoveTags(FC& policies, const char* startDelimiter, const char* endDelimite
 
     // One pass: the text between the tags, and the tags that stay, are
     // copied to the result as the scan passes them.  A start delimiter found
-    // beyond an end delimiter is kept rather than searched for again.
-    TextString result;
+    // beyond an end delimiter is kept rather than searched for again.  The
+    // result is put together in `out` itself (keeping its room) unless `out`
+    // is the text being read.
+    TextString ownResult;
+    TextString& result = &out == &text ? ownResult : out;
+    result.MakeEmpty();
     // The texts of the tag looked at, kept for the next one.
     TextString tag, content, name;
     int kept = 0;
@@ -690,7 +694,7 @@ int RemoveTags(FC& policies, const char* startDelimiter, const char* endDelimite
         return kept;
     }
     result.AppendBytes(work.buffer + copied, work.length - copied);
-    out = std::move(result);
+    if (&result != &out) out = std::move(result);
     return kept;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "foundation/byte_scan.h"
 #include "foundation/text_line.h"
 #include "foundation/unicode_text.h"
 #include "policies/fc.h"
@@ -70,6 +71,13 @@ const std::initializer_list<unsigned> kMarkerBytesB = {0xA4, 0xA1, 0xA5, 0xA6, 0
 const std::initializer_list<unsigned> kMarkerBytesC = {0xC0, 0xB8, 0xB4, 0xC7, 0xBF, 0xBC,
                                                        0xB0, 0xC1, 0xCF, 0xB5, 0xB1};
 
+// The first bytes of the ISO-2022 pairs of two ASCII bytes, compared one
+// by one for a pair (most pairs are checked against them).
+constexpr char kIso2022Firsts[] = {'\x1B', '$', '(', '!', '#'};
+constexpr bool StartsIso2022Pair(unsigned c) { return c == 0x1B || c == '$' || c == '(' || c == '!' || c == '#'; }
+static_assert(std::all_of(std::begin(kIso2022Firsts), std::end(kIso2022Firsts),
+                          [](char c) { return StartsIso2022Pair(static_cast<unsigned char>(c)); }));
+
 bool InRange(unsigned c, unsigned low, unsigned high) { return c >= low && c <= high; }
 
 // Counts every adjacent byte pair of the text into the statistics.  Only
@@ -81,6 +89,24 @@ void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
     int shiftJisSkip = 0;  // the same after a counted Shift-JIS lead pair
     int utf8Skip = 0;  // pairs still inside a counted UTF-8 sequence
     for (int i = 0; i + 1 < text.length; ++i) {
+        // A run of ASCII pairs that no ISO-2022 pair starts in adds to the
+        // blank and sample counts only, and runs the skips down: sixteen
+        // pairs at a time where that many are left (a short line is counted
+        // pair by pair).
+        if (text.length - i > byte_scan::kBlock && bytes[i] < 0x80 && bytes[i + 1] < 0x80 &&
+            !StartsIso2022Pair(bytes[i])) {
+            const byte_scan::PairTally plain = byte_scan::TallyAsciiPairs(
+                text.buffer + i, static_cast<size_t>(text.length - i), kIso2022Firsts[0], kIso2022Firsts[1],
+                kIso2022Firsts[2], kIso2022Firsts[3], kIso2022Firsts[4]);
+            const int taken = static_cast<int>(plain.pairs);
+            stats.nonBlankChars += static_cast<int>(plain.nonBlankFirsts);
+            stats.samplePairs += static_cast<int>(plain.distinctNonBlank);
+            doubleByteSkip = std::max(doubleByteSkip - taken, 0);
+            shiftJisSkip = std::max(shiftJisSkip - taken, 0);
+            utf8Skip = std::max(utf8Skip - taken, 0);
+            i += taken - 1;
+            continue;
+        }
         const unsigned a = bytes[i];
         const unsigned b = bytes[i + 1];
         const unsigned pair = Pair(a, b);
@@ -93,8 +119,7 @@ void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
             if (doubleByteSkip > 0) --doubleByteSkip;
             if (shiftJisSkip > 0) --shiftJisSkip;
             if (utf8Skip > 0) --utf8Skip;
-            if ((a == 0x1B || a == '$' || a == '(' || a == '!' || a == '#') && PairIn(pair, kIso2022Pairs))
-                ++stats.iso2022Pairs;
+            if (StartsIso2022Pair(a) && PairIn(pair, kIso2022Pairs)) ++stats.iso2022Pairs;
             continue;
         }
 

@@ -66,6 +66,13 @@ private:
 template <typename... C>
 concept Bytes = ((std::is_same_v<C, char> || std::is_same_v<C, Needle>)&&...);
 
+// What TallyAsciiPairs counts of the pairs it takes.
+struct PairTally {
+    size_t pairs = 0;  // the pairs taken
+    size_t nonBlankFirsts = 0;  // those whose first byte is not a blank
+    size_t distinctNonBlank = 0;  // those of two different bytes, neither of them a blank
+};
+
 namespace scalar {
 
 // The bytes equal to one of `c`.
@@ -192,6 +199,13 @@ inline size_t FindFolded(const char* p, size_t n, char lower) {
     return n;
 }
 
+// The offset of the first byte equal to one of those of `set`, or `n`.
+inline size_t FindFirstInSet(const char* p, size_t n, std::string_view set) {
+    for (size_t i = 0; i < n; ++i)
+        if (set.find(p[i]) != std::string_view::npos) return i;
+    return n;
+}
+
 // How many bytes are ASCII before the first that is not.
 inline size_t AsciiPrefix(const char* p, size_t n) {
     size_t i = 0;
@@ -219,6 +233,24 @@ inline void CountBlankRuns(const char* a, const char* b, int n, int& runs, int& 
         }
         blankBefore = isBlank;
     }
+}
+
+// The pairs of neighbouring bytes among the `n` bytes at `p` (pair i is
+// p[i] and p[i + 1]), taken from the first for as long as neither byte of a
+// pair is above 0x7F and its first byte is none of `stops`.
+template <typename... C>
+requires Bytes<C...>
+inline PairTally TallyAsciiPairs(const char* p, size_t n, C... stops) {
+    PairTally tally;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const char a = p[i], b = p[i + 1];
+        if (static_cast<unsigned char>(a) >= 0x80 || static_cast<unsigned char>(b) >= 0x80 || ((a == stops) || ...))
+            break;
+        ++tally.pairs;
+        if (a != ' ') ++tally.nonBlankFirsts;
+        if (a != b && a != ' ' && b != ' ') ++tally.distinctNonBlank;
+    }
+    return tally;
 }
 
 }  // namespace scalar
@@ -358,6 +390,15 @@ inline size_t FindFolded(const char* p, size_t n, char lower) {
     return n;
 }
 
+inline size_t FindFirstInSet(const char* p, size_t n, std::string_view set) {
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (const Mask found = SetMask(p + i, set)) return i + static_cast<size_t>(__builtin_ctz(found));
+    for (; i < n; ++i)
+        if (set.find(p[i]) != std::string_view::npos) return i;
+    return n;
+}
+
 inline size_t AsciiPrefix(const char* p, size_t n) {
     size_t i = 0;
     for (; i + kBlock <= n; i += kBlock)
@@ -432,6 +473,55 @@ inline void CountBlankRuns(const char* a, const char* b, int n, int& runs, int& 
 }
 #else
 using scalar::CountBlankRuns;
+#endif
+
+#if defined(__SSE2__)
+template <typename... C>
+requires Bytes<C...>
+inline PairTally TallyAsciiPairs(const char* p, size_t n, C... stops) {
+    PairTally tally;
+    // Sixteen pairs at a time (their first bytes at p + i, their second ones
+    // a byte further) while none of them stops the count: each lane counts
+    // its pairs, and the lane counts are added up every 255 blocks and at
+    // the end.  The block that holds a stop, and the pairs after the last
+    // whole block, are taken one by one.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_cmpeq_epi8(zero, zero);
+    const __m128i blank = _mm_set1_epi8(' ');
+    __m128i nonBlankCounts = zero, distinctCounts = zero;
+    size_t blocks = 0;
+    auto addUp = [&] {
+        const __m128i a = _mm_sad_epu8(nonBlankCounts, zero), d = _mm_sad_epu8(distinctCounts, zero);
+        tally.nonBlankFirsts += static_cast<size_t>(_mm_cvtsi128_si32(a) + _mm_extract_epi16(a, 4));
+        tally.distinctNonBlank += static_cast<size_t>(_mm_cvtsi128_si32(d) + _mm_extract_epi16(d, 4));
+        nonBlankCounts = zero;
+        distinctCounts = zero;
+    };
+    size_t i = 0;
+    for (; i + kBlock < n; i += kBlock) {
+        const __m128i first = vector::Load(p + i), second = vector::Load(p + i + 1);
+        // A high byte has its top bit set, as has a lane equal to a stop.
+        if (vector::Bits(_mm_or_si128(_mm_or_si128(first, second), vector::Equal(first, stops...)))) break;
+        const __m128i blankFirst = _mm_cmpeq_epi8(first, blank);
+        nonBlankCounts = _mm_sub_epi8(nonBlankCounts, _mm_andnot_si128(blankFirst, all));
+        const __m128i notCounted =
+            _mm_or_si128(_mm_or_si128(blankFirst, _mm_cmpeq_epi8(second, blank)), _mm_cmpeq_epi8(first, second));
+        distinctCounts = _mm_sub_epi8(distinctCounts, _mm_andnot_si128(notCounted, all));
+        tally.pairs += kBlock;
+        if (++blocks == 255) {
+            addUp();
+            blocks = 0;
+        }
+    }
+    addUp();
+    const PairTally rest = scalar::TallyAsciiPairs(p + i, n - i, stops...);
+    tally.pairs += rest.pairs;
+    tally.nonBlankFirsts += rest.nonBlankFirsts;
+    tally.distinctNonBlank += rest.distinctNonBlank;
+    return tally;
+}
+#else
+using scalar::TallyAsciiPairs;
 #endif
 
 }  // namespace byte_scan

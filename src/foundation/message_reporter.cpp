@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/byte_scan.h"
 #include "foundation/run_status.h"
 #include "foundation/text_file.h"
 
@@ -34,13 +35,34 @@ bool IsUtf8C1Control(const TextString& text, int i) {
            static_cast<unsigned char>(text.buffer[i + 1]) <= 0x9F;
 }
 
+bool IsShownDifferently(const TextString& text, int i) {
+    return IsShownEscaped(static_cast<unsigned char>(text.buffer[i])) || IsUtf8C1Control(text, i);
+}
+
+// The first byte of the text shown otherwise than as it stands, or its
+// length.  Messages are long at times (a block's tag errors together): the
+// candidates, the bytes other than printable ASCII, tab and line ends (and
+// the carriage return), are found sixteen bytes at a time.
+int FirstShownDifferently(const TextString& text) {
+    const char* const bytes = text.buffer;
+    const int n = text.length;
+    int i = 0;
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
+        for (byte_scan::Mask candidates = byte_scan::OtherMask(bytes + i) | byte_scan::MatchMask(bytes + i, '\r');
+             candidates != 0; candidates &= candidates - 1) {
+            const int at = i + __builtin_ctz(candidates);
+            if (IsShownDifferently(text, at)) return at;
+        }
+    }
+    for (; i < n; ++i)
+        if (IsShownDifferently(text, i)) return i;
+    return n;
+}
+
 }  // namespace
 
 void ShowControlCharacters(TextString& text) {
-    int first = 0;
-    while (first < text.length && !IsShownEscaped(static_cast<unsigned char>(text.buffer[first])) &&
-           !IsUtf8C1Control(text, first))
-        ++first;
+    const int first = FirstShownDifferently(text);
     if (first == text.length) return;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown(text.buffer, static_cast<size_t>(first));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/byte_scan.h"
 #include "foundation/text_string.h"
 
 // ---------------------------------------------------------------------------
@@ -159,6 +160,21 @@ void CharBuffer::GrowGap(int n) {
     text_ = std::move(grown);
     capacity_ = newCapacity;
     gapLength_ = newGap;
+}
+
+int CharBuffer::FindFirstOf(int position, std::string_view bytes) const {
+    if (position < 0) position = 0;
+    if (position >= length_) return length_;
+    // The text before the gap, then the text after it.
+    if (position < gapStart_) {
+        const size_t found =
+            byte_scan::FindFirstInSet(text_.get() + position, static_cast<size_t>(gapStart_ - position), bytes);
+        if (found < static_cast<size_t>(gapStart_ - position)) return position + static_cast<int>(found);
+        position = gapStart_;
+    }
+    const size_t found = byte_scan::FindFirstInSet(text_.get() + position + gapLength_,
+                                                   static_cast<size_t>(length_ - position), bytes);
+    return position + static_cast<int>(found);
 }
 
 const char* CharBuffer::Text() const {
@@ -792,6 +808,7 @@ void PatternList::PrepareStartBytes() {
     startBytesRules_ = RuleCount();
     startBytesUsable_ = true;
     startBytes_.fill(false);
+    fewStartBytes_.clear();
     for (const auto& rule : rules_) {
         if (!PatternEngine::OpensWithRun(*rule)) {
             startBytesUsable_ = false;
@@ -802,6 +819,9 @@ void PatternList::PrepareStartBytes() {
                 startBytes_[static_cast<size_t>(c)] = true;
         }
     }
+    for (int c = 0; c < 256; ++c)
+        if (startBytes_[static_cast<size_t>(c)]) fewStartBytes_.push_back(static_cast<char>(c));
+    if (fewStartBytes_.size() > static_cast<size_t>(kFewStartBytes)) fewStartBytes_.clear();
 }
 
 void PatternList::AdjustOtherMatches(int actingRule, int oldPosition, int actingStart, int delta) {
@@ -859,8 +879,13 @@ int PatternList::Scan(const char* text, const ScanOptions* options) {
     bool stop = false;
     while (scanPosition_ < textEnd_ && !stop) {
         if (skipping && allWaiting) {
-            while (scanPosition_ < textEnd_ && !startBytes_[static_cast<unsigned char>(working_.At(scanPosition_))])
-                ++scanPosition_;
+            if (!fewStartBytes_.empty()) {
+                scanPosition_ = std::min(working_.FindFirstOf(scanPosition_, fewStartBytes_), textEnd_);
+            } else {
+                while (scanPosition_ < textEnd_ &&
+                       !startBytes_[static_cast<unsigned char>(working_.At(scanPosition_))])
+                    ++scanPosition_;
+            }
             if (scanPosition_ >= textEnd_) break;
         }
         bool anyComplete = false;

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TextString;
@@ -116,6 +117,9 @@ public:
     bool IsAllocated() const { return text_ != nullptr; }
     // The character at `i`, or NUL outside the text.
     char At(int i) const { return (i >= 0 && i < length_) ? text_[i < gapStart_ ? i : i + gapLength_] : '\0'; }
+    // The first position from `position` on whose character is one of
+    // `bytes`, or the length when there is none.
+    int FindFirstOf(int position, std::string_view bytes) const;
     // `count` characters from `position` into `out`; false (out emptied)
     // when the range lies outside the text.
     bool CopyRange(int position, int count, TextString* out) const;
@@ -301,6 +305,10 @@ private:
     std::array<bool, 256> startBytes_{};
     int startBytesRules_ = -1;
     bool startBytesUsable_ = false;
+    // The same characters as a list, looked for many at a time, when there
+    // are at most kFewStartBytes of them; else empty.
+    static constexpr int kFewStartBytes = 4;
+    std::string fewStartBytes_;
 };
 
 // The copying variant: the scanned text stays as it is and the output is

@@ -166,10 +166,16 @@ bool TrackPreSections(std::string_view text, int* inside, bool linesJoined = fal
 }
 
 // Whether `text` holds `word` (upper case), compared without regard to case.
+// The places where it may start are found sixteen bytes at a time: the
+// bytes that are its first letter once bit 0x20 is set (both cases of a
+// letter).
 bool HoldsNoCase(std::string_view text, const char* word) {
-    const char first = word[0];
-    for (size_t i = 0; i < text.size(); ++i)
-        if (ToUpperAscii(text[i]) == first && MatchesNoCaseAt(text, i, word)) return true;
+    const char folded = static_cast<char>(word[0] | 0x20);
+    for (size_t i = 0; i < text.size(); ++i) {
+        i += byte_scan::FindFolded(text.data() + i, text.size() - i, folded);
+        if (i >= text.size()) return false;
+        if (MatchesNoCaseAt(text, i, word)) return true;
+    }
     return false;
 }
 

@@ -273,6 +273,17 @@ int RTFFile::WriteConverted(FC* set, OutputDocument* document, const char* text,
     return ::WriteLine(document, text) ? 1 : 0;
 }
 
+bool RTFFile::TakesTextAsItStands(FC* set, OutputDocument* document) const {
+    return ConvertsNothing(set) && document && document->fileStarted && IsBuffered(set);
+}
+
+int RTFFile::WriteLines(FC* set, OutputDocument* document, std::string_view lines) {
+    int result = 1;
+    if (pending.length > kFlushThreshold) result = FlushBuffer(set, document, 0);
+    pending.AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    return result;
+}
+
 int RTFFile::WriteText(FC* set, OutputDocument* document, const char* text) {
     // A text that no step converts goes to the buffer as it stands (a table
     // cell can hold a whole file).
@@ -373,6 +384,39 @@ bool EndMayChange(const char* begin, const char* end) {
     return false;
 }
 
+// The first newline in [from, limit) whose line EndMayChange, or `limit`.
+// The newlines are found sixteen bytes at a time; the line of each is
+// looked at no further back than its longest form, and most at their last
+// two bytes only.
+const char* FindEndToTidy(const char* data, const char* from, const char* limit) {
+    constexpr ptrdiff_t kLongestEndForm = 5;
+    auto mayChange = [data](const char* newline) {
+        // Each form ends in two bytes of the line: "0}" or "}}" (its last
+        // byte a "}"), "  " or "r " in either case (a blank).
+        const char last = newline[-1];
+        if (last != '}' && last != ' ') return false;
+        if (newline - data < 2 || newline[-2] == '\n') return false;
+        const char before = newline[-2];
+        if (last == '}' ? before != '0' && before != '}' : before != ' ' && ToLowerAscii(before) != 'r')
+            return false;
+        const char* begin = newline;
+        while (begin > data && newline - begin < kLongestEndForm && begin[-1] != '\n') --begin;
+        return EndMayChange(begin, newline);
+    };
+    const char* p = from;
+    // A newline first in the buffer ends an empty line.
+    if (p == data && p < limit) ++p;
+    for (; limit - p >= byte_scan::kBlock; p += byte_scan::kBlock) {
+        for (byte_scan::Mask ends = byte_scan::MatchMask(p, '\n'); ends != 0; ends &= ends - 1) {
+            const char* newline = p + __builtin_ctz(ends);
+            if (mayChange(newline)) return newline;
+        }
+    }
+    for (; p < limit; ++p)
+        if (*p == '\n' && mayChange(p)) return p;
+    return limit;
+}
+
 }  // namespace
 
 int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
@@ -395,37 +439,62 @@ int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
     const bool joinLines = document && !document->outputList && !document->writtenLineForm &&
                            strnlen(data, static_cast<size_t>(pending.length)) == static_cast<size_t>(pending.length);
     int result = document ? 1 : 0;
-    int runStart = -1;  // the run of lines not yet written: [runStart, runEnd)
-    int runEnd = -1;
-    auto writeRun = [&]() {
-        if (runStart < 0) return;
-        data[runEnd] = '\0';
-        if (!::WriteLine(document, data + runStart)) result = 0;
-        runStart = -1;
+    // Writes the line [begin, lineEnd) tidied, with its newline when it has
+    // one.
+    auto writeTidied = [&](const char* begin, const char* lineEnd, bool ended) {
+        tidied.MakeEmpty();
+        tidied.AppendBytes(begin, static_cast<int>(lineEnd - begin) + (ended ? 1 : 0));
+        RTF_TidyBuffer(set, tidied);
+        if (ended) tidied.buffer[tidied.length - 1] = '\0';  // its newline, kept last by the tidy pass
+        if (result && !::WriteLine(document, tidied.buffer)) result = 0;
     };
-    for (int start = 0; result && start < pending.length;) {
-        char* const begin = data + start;
-        char* lineEnd = static_cast<char*>(std::memchr(begin, '\n', static_cast<size_t>(pending.length - start)));
-        const bool ended = lineEnd != nullptr;
-        if (!ended) lineEnd = data + pending.length;
-        if (tidy && (!nextForm || nextForm < begin)) nextForm = FindInLineForm(begin, bufferEnd);
-        if (tidy && (nextForm < lineEnd || (ended && EndMayChange(begin, lineEnd)))) {
-            writeRun();
-            tidied.MakeEmpty();
-            tidied.AppendBytes(begin, static_cast<int>(lineEnd - begin) + (ended ? 1 : 0));
-            RTF_TidyBuffer(set, tidied);
-            if (ended) tidied.buffer[tidied.length - 1] = '\0';  // its newline, kept last by the tidy pass
-            if (result && !::WriteLine(document, tidied.buffer)) result = 0;
-        } else if (joinLines) {
-            if (runStart < 0) runStart = start;
-            runEnd = static_cast<int>(lineEnd - data);
-        } else {
-            *lineEnd = '\0';
-            if (!::WriteLine(document, begin)) result = 0;
+    if (joinLines) {
+        // The lines up to the next one the tidy pass may change are one run,
+        // found without looking at each line on its own.
+        for (int start = 0; result && start < pending.length;) {
+            char* const begin = data + start;
+            const char* toTidy = bufferEnd;  // a place in the next line to tidy
+            if (tidy) {
+                if (!nextForm || nextForm < begin) nextForm = FindInLineForm(begin, bufferEnd);
+                toTidy = FindEndToTidy(data, begin, nextForm);
+            }
+            if (toTidy == bufferEnd) {
+                // The rest is one run, ended in place at its last newline.
+                if (bufferEnd[-1] == '\n') data[pending.length - 1] = '\0';
+                if (!::WriteLine(document, begin)) result = 0;
+                break;
+            }
+            char* lineStart = data + (toTidy - data);
+            while (lineStart > begin && lineStart[-1] != '\n') --lineStart;
+            if (lineStart > begin) {
+                // The lines before it, ended in place at the last newline.
+                lineStart[-1] = '\0';
+                if (!::WriteLine(document, begin)) result = 0;
+            }
+            char* lineEnd =
+                static_cast<char*>(std::memchr(lineStart, '\n', static_cast<size_t>(bufferEnd - lineStart)));
+            const bool ended = lineEnd != nullptr;
+            if (!ended) lineEnd = data + pending.length;
+            writeTidied(lineStart, lineEnd, ended);
+            start = static_cast<int>(lineEnd - data) + 1;
         }
-        start = static_cast<int>(lineEnd - data) + 1;
+    } else {
+        for (int start = 0; result && start < pending.length;) {
+            char* const begin = data + start;
+            char* lineEnd =
+                static_cast<char*>(std::memchr(begin, '\n', static_cast<size_t>(pending.length - start)));
+            const bool ended = lineEnd != nullptr;
+            if (!ended) lineEnd = data + pending.length;
+            if (tidy && (!nextForm || nextForm < begin)) nextForm = FindInLineForm(begin, bufferEnd);
+            if (tidy && (nextForm < lineEnd || (ended && EndMayChange(begin, lineEnd)))) {
+                writeTidied(begin, lineEnd, ended);
+            } else {
+                *lineEnd = '\0';
+                if (!::WriteLine(document, begin)) result = 0;
+            }
+            start = static_cast<int>(lineEnd - data) + 1;
+        }
     }
-    if (result) writeRun();
     pending.MakeEmpty();
     if (pending.capacity > kKeptScratchBytes) static_cast<TextString&>(pending) = TextString();
     return result;

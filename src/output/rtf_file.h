@@ -9,6 +9,8 @@
 // words, so breaking a line at a blank would lose the blank.
 #pragma once
 
+#include <string_view>
+
 #include "output/output_document.h"
 #include "foundation/text_string.h"
 
@@ -66,6 +68,18 @@ public:
     // The end of WriteLine: the converted line (`length` bytes at `text`,
     // followed by a NUL) to the buffer, or written out.
     int WriteConverted(FC* set, OutputDocument* document, const char* text, int length);
+
+    // Whether WriteText puts a text in the buffer as it stands: the output
+    // is buffered and no step converts a text (no encoding is named, the
+    // input is not Japanese).  A writer of many short lines (a table's rows)
+    // may then gather them and hand them over together (WriteLines).
+    bool TakesTextAsItStands(FC* set, OutputDocument* document) const;
+    // Adds `lines`, each ended by a newline and none holding a NUL byte, to
+    // the buffer as WriteText adds them one by one, for a writer that
+    // TakesTextAsItStands: a buffer already past kFlushThreshold characters
+    // is flushed first.  (When the buffer is flushed makes no difference to
+    // what is written: each line is tidied and written on its own.)
+    int WriteLines(FC* set, OutputDocument* document, std::string_view lines);
 
     // True while this document's output is buffered.
     bool IsBuffered(FC* set) const;

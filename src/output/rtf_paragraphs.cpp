@@ -7,7 +7,11 @@
 #include "foundation/fonts.h"
 #include "foundation/utilities.h"
 #include "output/rtf_file.h"
+#include "output/table_writer.h"
 #include "policies/fc.h"
+
+using row_writing::Add;
+using row_writing::AddDecimal;
 
 namespace {
 
@@ -83,55 +87,55 @@ void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle
     if (!style) style = RTF_GetStyle(policies, position);
     if (!style) return;
     if (Selected(parts, &RTFParagraphParts::reset)) {
-        out.Append("\\pard");
-        if (style->plain) out.Append("\\plain");
-        if (style->inTable) out.Append("\\intbl");
-        out.Append(" ");
+        Add(out, "\\pard");
+        if (style->plain) Add(out, "\\plain");
+        if (style->inTable) Add(out, "\\intbl");
+        Add(out, " ");
     }
     if (Selected(parts, &RTFParagraphParts::styleNumber)) {
-        out.Append("\\s");
-        out += style->number;
+        Add(out, "\\s");
+        AddDecimal(out, style->number);
     }
     const bool spacing = Selected(parts, &RTFParagraphParts::spacing);
     if (spacing) {
         if (style->spaceBefore != 0) {
-            out.Append("\\sb");
-            out += style->spaceBefore;
+            Add(out, "\\sb");
+            AddDecimal(out, style->spaceBefore);
         }
         if (style->spaceAfter != 0) {
-            out.Append("\\sa");
-            out += style->spaceAfter;
+            Add(out, "\\sa");
+            AddDecimal(out, style->spaceAfter);
         }
     }
     const bool keep = Selected(parts, &RTFParagraphParts::keepWithNext);
     if (keep && style->keepWithNext &&
         (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6)))
-        out.Append("\\keepn\\widctlpar");
-    if (keep || spacing) out.Append(" ");
+        Add(out, "\\keepn\\widctlpar");
+    if (keep || spacing) Add(out, " ");
     if (Selected(parts, &RTFParagraphParts::font)) {
         int font = 0, size = 0, bold = 0, italic = 0;
         RTF_GetStyleFont(policies, document, style, override, &font, &size, &bold, &italic);
         if (IsArabicEncoding(policies)) {
-            out.Append("\\ltrch \\af");
-            out += font;
-            out.Append(" \\rltch ");
+            Add(out, "\\ltrch \\af");
+            AddDecimal(out, font);
+            Add(out, " \\rltch ");
         }
-        out.Append("\\f");
-        out += font;
-        out.Append("\\fs");
-        out += ClampedSum(size, size);  // half points
-        out.Append(bold ? "\\b" : "\\b0");
-        out.Append(italic ? "\\i" : "\\i0");
+        Add(out, "\\f");
+        AddDecimal(out, font);
+        Add(out, "\\fs");
+        AddDecimal(out, ClampedSum(size, size));  // half points
+        Add(out, bold ? "\\b" : "\\b0");
+        Add(out, italic ? "\\i" : "\\i0");
     }
     if (Selected(parts, &RTFParagraphParts::alignment)) {
         if (style->alignA == 0 && style->alignB == 1)
-            out.Append("\\qr");
+            Add(out, "\\qr");
         else if (style->alignA == 1 && style->alignB == 1)
-            out.Append("\\qj");
+            Add(out, "\\qj");
         else if (style->alignA == 0 && style->alignB == 0)
-            out.Append("\\qc");
+            Add(out, "\\qc");
     }
-    if (IsOn(policies, Pol::InputJapanese)) out.Append("\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    if (IsOn(policies, Pol::InputJapanese)) Add(out, "\\loch\\af100\\hich\\af100\\dbch\\f16 ");
 }
 
 void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indentLevel, TextString& out,
@@ -153,12 +157,12 @@ void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indent
     if (Selected(parts, &RTFParagraphParts::indentation)) {
         if (left != 0) {
             out.Append("\\li");
-            out += left;
+            out.AppendNumber('1', left, 0);
         }
         // "\fi" counts from the left indent, so only the difference goes in.
         if (first != left) {
             out.Append("\\fi");
-            out += first - left;
+            out.AppendNumber('1', first - left, 0);
         }
     }
 }
@@ -210,7 +214,7 @@ void RTF_WriteContentsField(FC* policies, RTFFile* document, int first, int seco
     TextString field("{\\field{\\*\\fldinst {\\kerning0 TOC ");
     if (policies && policies->IsSet(Pol::MaximumContentsLevel) && policies->GetInt(Pol::MaximumContentsLevel) > 0) {
         field.Append("\\\\o \"1-");
-        field += policies->GetInt(Pol::MaximumContentsLevel);
+        field.AppendNumber('1', policies->GetInt(Pol::MaximumContentsLevel), 0);
         field.Append("\" ");
     }
     field.Append("\\\\* MERGEFORMAT }}{\\fldrslt {\\b (Update this field (F9) to get Contents list) }}}\\par ");

@@ -7,6 +7,9 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "context/context.h"
 #include "context/style_set.h"
@@ -18,84 +21,191 @@
 #include "policies/fc.h"
 
 using row_writing::Add;
+using row_writing::DecimalText;
 
 namespace {
 
-void Write(const RowWriterContext& out, const TextString& line) {
-    out.writer->WriteText(out.policies, out.writer, line.buffer);
-}
+// Where a row's lines go.  Where the RTF writer takes a text as it stands
+// (no encoding converts it, the output is buffered: the common case), the
+// lines are gathered in one text and handed over together, some kilobytes
+// at a time; else each goes to the writer's WriteText as it is made.
+class RowLines {
+public:
+    explicit RowLines(const RowWriterContext& out)
+        : out_(out), rtf_(dynamic_cast<RTFFile*>(out.writer)), gathered_(out.scratch.rtfRowLines) {
+        gathering_ = rtf_ && rtf_->TakesTextAsItStands(out.policies, out.writer);
+        gathered_.MakeEmpty();
+    }
+    RowLines(const RowLines&) = delete;
+    RowLines& operator=(const RowLines&) = delete;
 
-// A cell's line, done with once written: a large one is handed to the RTF
-// writer's buffer rather than copied there.
-void WriteCellLine(const RowWriterContext& out, TextString& line) {
-    auto* rtf = line.length >= RTFFile::kHandOverBytes ? dynamic_cast<RTFFile*>(out.writer) : nullptr;
-    if (rtf)
-        rtf->WriteHandedOver(out.policies, out.writer, line);
-    else
-        Write(out, line);
-}
+    // The document as an RTF writer, or null.
+    RTFFile* Rtf() const { return rtf_; }
+
+    // Writes `line` as WriteText writes it: up to a NUL byte.
+    void Write(const TextString& line) { Write({line.view()}, 0); }
+    void Write(const char* line) { Write({std::string_view(line)}); }
+    // Writes the line made of `pieces` as WriteText writes it: up to the
+    // first NUL byte among them.  Only the piece `text` (an index into
+    // `pieces`) may hold one; the others are markup.  Gathered, the pieces
+    // are put together in the gathered text; else in a scratch text handed
+    // to WriteText.
+    static constexpr size_t kNoText = ~size_t{0};
+    void Write(std::initializer_list<std::string_view> pieces, size_t text = kNoText) {
+        if (!gathering_) {
+            TextString& line = out_.scratch.rtfLine;
+            line.MakeEmpty();
+            for (const std::string_view piece : pieces) Add(line, piece);
+            out_.writer->WriteText(out_.policies, out_.writer, line.buffer);
+            GiveBackLargeRoom(line);
+            return;
+        }
+        PutLine(gathered_, pieces, text);
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    // Whether the lines are gathered.
+    bool Gathering() const { return gathering_; }
+    // Adds lines put together by PutLine, where the lines are gathered.
+    void WriteGathered(std::string_view putLines) {
+        Add(gathered_, putLines);
+        if (gathered_.length > kGatheredBytes) HandOver();
+    }
+    // Appends the line made of `pieces` to `to` as the lines are gathered
+    // (see Write), with its newline.
+    static void PutLine(TextString& to, std::initializer_list<std::string_view> pieces, size_t text = kNoText) {
+        int64_t total = int64_t{to.length} + 1;
+        for (const std::string_view piece : pieces) total += static_cast<int64_t>(piece.size());
+        to.Reserve(total);
+        char* at = to.buffer + to.length;
+        size_t index = 0;
+        for (const std::string_view piece : pieces) {
+            const size_t kept = index++ == text ? BeforeNul(piece) : piece.size();
+            if (kept > 0) std::memcpy(at, piece.data(), kept);
+            at += kept;
+            if (kept < piece.size()) break;
+        }
+        *at++ = '\n';
+        *at = '\0';
+        to.length = static_cast<int>(at - to.buffer);
+    }
+    // A cell's line, done with once written: a large one is handed to the
+    // RTF writer's buffer rather than copied there.
+    void WriteCell(TextString& line) {
+        if (line.length >= RTFFile::kHandOverBytes && rtf_) {
+            HandOver();
+            rtf_->WriteHandedOver(out_.policies, out_.writer, line);
+            return;
+        }
+        Write(line);
+    }
+    // Hands over what is gathered; the row's lines are all written then.
+    void HandOver() {
+        if (gathered_.IsEmpty()) return;
+        rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
+        gathered_.MakeEmpty();
+    }
+
+private:
+    static constexpr int kGatheredBytes = 16 << 10;
+    // How many bytes of `piece` come before a NUL byte (all when it holds
+    // none); most pieces are short, and looked at byte by byte.
+    static size_t BeforeNul(std::string_view piece) {
+        constexpr size_t kShortPiece = 32;
+        if (piece.size() > kShortPiece) {
+            const void* nul = std::memchr(piece.data(), '\0', piece.size());
+            return nul ? static_cast<size_t>(static_cast<const char*>(nul) - piece.data()) : piece.size();
+        }
+        size_t n = 0;
+        while (n < piece.size() && piece[n] != '\0') ++n;
+        return n;
+    }
+    const RowWriterContext& out_;
+    RTFFile* rtf_;
+    TextString& gathered_;
+    bool gathering_ = false;
+};
 
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
-void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out) {
+void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     TextString& borders = out.scratch.rtfBorders;
-    TextString& line = out.scratch.rtfDefinitionLine;
     borders.MakeEmpty();
     if (!row.winHelp) {
         if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
         if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
     }
-    line = "\\trowd \\trgaph108\\trleft";
-    line.AppendNumber('1', static_cast<int>(row.rtfOffset), 0);
-    Write(out, line);
     const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
                              : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
                                                                     : "";
-    for (const CellRecord& cell : row.cells) {
-        line = borders;
-        if (cell.merge == CellRecord::Merge::kFirst) Add(line, "\\clvmgf");
-        if (cell.merge == CellRecord::Merge::kContinued) Add(line, "\\clvmrg");
-        if (*vAlignment) Add(line, vAlignment);
-        Add(line, "\\cellx");
-        line.AppendNumber('1', static_cast<int>(cell.rightEdge), 0);
-        Write(out, line);
+    auto merge = [](const CellRecord& cell) {
+        return cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
+               : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
+                                                             : "";
+    };
+    if (!lines.Gathering()) {
+        lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+        for (const CellRecord& cell : row.cells)
+            lines.Write({borders.view(), merge(cell), vAlignment, "\\cellx",
+                         DecimalText(static_cast<int>(cell.rightEdge)).View()});
+        return;
     }
+    // The rows of a table mostly share their definition: what it is made
+    // of is kept with its lines, which are put together again only for a
+    // row whose definition differs.
+    std::vector<long>& key = out.scratch.rtfDefinitionKey;
+    key.clear();
+    key.push_back(row.rtfOffset);
+    key.push_back(borders.length);
+    key.push_back(row.ruleBelow ? 1 : 0);
+    key.push_back(row.rtfVAlignment);
+    for (const CellRecord& cell : row.cells) {
+        key.push_back(cell.rightEdge);
+        key.push_back(static_cast<long>(cell.merge));
+    }
+    TextString& kept = out.scratch.rtfDefinition;
+    std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;
+    if (kept.IsEmpty() || key != keptKey) {
+        kept.MakeEmpty();
+        RowLines::PutLine(kept,
+                          {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+        for (const CellRecord& cell : row.cells)
+            RowLines::PutLine(kept, {borders.view(), merge(cell), vAlignment, "\\cellx",
+                                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+        keptKey.swap(key);
+    }
+    lines.WriteGathered(kept.view());
 }
 
 // The paragraph the row's cells are in, and the group the cells open.
 // Rows are kept with the next one, except in large blocks, in Windows Help
 // source and on the last line of the block.
-void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out) {
-    TextString& line = out.scratch.rtfParagraphLine;
+void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
+    constexpr std::string_view kLoose = "\\widctlpar\\intbl\\adjustright";
+    constexpr std::string_view kKept = "\\keepn\\widctlpar\\intbl\\adjustright";
     if (row.userTable) {
-        line = row.loose ? "\\widctlpar\\intbl\\adjustright" : "\\keepn\\widctlpar\\intbl\\adjustright";
+        lines.Write({row.loose ? kLoose : kKept, "{"});
     } else if (!row.lastLine || row.onlyLine) {
-        RTFFile* rtf = dynamic_cast<RTFFile*>(out.writer);
         const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
         const RTFFontOverride* override = font.font ? &font : nullptr;
-        TextString start;
+        TextString& start = out.scratch.rtfParagraphStart;
         if (row.loose) {
             RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
-            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, &parts, override);
-            line = "\\widctlpar\\intbl\\adjustright";
+            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, &parts, override);
         } else {
-            RTF_StartPara(out.policies, rtf, kStyleTable, nullptr, start, nullptr, override);
-            line = "\\keepn\\widctlpar\\intbl\\adjustright";
+            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, nullptr, override);
         }
-        line.Append(start);
+        lines.Write({row.loose ? kLoose : kKept, start.view(), "{"});
     } else {
-        line = "\\widctlpar\\intbl\\adjustright";
+        lines.Write({kLoose, "{"});
     }
-    Add(line, "{");
-    Write(out, line);
 }
 
 // A user table's cell: in a group of its own, with its font size, bold and
 // italic, and its gutter text at a right tab or its alignment.
-void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out) {
+void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
     if (cell.noText) {
-        out.writer->WriteText(out.policies, out.writer, "\\cell");
+        lines.Write("\\cell");
         return;
     }
     // The font size ends with a blank so that a text starting with a digit
@@ -134,55 +244,60 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out) {
     }
     line.Append(closing);
     line.Append("\\cell}");
-    Write(out, line);
+    lines.Write(line);
 }
 
 // One "\cell" line per written cell (its text with its tags carried out),
 // bold in the header row and columns, with the cell's alignment; merged
 // trailing cells are one.
-void WriteRtfCells(const RowRecord& row, RowWriterContext& out) {
+void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable) {
-        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out);
+        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out, lines);
         return;
     }
     TextString& line = out.scratch.rtfCellLine;
-    TextString& opening = out.scratch.rtfOpening;
-    TextString& closing = out.scratch.rtfClosing;
     const char* firstPrefix = (row.lastLine || row.looseCells) ? "\\intbl " : "\\keepn\\intbl ";
     bool first = true;
     for (const CellRecord& cell : row.cells) {
         const bool merged = cell.merged;
         // The merged cells hold a blank; a written cell's text is as its
-        // tags left it.
+        // tags left it.  The first cell's text opens with the prefix.
         TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
         if (merged) text = " ";
-        if (first) {
-            text.Insert(0, firstPrefix);
-            first = false;
+        const std::string_view prefix = first ? std::string_view(firstPrefix) : std::string_view();
+        first = false;
+        const bool bold = !merged && (row.headerRow || cell.headerColumn);
+        const int alignment = merged ? 0 : cell.alignment;
+        const bool aligned = alignment == kAlignmentCentre || alignment == kAlignmentRight;
+        const bool grouped = bold || aligned;
+        const std::string_view opening = bold ? (alignment == kAlignmentCentre  ? "{\\b \\qc "
+                                                 : alignment == kAlignmentRight ? "{\\b \\qr "
+                                                                                : "{\\b ")
+                                         : alignment == kAlignmentCentre ? "{\\qc "
+                                         : alignment == kAlignmentRight  ? "{\\qr "
+                                                                         : "";
+        const std::string_view closing = bold ? "\\b0 \\cell}" : grouped ? "\\cell}" : "\\cell";
+        const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
+        if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
+            // A short line: its pieces go to the row's lines as they are.
+            lines.Write({opening, prefix, text.view(), closing}, 2);
+            continue;
         }
-        opening.MakeEmpty();
-        closing.MakeEmpty();
-        if (!merged && (row.headerRow || cell.headerColumn)) {
-            Add(opening, "\\b ");
-            Add(closing, "\\b0 ");
-        }
-        if (!merged && cell.alignment == kAlignmentCentre) Add(opening, "\\qc ");
-        if (!merged && cell.alignment == kAlignmentRight) Add(opening, "\\qr ");
-        if (opening.IsEmpty()) {
-            // The cell's own text ends the line (a cell can hold a whole block).
-            Add(text, "\\cell");
-            WriteCellLine(out, text);
+        // A large cell (a whole block) is handed over; the cell's own text
+        // ends the line when no group opens it.
+        if (!prefix.empty()) text.Insert(0, firstPrefix);
+        if (!grouped) {
+            Add(text, closing);
+            lines.WriteCell(text);
         } else {
-            line = "{";
-            line.Append(opening);
+            line.MakeEmpty();
+            Add(line, opening);
             line.Append(text);
-            line.Append(closing);
-            Add(line, "\\cell}");
-            WriteCellLine(out, line);
+            Add(line, closing);
+            lines.WriteCell(line);
         }
         // A text that served a large cell gives its room back.
-        for (TextString* scratch : {&text, &line})
-            if (scratch->capacity > kKeptScratchBytes) *scratch = TextString();
+        for (TextString* scratch : {&text, &line}) GiveBackLargeRoom(*scratch);
     }
 }
 
@@ -204,11 +319,14 @@ RTFFontOverride TableFontOverride(const FC* policies) {
 }  // namespace row_writing
 
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
-    if (row.userTable) out.writer->WriteText(out.policies, out.writer, "");
-    WriteRtfRowDefinition(row, out);
-    WriteRtfRowParagraph(row, out);
-    WriteRtfCells(row, out);
-    out.writer->WriteText(out.policies, out.writer, "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+    RowLines lines(out);
+    if (row.userTable) lines.Write("");
+    WriteRtfRowDefinition(row, out, lines);
+    WriteRtfRowParagraph(row, out, lines);
+    WriteRtfCells(row, out, lines);
+    lines.Write("}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+    lines.HandOver();
+    GiveBackLargeRoom(out.scratch.rtfRowLines);
 }
 
 // The caption is a paragraph of its own, before the table's rows: "Body"
@@ -232,7 +350,7 @@ void RtfTableWriter::StartTable(const TableStart& table) {
         RTF_WriteValueForPage(policies, text);
         line.Append(text);
         line.Append("\\par}");
-        Write(out, line);
+        out.writer->WriteText(policies, out.writer, line.buffer);
     }
     if (table.rtfGroup) out.writer->WriteText(policies, out.writer, "{");
 }

@@ -5,9 +5,11 @@
 // ends, the end; the writer reads nothing else of the engine.
 #pragma once
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "foundation/text_string.h"
 #include "output/rtf_paragraphs.h"
@@ -33,12 +35,18 @@ struct TableWriterScratch {
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
     TextString rtfBorders;  // WriteRtfRowDefinition
-    TextString rtfDefinitionLine;  // WriteRtfRowDefinition
-    TextString rtfParagraphLine;  // WriteRtfRowParagraph
+    // WriteRtfRowDefinition: the lines of the last definition put together,
+    // and what it was made of (its key), with the key of the row at hand.
+    TextString rtfDefinition;
+    std::vector<long> rtfDefinitionKeptKey;
+    std::vector<long> rtfDefinitionKey;
+    TextString rtfLine;  // the RTF row writer's lines, where they are not gathered (RowLines)
+    TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
     TextString rtfCellLine;  // WriteRtfCells
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
     TextString rtfClosing;  // WriteRtfCells
+    TextString rtfRowLines;  // WriteRtfRow (the row's lines gathered)
 
     TableWriterScratch();
     ~TableWriterScratch();
@@ -195,6 +203,19 @@ inline void Add(TextString& text, std::string_view piece) {
     }
     AddGrowing(text, from, n);
 }
+
+// A number in decimal as AppendNumber('1', value, 0) writes it, kept in
+// place (a piece of a line while the line is put together).
+class DecimalText {
+public:
+    explicit DecimalText(int value) : end(std::to_chars(digits, digits + sizeof digits, value).ptr) {}
+    std::string_view View() const { return std::string_view(digits, static_cast<size_t>(end - digits)); }
+
+private:
+    char digits[16];
+    char* end;
+};
+inline void AddDecimal(TextString& text, int value) { Add(text, DecimalText(value).View()); }
 
 // Position of the first `pattern` (an upper-case tag such as "<BR>") at or
 // after `from`, in any letter case; npos when there is none.

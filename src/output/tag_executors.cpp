@@ -1073,8 +1073,11 @@ bool ExecuteTag(int mode, AnalysedLine* line, const TextString& tagText, const T
     replacementOut.MakeEmpty();
     if (!policies) return false;
 
+    // The names are upper case: a name is compared in full only with those
+    // it shares its first letter with.
+    const char first = name.IsEmpty() ? '\0' : ToUpperAscii(name.buffer[0]);
     for (const ExecutorEntry& entry : kExecutors) {
-        if (!SameName(name, entry.name)) continue;
+        if (entry.name[0] != first || !SameName(name, entry.name)) continue;
         TagCall call{mode,
                      line,
                      tagText,

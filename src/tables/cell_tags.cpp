@@ -820,10 +820,14 @@ constexpr CellTagEntry kCellTagHandlers[] = {
     {"TEXT", ExecuteLiteral},
 };
 
-// Whether `name` is one of the in-line tag table's names.
+// Whether `name` is one of the in-line tag table's names.  Asked of every
+// cell tag: a name is compared in full only with the names it shares its
+// first letter with (the names are upper case).
 bool IsInlineTagTableName(const TextString& name) {
+    if (name.IsEmpty()) return false;
+    const char first = ToUpperAscii(name.buffer[0]);
     for (int slot = 0; slot < kInlineTagSlots; ++slot)
-        if (const char* known = GetInlineTagName(slot); known && *known && NameIs(name, known)) return true;
+        if (const char* known = GetInlineTagName(slot); known && *known == first && NameIs(name, known)) return true;
     return false;
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/context.h"
@@ -110,6 +114,83 @@ TEST_F(TextLineAcceptanceTest, CharsetCounters) {
     set.SetText(Pol::CharacterEncoding, "koi8-r");
     Deliver({"\xD3\xD4"});
     EXPECT_EQ(stats().koi8rPairs, 0);
+}
+
+// The counters a pair of ASCII bytes plays a part in, counted one pair at a
+// time: the blanks, the sample pairs and the ISO-2022 pairs, and the
+// multi-byte sequences, whose skips the ASCII pairs run down.
+CharsetStatistics CountedPairByPair(const std::string& text) {
+    CharsetStatistics stats;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::set<std::pair<unsigned, unsigned>> iso2022 = {{0x1B, '$'}, {'$', 'B'},  {'(', 'B'}, {0x1B, '('},
+                                                             {'$', '$'},  {'$', 'N'},  {'$', 'G'}, {'!', '#'},
+                                                             {'!', '"'},  {'#', 0x1B}, {'$', '^'}};
+    int doubleByteSkip = 0, shiftJisSkip = 0, utf8Skip = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const unsigned a = bytes[i], b = bytes[i + 1];
+        if (a != ' ') ++stats.nonBlankChars;
+        if (a != b && a != ' ' && b != ' ') ++stats.samplePairs;
+        if (a < 0x80 && b < 0x80) {
+            doubleByteSkip = std::max(doubleByteSkip - 1, 0);
+            shiftJisSkip = std::max(shiftJisSkip - 1, 0);
+            utf8Skip = std::max(utf8Skip - 1, 0);
+            if (iso2022.count({a, b})) ++stats.iso2022Pairs;
+            continue;
+        }
+        const bool trail = b >= 0x40 && b <= 0xFD;
+        if (doubleByteSkip > 0) {
+            --doubleByteSkip;
+        } else if (a >= 0xA1 && a <= 0xFE && trail) {
+            ++stats.doubleBytePairs;
+            doubleByteSkip = 1;
+        }
+        if (shiftJisSkip > 0) {
+            --shiftJisSkip;
+        } else if (a >= 0x81 && a <= 0x9F && trail) {
+            ++stats.shiftJisLeadPairs;
+            shiftJisSkip = 1;
+        }
+        if (utf8Skip > 0) {
+            --utf8Skip;
+            continue;
+        }
+        if ((a >= 0x81 && a <= 0x9F && trail) || (a >= 0xA1 && a <= 0xFE && trail && !(a >= 0xC0 && b >= 0x80)))
+            ++stats.cjkPairs;
+        if (a >= 0xC0 && a <= 0xDF && b >= 0x80) {
+            ++stats.utf8TwoByte;
+            utf8Skip = 1;
+        } else if (a >= 0xE0 && b >= 0x80 && i + 2 < text.size() && bytes[i + 2] >= 0x80) {
+            ++stats.utf8ThreeByte;
+            utf8Skip = 2;
+        }
+    }
+    return stats;
+}
+
+// Runs of ASCII pairs are counted many at a time: random lines of the bytes
+// that matter give the counts of a walk one pair at a time.
+TEST_F(TextLineAcceptanceTest, CharsetCountsOfRandomLinesAreThoseOfAWalkPairByPair) {
+    constexpr char kByteList[] = "ab  \x1B$(!#B\x80\x81\xA1\xB0\xC3\xA9\xE2\x82\xFD\xFE\xFF";
+    const std::string kBytes(kByteList, sizeof kByteList - 1);
+    std::mt19937 random(58);
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly plain letters and blanks, with others now and then.
+        const unsigned otherShare = static_cast<unsigned>(round % 4) * 10;
+        std::string text(random() % 200, ' ');
+        for (char& c : text)
+            c = random() % 100 < otherShare ? kBytes[random() % kBytes.size()] : kBytes[random() % 4];
+        context.documentState.statistics.Reset();
+        TextLine line;
+        line.AssignChars(text.data(), static_cast<int>(text.size()));
+        GatherCharsetStatistics(line, &set);
+        const CharsetStatistics expected = CountedPairByPair(text);
+        const CharsetStatistics& counted = stats();
+        for (int CharsetStatistics::*counter :
+             {&CharsetStatistics::nonBlankChars, &CharsetStatistics::samplePairs, &CharsetStatistics::iso2022Pairs,
+              &CharsetStatistics::doubleBytePairs, &CharsetStatistics::shiftJisLeadPairs,
+              &CharsetStatistics::cjkPairs, &CharsetStatistics::utf8TwoByte, &CharsetStatistics::utf8ThreeByte})
+            ASSERT_EQ(counted.*counter, expected.*counter) << "round " << round << ": " << text;
+    }
 }
 
 TEST_F(TextLineAcceptanceTest, SampleLimitIsTestedOncePerLine) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -55,6 +56,12 @@ uint64_t Copied(byte_scan::Mask (*copy)(char*, const char*, char), const char* p
     uint64_t hash = tabs;
     for (const char c : bytes) hash = hash * 1000003u + static_cast<unsigned char>(c);
     return hash;
+}
+
+// The pairs TallyAsciiPairs takes before an ESC or a "(", and its counts.
+uint64_t Tallied(bs::PairTally (*tally)(const char*, size_t, char, char), const char* p, size_t n) {
+    const bs::PairTally counted = tally(p, n, '\x1B', '(');
+    return (counted.pairs * 1000003u + counted.nonBlankFirsts) * 1000003u + counted.distinctNonBlank;
 }
 
 const std::vector<KernelPair>& Pairs() {
@@ -108,12 +115,18 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t n) { return bs::scalar::FindFirstOf(p, n, '\n', '\r', '\0'); }},
         {"FindFirstOf blank", false, [](const char* p, size_t n) { return bs::FindFirstOf(p, n, ' ', '\t'); },
          [](const char* p, size_t n) { return bs::scalar::FindFirstOf(p, n, ' ', '\t'); }},
+        {"FindFirstInSet", false,
+         [](const char* p, size_t n) { return bs::FindFirstInSet(p, n, std::string_view("\n\0\x9F", 3)); },
+         [](const char* p, size_t n) { return bs::scalar::FindFirstInSet(p, n, std::string_view("\n\0\x9F", 3)); }},
         {"FindFolded", false, [](const char* p, size_t n) { return bs::FindFolded(p, n, 'k'); },
          [](const char* p, size_t n) { return bs::scalar::FindFolded(p, n, 'k'); }},
         {"AsciiPrefix", false, [](const char* p, size_t n) { return bs::AsciiPrefix(p, n); },
          [](const char* p, size_t n) { return bs::scalar::AsciiPrefix(p, n); }},
         {"HasHighByte", false, [](const char* p, size_t n) { return uint64_t{bs::HasHighByte(p, n)}; },
          [](const char* p, size_t n) { return uint64_t{bs::scalar::HasHighByte(p, n)}; }},
+        {"TallyAsciiPairs", false,
+         [](const char* p, size_t n) { return Tallied(bs::TallyAsciiPairs<char, char>, p, n); },
+         [](const char* p, size_t n) { return Tallied(bs::scalar::TallyAsciiPairs<char, char>, p, n); }},
         {"CountBlankRuns", false, [](const char* p, size_t n) { return Runs(bs::CountBlankRuns, p, n); },
          [](const char* p, size_t n) { return Runs(bs::scalar::CountBlankRuns, p, n); }},
     };
@@ -195,10 +208,35 @@ TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
     EXPECT_EQ(bs::scalar::FoldedMask(block, 'l', 'p'), 0b0011'0000'0000'0000u);
     EXPECT_EQ(bs::scalar::FindFirstOf(block, 16, '\n', '='), 9u);
     EXPECT_EQ(bs::scalar::AsciiPrefix(block, 16), 5u);
+    EXPECT_EQ(bs::scalar::FindFirstInSet(block, 16, "=\t"), 3u);
+    EXPECT_EQ(bs::scalar::FindFirstInSet(block, 16, ""), 16u);
     int runs = 0, shared = 0;
     bs::scalar::CountBlankRuns("a  b \t c", "x  y    ", 8, runs, shared);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(shared, 3);
+    // "aab c(d": the pairs up to the one that starts with "(", of which
+    // "ab" and "c(" join two different bytes that are not blanks.
+    const bs::PairTally tally = bs::scalar::TallyAsciiPairs("aab c(d", 7, '(');
+    EXPECT_EQ(tally.pairs, 5u);
+    EXPECT_EQ(tally.nonBlankFirsts, 4u);
+    EXPECT_EQ(tally.distinctNonBlank, 2u);
+    EXPECT_EQ(bs::scalar::TallyAsciiPairs("ab\xC3\xA9", 4).pairs, 1u);
+}
+
+// The counts of a long span, whose lanes are added up along the way, are
+// those of the twin.
+TEST(ByteScanTest, LongSpansAreTalliedAsByTheTwin) {
+    std::mt19937 random(58);
+    std::string text(20000, ' ');
+    for (char& c : text) c = "ab  c"[random() % 5];
+    text[17001] = '$';
+    for (const size_t n : {size_t{4096}, size_t{16 * 255 + 17}, size_t{17000}, size_t{20000}}) {
+        const bs::PairTally kernel = bs::TallyAsciiPairs(text.data(), n, '$');
+        const bs::PairTally twin = bs::scalar::TallyAsciiPairs(text.data(), n, '$');
+        EXPECT_EQ(kernel.pairs, twin.pairs) << n;
+        EXPECT_EQ(kernel.nonBlankFirsts, twin.nonBlankFirsts) << n;
+        EXPECT_EQ(kernel.distinctNonBlank, twin.distinctNonBlank) << n;
+    }
 }
 
 }  // namespace

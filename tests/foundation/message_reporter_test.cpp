@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,39 @@ TEST(ShowControlCharactersTest, ControlsAreShownEscaped) {
         ShowControlCharacters(text);
         EXPECT_EQ(text.str(), c.shown) << c.in;
     }
+    // The bytes shown otherwise are looked for sixteen at a time: random
+    // texts of the bytes that matter come out as a walk byte by byte shows
+    // them.
+    const std::string kBytes = std::string("ab \t\n\r\x01\x1B\x1F\x7E\x7F\x80\x9F\xA0\xC2\xC3", 16);
+    auto walk = [](const std::string& in) {
+        std::string shown;
+        char hex[8];
+        for (size_t i = 0; i < in.size(); ++i) {
+            const auto c = static_cast<unsigned char>(in[i]);
+            const auto next = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : 0;
+            if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                shown += hex;
+            } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+                std::snprintf(hex, sizeof hex, "\\u00%02X", next);
+                shown += hex;
+                ++i;
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+        return shown;
+    };
+    std::mt19937 random(58);
+    for (int round = 0; round < 2000; ++round) {
+        std::string in(random() % 70, 'x');
+        for (char& c : in)
+            if (random() % 8 == 0) c = kBytes[random() % kBytes.size()];
+        TextString text{std::string_view(in)};
+        ShowControlCharacters(text);
+        ASSERT_EQ(text.str(), walk(in)) << round;
+    }
+
     // And so it is shown and logged.
     MessageReporter reporter;
     reporter.SetMessageCallback(RecordMessage);

@@ -149,6 +149,11 @@ TEST(PatternRules, CharBufferEditsAgreeWithString) {
         ASSERT_TRUE(buffer.CopyRange(probe, span, &range));
         ASSERT_EQ(range.str(), expected.substr(static_cast<size_t>(probe), static_cast<size_t>(span)));
         ASSERT_TRUE(buffer.Matches(probe, expected.substr(static_cast<size_t>(probe), 4).c_str(), 1));
+        // The search for a few bytes, sixteen at a time on each side of the
+        // gap, finds what a walk finds.
+        const size_t found = expected.find_first_of("<\n", static_cast<size_t>(probe));
+        ASSERT_EQ(buffer.FindFirstOf(probe, "<\n"),
+                  found == std::string::npos ? static_cast<int>(expected.size()) : static_cast<int>(found));
         if (step % 97 == 0) {
             ASSERT_EQ(std::string(buffer.Text()), expected);
         }

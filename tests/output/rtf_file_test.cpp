@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,44 @@ TEST_F(RTFFileTest, LinesWrittenToAFileInRunsComeOutAsOneByOne) {
             const std::string file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
             EXPECT_EQ(file, expected);
         }
+    }
+}
+
+// The runs are found sixteen bytes at a time: random lines of the forms the
+// tidy pass rewrites, whole and broken, come out of a file as the lines
+// kept one by one do.
+TEST_F(RTFFileTest, RandomLinesWrittenToAFileInRunsComeOutAsOneByOne) {
+    const std::string pieces[] = {"x",       "\\b0}",   "\\i0}",        "}",           " ",  "  ",   "\\par ",
+                                  "}}}",     "}}",      "\\line\\cell", "\\par\\cell", "\\", "\\pa", "\\li",
+                                  "{\\qr 1", "\\cell}", "\\cellx408"};
+    std::mt19937 random(58);
+    context.documentState.rtfOutput = 1;
+    const std::string path = (folder / "random_runs.rtf").string();
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> lines(1 + random() % 40);
+        for (std::string& line : lines)
+            for (size_t k = random() % 5; k > 0; --k) line += pieces[random() % std::size(pieces)];
+        auto fill = [&](RTFFile& document) {
+            document.fileStarted = 1;
+            for (const std::string& line : lines) document.WriteText(&set, &document, line.c_str());
+            EXPECT_EQ(document.FlushBuffer(&set, &document, 1), 1);
+        };
+        StringList written;
+        {
+            RTFFile document(set);
+            document.outputList = &written;
+            document.OpenForWrite("", 0, 0);
+            fill(document);
+        }
+        {
+            RTFFile document(set);
+            ASSERT_TRUE(document.OpenForWrite(path.c_str(), 0, 0));
+            fill(document);
+            document.TextFile::CloseAll();
+        }
+        std::ifstream stream(path, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(file, ListedText(written)) << "round " << round;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,66 @@ TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
         for (size_t i = 0; i < copied.size(); ++i) {
             if (i == 3) continue;
             EXPECT_TRUE(written.TextAt(static_cast<int>(i)) == copied[i]) << i;
+        }
+    }
+    set.SetContext(nullptr);
+}
+
+// Where the RTF file takes texts as they stand, a row's lines are gathered
+// and handed over together: random rows (long ones handed over several
+// times on the way, large cells, NUL bytes that end a line early) give the
+// file the lines that writing them one by one gives.
+TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
+    Context context;
+    set.SetContext(&context);
+    context.documentState.rtfOutput = 1;
+    std::mt19937 random(58);
+    const std::string pieces[] = {"w", "12.5", "{x}", "\\par ", " ", std::string("a\0b", 3), std::string(3000, 'v')};
+    std::vector<TextString> cellTexts(40);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        RowRecord row;
+        row.userTable = random() % 4 == 0;
+        row.headerRow = random() % 3 == 0;
+        row.lastLine = random() % 2 == 0;
+        row.looseCells = random() % 3 == 0;
+        row.rtfOffset = -108;
+        const size_t count = 1 + random() % cellTexts.size();
+        std::vector<std::string> made(count);
+        for (size_t c = 0; c < count; ++c) {
+            for (size_t k = random() % 4; k > 0; --k) made[c] += pieces[random() % std::size(pieces)];
+            if (round % 50 == 7 && c == 1) made[c] = std::string(RTFFile::kHandOverBytes, 'L');
+            CellRecord cell = Cell(static_cast<int>(c), cellTexts[c]);
+            cell.rightEdge = 500 * static_cast<int>(c + 1);
+            cell.alignment = 1 + static_cast<int>(random() % 3);
+            cell.headerColumn = random() % 5 == 0;
+            cell.merged = !row.userTable && c + 1 == count && random() % 4 == 0;
+            cell.fontSize = 10;
+            cell.noText = row.userTable && random() % 5 == 0;
+            row.cells.push_back(cell);
+        }
+        auto fill = [&] {
+            for (size_t c = 0; c < count; ++c)
+                cellTexts[c].AssignChars(made[c].data(), static_cast<int>(made[c].size()));
+        };
+        fill();
+        const std::vector<std::string> oneByOne = Write(row);
+        // The writer takes the records' texts over.
+        fill();
+        StringList written;
+        RTFFile file(set);
+        file.outputList = &written;
+        file.OpenForWrite("", 0, 0);
+        file.fileStarted = 1;
+        RowWriterContext out{&set, &file, scratch};
+        WriteRtfRow(row, out);
+        file.FlushBuffer(&set, &file, 1);
+        // The paragraph line follows the file's paragraph state.
+        const size_t paragraph = (row.userTable ? 2 : 1) + count;
+        ASSERT_EQ(written.count, static_cast<int>(oneByOne.size()));
+        for (size_t i = 0; i < oneByOne.size(); ++i) {
+            if (i == paragraph && !row.userTable) continue;
+            ASSERT_TRUE(written.TextAt(static_cast<int>(i)) == oneByOne[i]) << i;
         }
     }
     set.SetContext(nullptr);

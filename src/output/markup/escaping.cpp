@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/context.h"
+#include "foundation/byte_scan.h"
 #include "foundation/unicode_text.h"
 #include "output/markup/entities.h"
 #include "policies/fc.h"
@@ -205,15 +206,14 @@ void RTF_WriteValueForPage(const FC* policies, TextString& text) {
 }
 
 void RTF_EscapeText(FC* /*policies*/, TextString& text) {
-    bool any = false;
-    for (int i = 0; i < text.length && !any; ++i) {
-        char c = text.buffer[i];
-        any = c == '\\' || c == '{' || c == '}';
-    }
-    if (!any) return;
+    // The first byte to escape is looked for sixteen bytes at a time (a
+    // line of a wide table is long); the text before it stays as it is.
+    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
+    if (first >= static_cast<size_t>(text.length)) return;
     std::string out;
     out.reserve(static_cast<size_t>(text.length) + 16);
-    for (int i = 0; i < text.length; ++i) {
+    out.append(text.buffer, first);
+    for (int i = static_cast<int>(first); i < text.length; ++i) {
         char c = text.buffer[i];
         if (c == '\\')
             out.append("\\\\");
