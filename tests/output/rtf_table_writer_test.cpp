@@ -29,6 +29,19 @@ protected:
         return row;
     }
     std::vector<std::string> Write(const RowRecord& row) { return WriteWith(WriteRtfRow, row); }
+    // The lines a real RTF file holds once the row is written through it
+    // and flushed.
+    StringList WriteThroughFile(const RowRecord& row) {
+        StringList written;
+        RTFFile file(set);
+        file.outputList = &written;
+        file.OpenForWrite("", 0, 0);
+        file.fileStarted = 1;
+        RowWriterContext out{&set, &file, scratch};
+        WriteRtfRow(row, out);
+        file.FlushBuffer(&set, &file, 1);
+        return written;
+    }
 };
 
 // The row definition: the offset, one edge per cell, rule borders from the
@@ -141,14 +154,7 @@ TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
         // The writer takes the records' texts over.
         texts[0] = c.first.c_str();
         texts[1] = c.second.c_str();
-        StringList written;
-        RTFFile file(set);
-        file.outputList = &written;
-        file.OpenForWrite("", 0, 0);
-        file.fileStarted = 1;
-        RowWriterContext out{&set, &file, scratch};
-        WriteRtfRow(row, out);
-        file.FlushBuffer(&set, &file, 1);
+        const StringList written = WriteThroughFile(row);
         // The paragraph line (3) follows the file's paragraph state.
         ASSERT_EQ(written.count, static_cast<int>(copied.size()));
         for (size_t i = 0; i < copied.size(); ++i) {
@@ -200,14 +206,7 @@ TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
         const std::vector<std::string> oneByOne = Write(row);
         // The writer takes the records' texts over.
         fill();
-        StringList written;
-        RTFFile file(set);
-        file.outputList = &written;
-        file.OpenForWrite("", 0, 0);
-        file.fileStarted = 1;
-        RowWriterContext out{&set, &file, scratch};
-        WriteRtfRow(row, out);
-        file.FlushBuffer(&set, &file, 1);
+        const StringList written = WriteThroughFile(row);
         // The paragraph line follows the file's paragraph state.
         const size_t paragraph = (row.userTable ? 2 : 1) + count;
         ASSERT_EQ(written.count, static_cast<int>(oneByOne.size()));
