@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,6 +64,28 @@ protected:
         std::string all;
         for (int i = 0; i < written.count; ++i) all += std::string(written.TextAt(i)) + "\n";
         return all;
+    }
+    // What `fill` makes of a document kept as a list of lines, and what it
+    // makes of the same document written to the file `name`: the two
+    // roads of the flush.
+    template <class Fill>
+    std::pair<std::string, std::string> ListedAndFiled(const Fill& fill, const std::string& name) {
+        StringList written;
+        {
+            RTFFile document(set);
+            document.outputList = &written;
+            document.OpenForWrite("", 0, 0);
+            fill(document);
+        }
+        const std::string path = (folder / name).string();
+        {
+            RTFFile document(set);
+            if (!document.OpenForWrite(path.c_str(), 0, 0)) ADD_FAILURE() << path;
+            fill(document);
+            document.TextFile::CloseAll();
+        }
+        std::ifstream stream(path, std::ios::binary);
+        return {ListedText(written), std::string(std::istreambuf_iterator<char>(stream), {})};
     }
     static int IndexOf(const std::vector<std::string>& lines, const std::string& wanted) {
         for (size_t i = 0; i < lines.size(); ++i)
@@ -358,23 +381,7 @@ TEST_F(RTFFileTest, LinesWrittenToAFileInRunsComeOutAsOneByOne) {
                 }
                 EXPECT_EQ(document.FlushBuffer(&set, &document, 1), 1);
             };
-            StringList written;
-            {
-                RTFFile document(set);
-                document.outputList = &written;
-                document.OpenForWrite("", 0, 0);
-                fill(document);
-            }
-            const std::string expected = ListedText(written);
-            const std::string path = (folder / "runs.rtf").string();
-            {
-                RTFFile document(set);
-                ASSERT_TRUE(document.OpenForWrite(path.c_str(), 0, 0));
-                fill(document);
-                document.TextFile::CloseAll();
-            }
-            std::ifstream stream(path, std::ios::binary);
-            const std::string file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            const auto [expected, file] = ListedAndFiled(fill, "runs.rtf");
             EXPECT_EQ(file, expected);
         }
     }
@@ -389,7 +396,6 @@ TEST_F(RTFFileTest, RandomLinesWrittenToAFileInRunsComeOutAsOneByOne) {
                                   "{\\qr 1", "\\cell}", "\\cellx408"};
     std::mt19937 random(58);
     context.documentState.rtfOutput = 1;
-    const std::string path = (folder / "random_runs.rtf").string();
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> lines(1 + random() % 40);
         for (std::string& line : lines)
@@ -399,22 +405,8 @@ TEST_F(RTFFileTest, RandomLinesWrittenToAFileInRunsComeOutAsOneByOne) {
             for (const std::string& line : lines) document.WriteText(&set, &document, line.c_str());
             EXPECT_EQ(document.FlushBuffer(&set, &document, 1), 1);
         };
-        StringList written;
-        {
-            RTFFile document(set);
-            document.outputList = &written;
-            document.OpenForWrite("", 0, 0);
-            fill(document);
-        }
-        {
-            RTFFile document(set);
-            ASSERT_TRUE(document.OpenForWrite(path.c_str(), 0, 0));
-            fill(document);
-            document.TextFile::CloseAll();
-        }
-        std::ifstream stream(path, std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(file, ListedText(written)) << "round " << round;
+        const auto [listed, file] = ListedAndFiled(fill, "random_runs.rtf");
+        ASSERT_EQ(file, listed) << "round " << round;
     }
 }
 
