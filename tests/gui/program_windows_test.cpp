@@ -201,14 +201,39 @@ bool Eventually(Done done) {
     return true;
 }
 
+// The window manager on the test's display, for as long as the object
+// lives; what it says goes to `manager.out` in the test's folder.
+class WindowManager {
+public:
+    explicit WindowManager(const TempFolder& temp)
+        : log_(temp / "manager.out"),
+          pid_(Start({VENDREL_WINDOW_MANAGER}, {"HOME=" + temp.Path().string()}, log_)) {}
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether it started and has taken over the display within kWaitLimit.
+    bool TakesOver(const Desktop& desktop) const {
+        return pid_ > 0 && Eventually([&] { return desktop.ManagedByWindowManager(); });
+    }
+    std::string Said() const { return ReadWhole(log_); }
+
+private:
+    fs::path log_;
+    pid_t pid_;
+};
+
 TEST(ProgramWindowsTest, TheMainWindowOpensAndClosesUnderAWindowManagerWithoutAWordOfTheToolkits) {
     TempFolder temp("program_main_window");
     ASSERT_TRUE(temp.Made());
     Desktop desktop;
     ASSERT_TRUE(desktop.Open());
-    const pid_t manager = Start({VENDREL_WINDOW_MANAGER}, {"HOME=" + temp.Path().string()}, temp / "manager.out");
-    ASSERT_GT(manager, 0);
-    ASSERT_TRUE(Eventually([&] { return desktop.ManagedByWindowManager(); })) << ReadWhole(temp / "manager.out");
+    const WindowManager manager(temp);
+    ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
 
     // The window opens in its language at once: English, and German with
     // its longer labels and menu.
@@ -230,8 +255,6 @@ TEST(ProgramWindowsTest, TheMainWindowOpensAndClosesUnderAWindowManagerWithoutAW
         const std::string said = ReadWhole(output);
         EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
     }
-    kill(manager, SIGTERM);
-    waitpid(manager, nullptr, 0);
 }
 
 // A window whose stored place is past the display's right and bottom edges
@@ -243,9 +266,8 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
     ASSERT_TRUE(temp.Made());
     Desktop desktop;
     ASSERT_TRUE(desktop.Open());
-    const pid_t manager = Start({VENDREL_WINDOW_MANAGER}, {"HOME=" + temp.Path().string()}, temp / "manager.out");
-    ASSERT_GT(manager, 0);
-    ASSERT_TRUE(Eventually([&] { return desktop.ManagedByWindowManager(); })) << ReadWhole(temp / "manager.out");
+    const WindowManager manager(temp);
+    ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
     {
         DesktopServices services;
         MainDialog owner(services, (temp / "settings").string());
@@ -270,8 +292,6 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
         EXPECT_EQ(status.Rect().top, framed.GetTop());
         status.DestroyWindow();
     }
-    kill(manager, SIGTERM);
-    waitpid(manager, nullptr, 0);
 }
 
 #endif
