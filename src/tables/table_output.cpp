@@ -1086,7 +1086,9 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
 }
 
 // Runs the tags of each written cell of the RTF row over a copy of its text
-// (an empty text as a blank), which the cell's record then points at.
+// (an empty text as a blank), which the cell's record then points at.  A
+// large text (a long line's, whose buffer it may share) is taken over
+// rather than copied: nothing reads a cell's text once its row is written.
 void RunRtfCellTags(PreForm& table, RowRecord& row) {
     std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
@@ -1095,10 +1097,18 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
         TextString& text = texts[i];
-        // Room for what the writer adds to the line, so that a large text is
-        // not moved again to take it.
-        text.ReserveAbout(int64_t{cell->text.length} + kRtfCellLineExtra);
-        text = cell->text;
+        const int64_t room = int64_t{cell->text.length} + kRtfCellLineExtra;
+        if (cell->text.capacity > kKeptScratchBytes || cell->text.SharesBuffer()) [[unlikely]] {
+            text = std::move(cell->text);
+            // Room for what the writer adds to the line, made by growing the
+            // block in place (or moving it without a copy of its pages).
+            text.ReserveAbout(room);
+        } else {
+            // Room for what the writer adds to the line, so that a large
+            // text is not moved again to take it.
+            text.ReserveAbout(room);
+            text = cell->text;
+        }
         if (text.IsEmpty()) text = " ";
         table.ProcessCellTags(cell, &text, cell->position);
         record.text = &text;
