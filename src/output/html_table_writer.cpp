@@ -406,7 +406,7 @@ void WritePlainCellAs(const row_writing::PlainCellOutput& out, const CellRecord&
         // without a copy beside the buffer.
         HTMLFile* const html = out.buffered;
         if (html && FindTag(text, "<BR>", 0) == std::string_view::npos) {
-            if (giving && (giving->capacity > kKeptScratchBytes || giving->SharesBuffer())) [[unlikely]] {
+            if (giving && IsLargeText(*giving)) [[unlikely]] {
                 html->AddLineTakingText(out.set, std::string_view(startTag.bytes, startTag.size), *giving,
                                         std::string_view(end.bytes, end.size));
                 return;

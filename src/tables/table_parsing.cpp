@@ -126,7 +126,7 @@ void AppendToCell(TextString& text, const TextString& more) { AppendToCell(text,
 // shares a long line's buffer (the whole line as one cell), which the cell
 // then shares in its place: the line is held once.
 [[gnu::always_inline]] inline void AppendCutToCell(TextString& text, TextString& cut) {
-    if (text.length == 0 && (cut.capacity > kKeptScratchBytes || cut.SharesBuffer())) [[unlikely]]
+    if (text.length == 0 && IsLargeText(cut)) [[unlikely]]
         std::swap(text, cut);
     else
         AppendToCell(text, cut.buffer, cut.length);
