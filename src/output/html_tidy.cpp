@@ -790,8 +790,9 @@ bool RunNewlinePassByStretches(PairPass& pass, TextString& text) {
         keepUpTo(start);
         stretch.AssignChars(data + start, end - start);
         if (pass.Run(stretch)) changed = true;
-        std::memcpy(data + write, stretch.buffer, static_cast<size_t>(std::min(stretch.length, end - start)));
-        write += std::min(stretch.length, end - start);
+        // No longer than it was: it ends before the bytes still to be read.
+        std::memcpy(data + write, stretch.buffer, static_cast<size_t>(stretch.length));
+        write += stretch.length;
         read = end;
     }
     keepUpTo(length);
