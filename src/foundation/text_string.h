@@ -264,11 +264,18 @@ private:
     bool MatchAt(int pos, const char* pattern, int patternLength, int caseSensitive) const;
 };
 
-// A text whose room passes kKeptScratchBytes, or whose buffer is shared (a
-// long line's), is emptied and gives its room back (a scratch text done
-// with a large text); any other is left as it is.
+// Whether a text's room passes kKeptScratchBytes or its buffer is shared (a
+// long line's): a large text, better taken over than copied, and given back
+// once done with.  (One comparison: a shared buffer's capacity, -1, is the
+// largest as an unsigned number.)
+inline bool IsLargeText(const TextString& text) {
+    return static_cast<uint32_t>(text.capacity) > static_cast<uint32_t>(kKeptScratchBytes);
+}
+
+// A large text (IsLargeText) is emptied and gives its room back (a scratch
+// text done with a large text); any other is left as it is.
 inline void GiveBackLargeRoom(TextString& text) {
-    if (text.capacity > kKeptScratchBytes || text.capacity < 0) text = TextString();
+    if (IsLargeText(text)) text = TextString();
 }
 
 TextString operator+(const char* text, const TextString& string);

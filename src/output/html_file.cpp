@@ -486,6 +486,25 @@ char* HTMLFile::PlainLineSpace(FC* set, OutputDocument* document, int room, int*
     return pending.buffer + before;
 }
 
+void HTMLFile::AddLineTakingText(FC* set, std::string_view front, TextString& text, std::string_view back) {
+    if (pending.length > kFlushThreshold) FlushBuffer(set, this, 0);
+    const int before = pending.length;
+    const int64_t length = static_cast<int64_t>(front.size()) + text.length + static_cast<int64_t>(back.size());
+    // The room BufferedPlainLineSpace would take in the buffer (a text
+    // whose buffer is shared becomes the text's own, taken over where no
+    // other text holds it).
+    text.Reserve(int64_t{before} + length + kPlainLineSpare + 1);
+    const size_t lead = static_cast<size_t>(before) + front.size();
+    std::memmove(text.buffer + lead, text.buffer, static_cast<size_t>(text.length));
+    if (before > 0) std::memcpy(text.buffer, pending.buffer, static_cast<size_t>(before));
+    std::memcpy(text.buffer + before, front.data(), front.size());
+    std::memcpy(text.buffer + lead + text.length, back.data(), back.size());
+    text.length = before;
+    std::swap(static_cast<TextString&>(pending), text);
+    text = TextString();
+    EndPendingLine(static_cast<int>(length), false);
+}
+
 void HTMLFile::AddPendingLine(const char* text, int length, bool knownPlain) {
     const int before = pending.length;
     if (length < 0) length = 0;

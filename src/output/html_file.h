@@ -114,6 +114,12 @@ public:
         if (extend) ExtendPlainFront(length, true);
     }
     void EndLineWritten(int length) { EndPendingLine(length, false); }
+    // BufferedPlainLineSpace, the line `front` + `text` + `back` put there
+    // and EndLineWritten, for a long text the caller gives up (a large
+    // cell's): the line is put together in the text's own room, grown in
+    // place, with the buffer's text moved in front of it, so that the long
+    // text is not held twice.  `text` is left empty.
+    void AddLineTakingText(FC* set, std::string_view front, TextString& text, std::string_view back);
     // Tidies the buffer (buffered mode) and writes lines from its front; a
     // flush that is not `all` keeps the last output, at most 341 characters.
     int FlushBuffer(FC* set, OutputDocument* document, int all) override;

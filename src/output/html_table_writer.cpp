@@ -382,9 +382,11 @@ template <bool onlySpacing>
 // (a separate instance: most cells are plain ones).  `startTag`: the row's
 // (see PlainStartTag).  `wholeBlock`: sixteen bytes may be read from the
 // text's start, whatever its length (a text's buffer of that many).
+// `giving`: the text `text` views, when the caller gives it up; a large one
+// then becomes the line in the buffer rather than be copied there.
 template <bool onlySpacing>
 void WritePlainCellAs(const row_writing::PlainCellOutput& out, const CellRecord& cell, std::string_view text,
-                      bool header, PlainStartTag& startTag, bool wholeBlock) {
+                      bool header, PlainStartTag& startTag, bool wholeBlock, TextString* giving = nullptr) {
     using row_writing::CellAttributes;
     using row_writing::FindTag;
     if (WriteShortPlainCell<onlySpacing>(out, cell, text, header, startTag, wholeBlock)) return;
@@ -404,6 +406,11 @@ void WritePlainCellAs(const row_writing::PlainCellOutput& out, const CellRecord&
         // without a copy beside the buffer.
         HTMLFile* const html = out.buffered;
         if (html && FindTag(text, "<BR>", 0) == std::string_view::npos) {
+            if (giving && IsLargeText(*giving)) [[unlikely]] {
+                html->AddLineTakingText(out.set, std::string_view(startTag.bytes, startTag.size), *giving,
+                                        std::string_view(end.bytes, end.size));
+                return;
+            }
             PutPlainCell(html->BufferedPlainLineSpace(out.set, static_cast<int>(length)), startTag, text, wholeBlock,
                          end);
             html->EndLineWritten(static_cast<int>(length));
@@ -653,7 +660,7 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
                 WritePlainCellAs<true>(plain, cell, given->view(), row.headerRow, startTag, wholeBlock);
             } else if (!WriteShortPlainCell<false>(plain, cell, given->view(), row.headerRow, startTag,
                                                    wholeBlock)) {
-                WritePlainCellAs<false>(plain, cell, given->view(), row.headerRow, startTag, wholeBlock);
+                WritePlainCellAs<false>(plain, cell, given->view(), row.headerRow, startTag, wholeBlock, given);
                 GiveBackLargeRoom(*given);
             }
         } else {

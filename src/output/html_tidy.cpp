@@ -666,22 +666,28 @@ inline bool NewlineRunAt(const char* p, const char* end) {
     return p < end && *p == '\n';
 }
 
-// Whether a newline is followed by white space and another newline.  The
-// newlines are found sixteen bytes at a time where the processor compares
-// vectors of bytes: a buffer of many short lines costs no call per line.
-bool HasNewlineRun(std::string_view v) {
-    const char* p = v.data();
+// Where the first newline followed by white space and another newline
+// stands (npos: nowhere).  The newlines are found sixteen bytes at a time
+// where the processor compares vectors of bytes: a buffer of many short
+// lines costs no call per line.
+size_t FindNewlineRun(std::string_view v) {
+    const char* const begin = v.data();
+    const char* p = begin;
     const char* const end = p + v.size();
     for (; end - p >= byte_scan::kBlock; p += byte_scan::kBlock) {
         for (byte_scan::Mask found = byte_scan::MatchMask(p, '\n'); found != 0; found &= found - 1) {
-            if (NewlineRunAt(p + __builtin_ctz(found) + 1, end)) return true;
+            const char* const newline = p + __builtin_ctz(found);
+            if (NewlineRunAt(newline + 1, end)) return static_cast<size_t>(newline - begin);
         }
     }
     for (; p < end; ++p) {
-        if (*p == '\n' && NewlineRunAt(p + 1, end)) return true;
+        if (*p == '\n' && NewlineRunAt(p + 1, end)) return static_cast<size_t>(p - begin);
     }
-    return false;
+    return std::string_view::npos;
 }
+
+// Whether a newline is followed by white space and another newline.
+bool HasNewlineRun(std::string_view v) { return FindNewlineRun(v) != std::string_view::npos; }
 
 // Whether `tag` is followed by white space somewhere.
 bool TagFollowedBySpace(std::string_view v, std::string_view tag) {
@@ -749,6 +755,50 @@ private:
     TextString replacement_;
     CallbackPass pass_;
 };
+
+// The newline pass (a newline, blanks and tabs, and another newline become
+// one newline) run over a large text stretch by stretch, rather than over a
+// copy of the whole: a long line of many megabytes is not held twice.  A
+// match holds nothing but newlines, blanks and tabs, and the scan starts
+// afresh after any other byte, so each stretch of those bytes between two
+// others is scanned as the scan of the whole text would scan it; the
+// stretches that hold no newline run are left as they are.  The pass only
+// shortens a stretch, so the results are put together in the text's own
+// room.  True when the text changed.
+bool RunNewlinePassByStretches(PairPass& pass, TextString& text) {
+    text.MakeWritable();
+    char* const data = text.buffer;
+    const int length = text.length;
+    const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    bool changed = false;
+    int read = 0;  // the bytes from here on are still to be looked at
+    int write = 0;  // and those before here are the result so far
+    const auto keepUpTo = [&](int end) {
+        if (write != read) std::memmove(data + write, data + read, static_cast<size_t>(end - read));
+        write += end - read;
+        read = end;
+    };
+    TextString stretch;
+    while (read < length) {
+        const size_t found = FindNewlineRun(std::string_view(data + read, static_cast<size_t>(length - read)));
+        if (found == std::string_view::npos) break;
+        // `read` stands at the text's start or on a byte no match holds.
+        int start = read + static_cast<int>(found);
+        while (start > read && white(data[start - 1])) --start;
+        int end = read + static_cast<int>(found) + 1;
+        while (end < length && white(data[end])) ++end;
+        keepUpTo(start);
+        stretch.AssignChars(data + start, end - start);
+        if (pass.Run(stretch)) changed = true;
+        // No longer than it was: it ends before the bytes still to be read.
+        std::memcpy(data + write, stretch.buffer, static_cast<size_t>(stretch.length));
+        write += stretch.length;
+        read = end;
+    }
+    keepUpTo(length);
+    if (write != length) text.SubString(0, write);
+    return changed;
+}
 
 // ---------------------------------------------------------------------------
 // FONT spans
@@ -1387,7 +1437,12 @@ bool TidyPasses::NewlinePass(TextString& text) {
         PairPass& pass = MadeOnFirstUse(newlines, [] {
             return std::make_unique<PairPass>(PairRule{"\n", "\n", "\n", false, false}, false);
         });
-        if (!pass.Run(text)) return false;
+        // (The scan of the whole ends at a NUL byte, and a changed text
+        // with it: a text that holds one is scanned whole.)
+        const bool byStretches = text.length > kKeptScratchBytes &&
+                                 std::memchr(text.buffer, '\0', static_cast<size_t>(text.length)) == nullptr;
+        const bool changed = byStretches ? RunNewlinePassByStretches(pass, text) : pass.Run(text);
+        if (!changed) return false;
     }
     return false;
 }

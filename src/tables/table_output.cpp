@@ -1085,8 +1085,18 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape.headerRow, row);
 }
 
+// A large cell text (IsLargeText) taken over as the text the RTF row is
+// written from, with room for what the writer adds to the line, made by
+// growing the block in place (or moving it without a copy of its pages).
+[[gnu::noinline]] void TakeLargeCellText(TextString& text, TextString& cellText) {
+    text = std::move(cellText);
+    text.ReserveAbout(int64_t{text.length} + kRtfCellLineExtra);
+}
+
 // Runs the tags of each written cell of the RTF row over a copy of its text
-// (an empty text as a blank), which the cell's record then points at.
+// (an empty text as a blank), which the cell's record then points at.  A
+// large text (a long line's, whose buffer it may share) is taken over
+// rather than copied: nothing reads a cell's text once its row is written.
 void RunRtfCellTags(PreForm& table, RowRecord& row) {
     std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
@@ -1095,10 +1105,16 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
         TextString& text = texts[i];
-        // Room for what the writer adds to the line, so that a large text is
-        // not moved again to take it.
-        text.ReserveAbout(int64_t{cell->text.length} + kRtfCellLineExtra);
-        text = cell->text;
+        // Room for what the writer adds to the line, so that a large text
+        // is not moved again to take it.
+        if (int64_t{cell->text.length} + kRtfCellLineExtra <= text.capacity) [[likely]] {
+            text = cell->text;
+        } else if (IsLargeText(cell->text)) {
+            TakeLargeCellText(text, cell->text);
+        } else {
+            text.ReserveAbout(int64_t{cell->text.length} + kRtfCellLineExtra);
+            text = cell->text;
+        }
         if (text.IsEmpty()) text = " ";
         table.ProcessCellTags(cell, &text, cell->position);
         record.text = &text;

@@ -122,9 +122,11 @@ void AppendToCell(TextString& text, const TextString& more) { AppendToCell(text,
 
 // Appends a cut cell's text to the row's cell.  A large cut that starts an
 // empty cell is taken over rather than copied: nothing reads a cut once it
-// is gathered, and the next line is cut into a reset row.
+// is gathered, and the next line is cut into a reset row.  So is a cut that
+// shares a long line's buffer (the whole line as one cell), which the cell
+// then shares in its place: the line is held once.
 [[gnu::always_inline]] inline void AppendCutToCell(TextString& text, TextString& cut) {
-    if (text.length == 0 && cut.capacity > kKeptScratchBytes) [[unlikely]]
+    if (text.length == 0 && IsLargeText(cut)) [[unlikely]]
         std::swap(text, cut);
     else
         AppendToCell(text, cut.buffer, cut.length);

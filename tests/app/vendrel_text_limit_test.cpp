@@ -2,15 +2,18 @@
 // table cell of many [[SPACES]] tags (its output thousands of times its
 // input) and a line of tabs expanded at a large tab size.  Below the limit of
 // a text (2 GiB) such a file converts, in memory of at most about twice its
-// largest text (once for a line of tabs read as delimited fields); beyond it, the file is reported with what was too large, its earlier
-// output is kept and the run goes on with the next file, failing (exit 1).
+// largest text (once for a line of tabs, at every layout); beyond it, the
+// file is reported with what was too large, its earlier output is kept and
+// the run goes on with the next file, failing (exit 1).
 // Each run's address space is limited in the child (setrlimit) and its peak
 // memory read from wait4; the sanitizers' own memory makes both meaningless,
 // so the measured runs are skipped in such a build.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,24 +107,29 @@ TEST_F(VendrelTextLimit, ACellBeyondTheLimitFailsItsFileAndTheNextConverts) {
     EXPECT_LE(run.peakBytes, (2048ll << 20) + (2048ll << 20) / 5 + kFixedBytes);
 }
 
-// A line of tabs at each layout: aligned by blanks (the table found in it),
-// tab-delimited and comma-delimited; with the times its blanks are held at
-// once at most.  The line is read, analysed and kept by its table once;
-// aligned by blanks, the line is one table cell whose blanks the page's
-// HTML holds too until it is written in lines (where they are dropped).
+// A line of tabs at each layout: aligned by blanks (the table found in it:
+// the line is one table cell), tab-delimited and comma-delimited, in HTML
+// and in RTF.  The line is read, analysed, kept by its table, gathered
+// into its row and written with its blanks held once at a time.
 struct TabLayout {
-    const char* word;  // the qualifier, or none
-    int copies;
+    const char* words;  // the qualifiers, or none
+    const char* extension;  // of the output
+    const char* converted;  // what the output of a line "Z  1" holds
 };
-void PrintTo(const TabLayout& layout, std::ostream* out) { *out << layout.word << " " << layout.copies; }
+void PrintTo(const TabLayout& layout, std::ostream* out) { *out << layout.words << " " << layout.extension; }
 
 class VendrelTabLine : public VendrelTextLimit, public testing::WithParamInterface<TabLayout> {
 protected:
     std::vector<std::string> Words(const std::string& input) const {
         std::vector<std::string> words;
-        if (*GetParam().word) words.emplace_back(GetParam().word);
+        std::istringstream qualifiers(GetParam().words);
+        for (std::string word; qualifiers >> word;) words.push_back(word);
         words.push_back(input);
         return words;
+    }
+    static fs::path Output(const fs::path& input) {
+        fs::path output = input;
+        return output.replace_extension(GetParam().extension);
     }
 };
 
@@ -131,18 +139,17 @@ TEST_P(VendrelTabLine, HoldsItsBlanksOnceBesideWhatItsOutputHolds) {
     ASSERT_TRUE(WriteWhole(folder / "t.txt", TabLine(kTabs)));
     const ProgramRun run = Run(Words("t.txt"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(ReadWhole(folder / "t.html").find('x'), std::string::npos);
+    EXPECT_NE(ReadWhole(Output(folder / "t.txt")).find('x'), std::string::npos);
     const long long blanks = static_cast<long long>(kTabs + 2) * 64;
     const long long tabs = static_cast<long long>(kTabs);  // the line as read, kept beside
-    EXPECT_LE(run.peakBytes, GetParam().copies * blanks + blanks / 10 + 2 * tabs + kFixedBytes)
-        << "blanks " << blanks;
+    EXPECT_LE(run.peakBytes, blanks + blanks / 10 + 2 * tabs + kFixedBytes) << "blanks " << blanks;
 }
 
 TEST_P(VendrelTabLine, ExpandedBeyondTheLimitFailsItsFileAndTheNextConverts) {
     // 34 M tabs expand to 2,176,000,065 bytes: refused before they are
     // expanded, so the run holds little more than the line as read.
     ASSERT_TRUE(WriteWhole(folder / "t.txt", TabLine(34000000)));
-    ASSERT_TRUE(WriteWhole(folder / "t.html", "old\n"));
+    ASSERT_TRUE(WriteWhole(Output(folder / "t.txt"), "old\n"));
     ASSERT_TRUE(WriteWhole(folder / "z.txt", "Z  1\n"));
     std::vector<std::string> words = Words("t.txt");
     words.emplace_back("z.txt");
@@ -151,18 +158,24 @@ TEST_P(VendrelTabLine, ExpandedBeyondTheLimitFailsItsFileAndTheNextConverts) {
     EXPECT_TRUE(run.ErrHas("ERROR: Conversion of \"")) << run.err;
     EXPECT_TRUE(run.ErrHas(TooLargeMessage("t.txt", "line 2 with its tabs expanded would be 2176000065")))
         << run.err;
-    EXPECT_EQ(ReadWhole(folder / "t.html"), "old\n");
-    EXPECT_NE(ReadWhole(folder / "z.html").find("<TD>Z  1</TD>"), std::string::npos);
+    EXPECT_EQ(ReadWhole(Output(folder / "t.txt")), "old\n");
+    EXPECT_NE(ReadWhole(Output(folder / "z.txt")).find(GetParam().converted), std::string::npos);
     if (kMemoryMeasured) {
         EXPECT_LE(run.peakBytes, 8 * 34000000ll + kFixedBytes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, VendrelTabLine,
-                         testing::Values(TabLayout{"", 2}, TabLayout{"/TABBED", 1}, TabLayout{"/COMMA", 1}),
+                         testing::Values(TabLayout{"", "html", "<TD>Z  1</TD>"},
+                                         TabLayout{"/TABBED", "html", "<TD>Z  1</TD>"},
+                                         TabLayout{"/COMMA", "html", "<TD>Z  1</TD>"},
+                                         TabLayout{"/RTF", "rtf", "\\intbl Z  1\\cell"},
+                                         TabLayout{"/TABBED /RTF", "rtf", "\\intbl Z  1\\cell"}),
                          [](const testing::TestParamInfo<TabLayout>& info) {
-                             const std::string word = info.param.word;
-                             return word.empty() ? std::string("SpaceAligned") : word.substr(1);
+                             std::string name;
+                             for (const char* c = info.param.words; *c; ++c)
+                                 if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
+                             return name.empty() ? std::string("SpaceAligned") : name;
                          });
 
 }  // namespace

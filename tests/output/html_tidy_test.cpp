@@ -94,6 +94,8 @@ TEST_F(HtmlTidyTest, StepsActAlikeOnEveryPieceOfALongText) {
         {"comments on lines of their own", "x<!-- c -->y\n"},
         {"non-breaking spaces", "a &nbsp; b&nbsp;<BR>\n"},
         {"newlines", "a\n  \n\n\t\nb\n"},
+        {"newline runs made by a later step", "a<!-- c -->\n \nb\n"},
+        {"newline runs around a long line of blanks", "\n \n\t\na" + std::string(5000, ' ') + "b\n\n  \n"},
         {"list item ends", "<UL>\n<LI CLASS=\"x\">a</LI><LI CLASS=\"x\">b</LI>\n</UL>\n"},
         {"cell-ending line breaks", "<TD>x<BR><BR></TD><TD><BR></TD>\n"},
     };
