@@ -1,5 +1,7 @@
 #include "output/rtf_paragraphs.h"
 
+#include <optional>
+
 #include "analysis/analysed_line.h"
 #include "context/context.h"
 #include "context/style_set.h"
@@ -51,8 +53,10 @@ RTFStyle* RTF_GetStyle(FC* policies, int position) {
 
 void RTF_GetStyleFont(FC*, RTFFile*, const RTFStyle* style, const RTFFontOverride* override, int* font, int* size,
                       int* bold, int* italic) {
-    RTFStyle fallback;
-    if (!style) style = &fallback;
+    // A default style stands in for a missing one; made only then, as it
+    // holds a text.
+    std::optional<RTFStyle> fallback;
+    if (!style) style = &fallback.emplace();
     int f = style->fontIndex, s = style->pointSize, b = style->bold, i = style->italic;
     if (override) {
         const FontSpec* spec = override->font;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <typeinfo>
 
 #include "context/context.h"
 #include "context/style_set.h"
@@ -31,8 +32,12 @@ namespace {
 // at a time; else each goes to the writer's WriteText as it is made.
 class RowLines {
 public:
+    // (No writer derives from the RTF writer: the type is compared, which
+    // costs a row less than a cast that searches the class tree.)
     explicit RowLines(const RowWriterContext& out)
-        : out_(out), rtf_(dynamic_cast<RTFFile*>(out.writer)), gathered_(out.scratch.rtfRowLines) {
+        : out_(out),
+          rtf_(typeid(*out.writer) == typeid(RTFFile) ? static_cast<RTFFile*>(out.writer) : nullptr),
+          gathered_(out.scratch.rtfRowLines) {
         gathering_ = rtf_ && rtf_->TakesTextAsItStands(out.policies, out.writer);
         gathered_.MakeEmpty();
     }
