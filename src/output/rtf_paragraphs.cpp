@@ -1,6 +1,9 @@
 #include "output/rtf_paragraphs.h"
 
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "analysis/analysed_line.h"
 #include "context/context.h"
@@ -13,7 +16,6 @@
 #include "policies/fc.h"
 
 using row_writing::Add;
-using row_writing::AddDecimal;
 
 namespace {
 
@@ -42,6 +44,27 @@ int CurrentHeadingStyle(FC* policies) {
 }
 
 bool Selected(const RTFParagraphParts* parts, int RTFParagraphParts::*part) { return !parts || parts->*part; }
+
+// A paragraph start, put together on the stack and handed to its text in
+// one go: one is made for every row of a table.  Its longest form (every
+// part, both font selections and numbers of eleven characters) takes less
+// than 180 bytes.
+class StartText {
+public:
+    void Put(std::string_view piece) {
+        std::memcpy(bytes + size, piece.data(), piece.size());
+        size += piece.size();
+    }
+    void PutDecimal(int value) {
+        size = static_cast<size_t>(std::to_chars(bytes + size, bytes + kRoom, value).ptr - bytes);
+    }
+    std::string_view View() const { return std::string_view(bytes, size); }
+
+private:
+    static constexpr size_t kRoom = 256;
+    char bytes[kRoom];
+    size_t size = 0;
+};
 
 }  // namespace
 
@@ -90,56 +113,58 @@ void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle
     out.MakeEmpty();
     if (!style) style = RTF_GetStyle(policies, position);
     if (!style) return;
+    StartText start;
     if (Selected(parts, &RTFParagraphParts::reset)) {
-        Add(out, "\\pard");
-        if (style->plain) Add(out, "\\plain");
-        if (style->inTable) Add(out, "\\intbl");
-        Add(out, " ");
+        start.Put("\\pard");
+        if (style->plain) start.Put("\\plain");
+        if (style->inTable) start.Put("\\intbl");
+        start.Put(" ");
     }
     if (Selected(parts, &RTFParagraphParts::styleNumber)) {
-        Add(out, "\\s");
-        AddDecimal(out, style->number);
+        start.Put("\\s");
+        start.PutDecimal(style->number);
     }
     const bool spacing = Selected(parts, &RTFParagraphParts::spacing);
     if (spacing) {
         if (style->spaceBefore != 0) {
-            Add(out, "\\sb");
-            AddDecimal(out, style->spaceBefore);
+            start.Put("\\sb");
+            start.PutDecimal(style->spaceBefore);
         }
         if (style->spaceAfter != 0) {
-            Add(out, "\\sa");
-            AddDecimal(out, style->spaceAfter);
+            start.Put("\\sa");
+            start.PutDecimal(style->spaceAfter);
         }
     }
     const bool keep = Selected(parts, &RTFParagraphParts::keepWithNext);
     if (keep && style->keepWithNext &&
         (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6)))
-        Add(out, "\\keepn\\widctlpar");
-    if (keep || spacing) Add(out, " ");
+        start.Put("\\keepn\\widctlpar");
+    if (keep || spacing) start.Put(" ");
     if (Selected(parts, &RTFParagraphParts::font)) {
         int font = 0, size = 0, bold = 0, italic = 0;
         RTF_GetStyleFont(policies, document, style, override, &font, &size, &bold, &italic);
         if (IsArabicEncoding(policies)) {
-            Add(out, "\\ltrch \\af");
-            AddDecimal(out, font);
-            Add(out, " \\rltch ");
+            start.Put("\\ltrch \\af");
+            start.PutDecimal(font);
+            start.Put(" \\rltch ");
         }
-        Add(out, "\\f");
-        AddDecimal(out, font);
-        Add(out, "\\fs");
-        AddDecimal(out, ClampedSum(size, size));  // half points
-        Add(out, bold ? "\\b" : "\\b0");
-        Add(out, italic ? "\\i" : "\\i0");
+        start.Put("\\f");
+        start.PutDecimal(font);
+        start.Put("\\fs");
+        start.PutDecimal(ClampedSum(size, size));  // half points
+        start.Put(bold ? "\\b" : "\\b0");
+        start.Put(italic ? "\\i" : "\\i0");
     }
     if (Selected(parts, &RTFParagraphParts::alignment)) {
         if (style->alignA == 0 && style->alignB == 1)
-            Add(out, "\\qr");
+            start.Put("\\qr");
         else if (style->alignA == 1 && style->alignB == 1)
-            Add(out, "\\qj");
+            start.Put("\\qj");
         else if (style->alignA == 0 && style->alignB == 0)
-            Add(out, "\\qc");
+            start.Put("\\qc");
     }
-    if (IsOn(policies, Pol::InputJapanese)) Add(out, "\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    if (IsOn(policies, Pol::InputJapanese)) start.Put("\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    Add(out, start.View());
 }
 
 void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indentLevel, TextString& out,
