@@ -14,6 +14,7 @@
 
 #include "context/context.h"
 #include "context/style_set.h"
+#include "foundation/byte_scan.h"
 #include "output/markup/escaping.h"
 #include "output/output_document.h"
 #include "output/rtf_file.h"
@@ -30,6 +31,14 @@ namespace {
 // (no encoding converts it, the output is buffered: the common case), the
 // lines are gathered in one text and handed over together, some kilobytes
 // at a time; else each goes to the writer's WriteText as it is made.
+//
+// The lines of a row that is not a user table's hold none of the forms the
+// RTF writer's tidy pass rewrites ("\line\cell" or "\par\cell" within a
+// line; "\b0}", "\i0}", two blanks, "\par " or "}}}" at its end): its
+// markup is made of other words, and every cell line ends with "\cell" or
+// "\cell}".  Only a cell text can bring one in, with a backslash or a line
+// end of its own (NoteCellText); the lines of the other rows are handed over
+// as plain ones (RTFFile::WritePlainLines).
 class RowLines {
 public:
     // (No writer derives from the RTF writer: the type is compared, which
@@ -106,8 +115,20 @@ public:
     // Hands over what is gathered; the row's lines are all written then.
     void HandOver() {
         if (gathered_.IsEmpty()) return;
-        rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
+        if (plain_)
+            rtf_->WritePlainLines(out_.policies, out_.writer, gathered_.view());
+        else
+            rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
         gathered_.MakeEmpty();
+    }
+    // The lines written from here on may hold a form the tidy pass rewrites
+    // (a user table's, a large cell's).
+    void NotPlain() { plain_ = false; }
+    // Notes the text of a cell line written: one with a backslash, a line
+    // end or a NUL byte may make the line one the tidy pass rewrites.
+    void NoteCellText(std::string_view text) {
+        if (plain_ && byte_scan::FindFirstOf(text.data(), text.size(), '\\', '\n', '\0') < text.size())
+            plain_ = false;
     }
 
 private:
@@ -128,6 +149,7 @@ private:
     RTFFile* rtf_;
     TextString& gathered_;
     bool gathering_ = false;
+    bool plain_ = true;  // no line gathered may hold a form the tidy pass rewrites
 };
 
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
@@ -285,9 +307,11 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines)
         const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
         if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
             // A short line: its pieces go to the row's lines as they are.
+            lines.NoteCellText(text.view());
             lines.Write({opening, prefix, text.view(), closing}, 2);
             continue;
         }
+        lines.NotPlain();
         // A large cell (a whole block) is handed over; the cell's own text
         // ends the line when no group opens it.
         if (!prefix.empty()) text.Insert(0, firstPrefix);
@@ -325,7 +349,10 @@ RTFFontOverride TableFontOverride(const FC* policies) {
 
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     RowLines lines(out);
-    if (row.userTable) lines.Write("");
+    if (row.userTable) {
+        lines.NotPlain();
+        lines.Write("");
+    }
     WriteRtfRowDefinition(row, out, lines);
     WriteRtfRowParagraph(row, out, lines);
     WriteRtfCells(row, out, lines);
