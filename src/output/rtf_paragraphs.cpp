@@ -108,63 +108,97 @@ void RTF_GetStyleFont(FC*, RTFFile*, const RTFStyle* style, const RTFFontOverrid
     if (italic) *italic = i;
 }
 
-void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
-                   const RTFParagraphParts* parts, const RTFFontOverride* override) {
-    out.MakeEmpty();
+RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int position, const RTFStyle* style,
+                                         const RTFParagraphParts* parts, const RTFFontOverride* override) {
+    RTFParagraphStart start;
     if (!style) style = RTF_GetStyle(policies, position);
-    if (!style) return;
-    StartText start;
-    if (Selected(parts, &RTFParagraphParts::reset)) {
-        start.Put("\\pard");
-        if (style->plain) start.Put("\\plain");
-        if (style->inTable) start.Put("\\intbl");
-        start.Put(" ");
+    if (!style) return start;
+    start.styled = true;
+    start.reset = Selected(parts, &RTFParagraphParts::reset);
+    if (start.reset) {
+        start.plain = style->plain != 0;
+        start.inTable = style->inTable != 0;
     }
-    if (Selected(parts, &RTFParagraphParts::styleNumber)) {
-        start.Put("\\s");
-        start.PutDecimal(style->number);
-    }
-    const bool spacing = Selected(parts, &RTFParagraphParts::spacing);
-    if (spacing) {
-        if (style->spaceBefore != 0) {
-            start.Put("\\sb");
-            start.PutDecimal(style->spaceBefore);
-        }
-        if (style->spaceAfter != 0) {
-            start.Put("\\sa");
-            start.PutDecimal(style->spaceAfter);
-        }
+    start.styleNumber = Selected(parts, &RTFParagraphParts::styleNumber);
+    if (start.styleNumber) start.number = style->number;
+    start.spacing = Selected(parts, &RTFParagraphParts::spacing);
+    if (start.spacing) {
+        start.spaceBefore = style->spaceBefore;
+        start.spaceAfter = style->spaceAfter;
     }
     const bool keep = Selected(parts, &RTFParagraphParts::keepWithNext);
-    if (keep && style->keepWithNext &&
-        (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6)))
-        start.Put("\\keepn\\widctlpar");
-    if (keep || spacing) start.Put(" ");
-    if (Selected(parts, &RTFParagraphParts::font)) {
-        int font = 0, size = 0, bold = 0, italic = 0;
-        RTF_GetStyleFont(policies, document, style, override, &font, &size, &bold, &italic);
-        if (IsArabicEncoding(policies)) {
-            start.Put("\\ltrch \\af");
-            start.PutDecimal(font);
-            start.Put(" \\rltch ");
-        }
-        start.Put("\\f");
-        start.PutDecimal(font);
-        start.Put("\\fs");
-        start.PutDecimal(ClampedSum(size, size));  // half points
-        start.Put(bold ? "\\b" : "\\b0");
-        start.Put(italic ? "\\i" : "\\i0");
+    start.keepWithNext =
+        keep && style->keepWithNext &&
+        (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6));
+    start.blank = keep || start.spacing;
+    start.font = Selected(parts, &RTFParagraphParts::font);
+    if (start.font) {
+        RTF_GetStyleFont(policies, document, style, override, &start.fontIndex, &start.size, &start.bold,
+                         &start.italic);
+        start.arabic = IsArabicEncoding(policies);
     }
     if (Selected(parts, &RTFParagraphParts::alignment)) {
         if (style->alignA == 0 && style->alignB == 1)
-            start.Put("\\qr");
+            start.alignment = 'r';
         else if (style->alignA == 1 && style->alignB == 1)
-            start.Put("\\qj");
+            start.alignment = 'j';
         else if (style->alignA == 0 && style->alignB == 0)
-            start.Put("\\qc");
+            start.alignment = 'c';
     }
-    if (IsOn(policies, Pol::InputJapanese)) start.Put("\\loch\\af100\\hich\\af100\\dbch\\f16 ");
-    Add(out, start.View());
+    start.japanese = IsOn(policies, Pol::InputJapanese);
+    return start;
+}
+
+void RTF_WriteParagraphStart(const RTFParagraphStart& start, TextString& out) {
+    out.MakeEmpty();
+    if (!start.styled) return;
+    StartText text;
+    if (start.reset) {
+        text.Put("\\pard");
+        if (start.plain) text.Put("\\plain");
+        if (start.inTable) text.Put("\\intbl");
+        text.Put(" ");
+    }
+    if (start.styleNumber) {
+        text.Put("\\s");
+        text.PutDecimal(start.number);
+    }
+    if (start.spacing) {
+        if (start.spaceBefore != 0) {
+            text.Put("\\sb");
+            text.PutDecimal(start.spaceBefore);
+        }
+        if (start.spaceAfter != 0) {
+            text.Put("\\sa");
+            text.PutDecimal(start.spaceAfter);
+        }
+    }
+    if (start.keepWithNext) text.Put("\\keepn\\widctlpar");
+    if (start.blank) text.Put(" ");
+    if (start.font) {
+        if (start.arabic) {
+            text.Put("\\ltrch \\af");
+            text.PutDecimal(start.fontIndex);
+            text.Put(" \\rltch ");
+        }
+        text.Put("\\f");
+        text.PutDecimal(start.fontIndex);
+        text.Put("\\fs");
+        text.PutDecimal(ClampedSum(start.size, start.size));  // half points
+        text.Put(start.bold ? "\\b" : "\\b0");
+        text.Put(start.italic ? "\\i" : "\\i0");
+    }
+    if (start.alignment != '\0') {
+        const char alignment[] = {'\\', 'q', start.alignment};
+        text.Put(std::string_view(alignment, sizeof alignment));
+    }
+    if (start.japanese) text.Put("\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    Add(out, text.View());
+}
+
+void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
+                   const RTFParagraphParts* parts, const RTFFontOverride* override) {
+    RTF_WriteParagraphStart(RTF_ReadParagraphStart(policies, document, position, style, parts, override), out);
 }
 
 void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indentLevel, TextString& out,

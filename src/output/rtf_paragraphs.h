@@ -59,6 +59,39 @@ void RTF_GetStyleFont(FC* policies, RTFFile* document, const RTFStyle* style, co
 void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
                    const RTFParagraphParts* parts, const RTFFontOverride* override = nullptr);
 
+// All that RTF_StartPara's text is made from, read from the policies, the
+// style and the font: two equal records give the same start.  A writer of
+// many paragraphs of one style (the rows of a table) keeps the start it made
+// with its record, and makes it again only for a record that differs.
+struct RTFParagraphStart {
+    bool styled = false;  // a style was found: the start is not empty
+    bool reset = false;  // "\pard", with "\plain" and "\intbl" as the style asks
+    bool plain = false;
+    bool inTable = false;
+    bool styleNumber = false;  // "\s" + number
+    int number = 0;
+    bool spacing = false;  // "\sb", "\sa" (those not 0)
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    bool keepWithNext = false;  // "\keepn\widctlpar"
+    bool blank = false;  // the blank after the spacing and keep parts
+    bool font = false;  // "\f", "\fs", bold and italic (right to left in Arabic)
+    bool arabic = false;
+    int fontIndex = 0;
+    int size = 0;
+    int bold = 0;
+    int italic = 0;
+    char alignment = '\0';  // the letter after "\q", or none
+    bool japanese = false;  // the font selection of Japanese text
+
+    bool operator==(const RTFParagraphStart&) const = default;
+};
+RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int position, const RTFStyle* style,
+                                         const RTFParagraphParts* parts, const RTFFontOverride* override = nullptr);
+// The text of a paragraph start read by RTF_ReadParagraphStart; `out` is
+// emptied first.
+void RTF_WriteParagraphStart(const RTFParagraphStart& start, TextString& out);
+
 // "{" + the "Body" paragraph start + the indentation of the kind at the
 // indent level: "\li" + left indent when not 0, "\fi" + (first-line indent -
 // left indent) when they differ.  `\fi` is relative to `\li` in RTF, so only

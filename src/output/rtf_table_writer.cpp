@@ -213,14 +213,17 @@ void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines&
     if (row.userTable) {
         lines.Write({row.loose ? kLoose : kKept, "{"});
     } else if (!row.lastLine || row.onlyLine) {
+        // The rows of a table mostly share their paragraph's start: it is
+        // made again only for a row whose start is read differently.
         const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
-        const RTFFontOverride* override = font.font ? &font : nullptr;
+        const RTFParagraphParts looseParts{1, 1, 1, 1, 1, 1, 0};
+        const RTFParagraphStart read =
+            RTF_ReadParagraphStart(out.policies, lines.Rtf(), kStyleTable, nullptr,
+                                   row.loose ? &looseParts : nullptr, font.font ? &font : nullptr);
         TextString& start = out.scratch.rtfParagraphStart;
-        if (row.loose) {
-            RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
-            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, &parts, override);
-        } else {
-            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, nullptr, override);
+        if (read != out.scratch.rtfParagraphStartRead) {
+            RTF_WriteParagraphStart(read, start);
+            out.scratch.rtfParagraphStartRead = read;
         }
         lines.Write({row.loose ? kLoose : kKept, start.view(), "{"});
     } else {

@@ -41,7 +41,10 @@ struct TableWriterScratch {
     std::vector<long> rtfDefinitionKeptKey;
     std::vector<long> rtfDefinitionKey;
     TextString rtfLine;  // the RTF row writer's lines, where they are not gathered (RowLines)
-    TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
+    // WriteRtfRowParagraph: the start of the last row's paragraph, and what
+    // it was made from.
+    TextString rtfParagraphStart;
+    RTFParagraphStart rtfParagraphStartRead;
     TextString rtfCellLine;  // WriteRtfCells
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
