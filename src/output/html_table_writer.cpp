@@ -103,8 +103,8 @@ void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
 void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* buffered) {
     if (!row.colour) {
         const bool top = row.vAlignment != 0;
-        const char* const tag = minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>")
-                                         : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
+        const char* const tag =
+            minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
         if (buffered)
             PutPlainLine(*buffered, out.policies, tag);
         else
