@@ -125,9 +125,15 @@ public:
     // (a user table's, a large cell's).
     void NotPlain() { plain_ = false; }
     // Notes the text of a cell line written: one with a backslash, a line
-    // end or a NUL byte may make the line one the tidy pass rewrites.
-    void NoteCellText(std::string_view text) {
-        if (plain_ && byte_scan::FindFirstOf(text.data(), text.size(), '\\', '\n', '\0') < text.size())
+    // end or a NUL byte may make the line one the tidy pass rewrites.  A
+    // short text (most cells) is looked at in one block, read from its
+    // buffer, which holds two bytes more than its room (see TextString).
+    void NoteCellText(const TextString& text) {
+        if (!plain_) return;
+        const auto n = static_cast<size_t>(text.length);
+        const bool oneBlock = n <= static_cast<size_t>(byte_scan::kBlock) && text.capacity + 2 >= byte_scan::kBlock;
+        if (oneBlock ? (byte_scan::MatchMask(text.buffer, '\\', '\n', '\0') & byte_scan::FirstBits(n)) != 0
+                     : byte_scan::FindFirstOf(text.buffer, n, '\\', '\n', '\0') < n)
             plain_ = false;
     }
 
@@ -310,7 +316,7 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines)
         const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
         if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
             // A short line: its pieces go to the row's lines as they are.
-            lines.NoteCellText(text.view());
+            lines.NoteCellText(text);
             lines.Write({opening, prefix, text.view(), closing}, 2);
             continue;
         }
