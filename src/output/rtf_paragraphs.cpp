@@ -113,11 +113,11 @@ RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int po
     RTFParagraphStart start;
     if (!style) style = RTF_GetStyle(policies, position);
     if (!style) return start;
-    start.styled = true;
+    start.styled = 1;
     start.reset = Selected(parts, &RTFParagraphParts::reset);
     if (start.reset) {
-        start.plain = style->plain != 0;
-        start.inTable = style->inTable != 0;
+        start.plain = style->plain;
+        start.inTable = style->inTable;
     }
     start.styleNumber = Selected(parts, &RTFParagraphParts::styleNumber);
     if (start.styleNumber) start.number = style->number;
@@ -188,8 +188,8 @@ void RTF_WriteParagraphStart(const RTFParagraphStart& start, TextString& out) {
         text.Put(start.bold ? "\\b" : "\\b0");
         text.Put(start.italic ? "\\i" : "\\i0");
     }
-    if (start.alignment != '\0') {
-        const char alignment[] = {'\\', 'q', start.alignment};
+    if (start.alignment != 0) {
+        const char alignment[] = {'\\', 'q', static_cast<char>(start.alignment)};
         text.Put(std::string_view(alignment, sizeof alignment));
     }
     if (start.japanese) text.Put("\\loch\\af100\\hich\\af100\\dbch\\f16 ");

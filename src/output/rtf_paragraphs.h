@@ -7,6 +7,9 @@
 // switch closes both groups ("}}") and opens new ones.
 #pragma once
 
+#include <cstring>
+#include <type_traits>
+
 #include "foundation/text_string.h"
 
 class FC;
@@ -64,27 +67,31 @@ void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle
 // many paragraphs of one style (the rows of a table) keeps the start it made
 // with its record, and makes it again only for a record that differs.
 struct RTFParagraphStart {
-    bool styled = false;  // a style was found: the start is not empty
-    bool reset = false;  // "\pard", with "\plain" and "\intbl" as the style asks
-    bool plain = false;
-    bool inTable = false;
-    bool styleNumber = false;  // "\s" + number
+    // (Every field an int, so that two records compare as their bytes.)
+    int styled = 0;  // a style was found: the start is not empty
+    int reset = 0;  // "\pard", with "\plain" and "\intbl" as the style asks
+    int plain = 0;
+    int inTable = 0;
+    int styleNumber = 0;  // "\s" + number
     int number = 0;
-    bool spacing = false;  // "\sb", "\sa" (those not 0)
+    int spacing = 0;  // "\sb", "\sa" (those not 0)
     int spaceBefore = 0;
     int spaceAfter = 0;
-    bool keepWithNext = false;  // "\keepn\widctlpar"
-    bool blank = false;  // the blank after the spacing and keep parts
-    bool font = false;  // "\f", "\fs", bold and italic (right to left in Arabic)
-    bool arabic = false;
+    int keepWithNext = 0;  // "\keepn\widctlpar"
+    int blank = 0;  // the blank after the spacing and keep parts
+    int font = 0;  // "\f", "\fs", bold and italic (right to left in Arabic)
+    int arabic = 0;
     int fontIndex = 0;
     int size = 0;
     int bold = 0;
     int italic = 0;
-    char alignment = '\0';  // the letter after "\q", or none
-    bool japanese = false;  // the font selection of Japanese text
+    int alignment = 0;  // the letter after "\q", or 0 for none
+    int japanese = 0;  // the font selection of Japanese text
 
-    bool operator==(const RTFParagraphStart&) const = default;
+    bool operator==(const RTFParagraphStart& other) const {
+        static_assert(std::has_unique_object_representations_v<RTFParagraphStart>, "compared as bytes");
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
 };
 RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int position, const RTFStyle* style,
                                          const RTFParagraphParts* parts, const RTFFontOverride* override = nullptr);
