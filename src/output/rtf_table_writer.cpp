@@ -184,28 +184,36 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
         return;
     }
     // The rows of a table mostly share their definition: what it is made
-    // of is kept with its lines, which are put together again only for a
-    // row whose definition differs.
-    std::vector<long>& key = out.scratch.rtfDefinitionKey;
-    key.clear();
-    key.push_back(row.rtfOffset);
-    key.push_back(borders.length);
-    key.push_back(row.ruleBelow ? 1 : 0);
-    key.push_back(row.rtfVAlignment);
-    for (const CellRecord& cell : row.cells) {
-        key.push_back(cell.rightEdge);
-        key.push_back(static_cast<long>(cell.merge));
-    }
+    // of (its key) is kept with its lines, which are put together again only
+    // for a row whose definition differs.  The row's key is compared with
+    // the kept one as it is read, and kept only when it differs.
+    const auto readKey = [&](auto&& take) {
+        take(row.rtfOffset);
+        take(borders.length);
+        take(row.ruleBelow ? 1 : 0);
+        take(row.rtfVAlignment);
+        for (const CellRecord& cell : row.cells) {
+            take(cell.rightEdge);
+            take(static_cast<long>(cell.merge));
+        }
+    };
     TextString& kept = out.scratch.rtfDefinition;
     std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;
-    if (kept.IsEmpty() || key != keptKey) {
+    size_t compared = 0;
+    bool same = !kept.IsEmpty();
+    readKey([&](long value) {
+        same = same && compared < keptKey.size() && keptKey[compared] == value;
+        ++compared;
+    });
+    if (!same || compared != keptKey.size()) {
+        keptKey.clear();
+        readKey([&](long value) { keptKey.push_back(value); });
         kept.MakeEmpty();
         RowLines::PutLine(kept,
                           {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
         for (const CellRecord& cell : row.cells)
             RowLines::PutLine(kept, {borders.view(), merge(cell), vAlignment, "\\cellx",
                                      DecimalText(static_cast<int>(cell.rightEdge)).View()});
-        keptKey.swap(key);
     }
     lines.WriteGathered(kept.view());
 }
