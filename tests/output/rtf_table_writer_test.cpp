@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "output/table_writer.h"
 #include "policies/alignments.h"
 #include "support/table_writer_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -215,6 +218,65 @@ TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
             ASSERT_TRUE(written.TextAt(static_cast<int>(i)) == oneByOne[i]) << i;
         }
     }
+    set.SetContext(nullptr);
+}
+
+// Rows whose cells hold no form of the tidy pass reach the RTF file as
+// plain lines, which its flush does not search; a cell that brings a form in
+// ("\line" or "\par" before the "\cell", blanks or braces at a line end)
+// is still tidied, in a file as in a list of lines (which is tidied line by
+// line).
+TEST_F(RtfRowWriterTest, RowsWithAndWithoutFormsAreTidiedAsOneByOne) {
+    Context context;
+    set.SetContext(&context);
+    context.documentState.rtfOutput = 1;
+    TempFolder temp("rtf_rows");
+    ASSERT_TRUE(temp.Made());
+    const std::string pieces[] = {"word", "12.5", "x\\line", "y\\par", "z  ", "{\\b w\\b0}", "a\nb  ", ""};
+    std::mt19937 random(58);
+    std::vector<std::vector<std::string>> rows(400);
+    for (std::vector<std::string>& cells : rows) {
+        cells.resize(1 + random() % 3);
+        for (std::string& cell : cells) cell = random() % 4 == 0 ? pieces[random() % std::size(pieces)] : "w";
+    }
+    // The rows through an RTF file that lists its lines, or that writes them
+    // to `path`; the file's text.
+    auto writeRows = [&](const std::string& path) {
+        StringList listed;
+        {
+            RTFFile file(set);
+            if (path.empty()) file.outputList = &listed;
+            if (!file.OpenForWrite(path.c_str(), 0, 0)) ADD_FAILURE() << path;
+            file.fileStarted = 1;
+            RowWriterContext out{&set, &file, scratch};
+            std::vector<TextString> cellTexts(3);
+            for (const std::vector<std::string>& cells : rows) {
+                RowRecord row;
+                row.rtfOffset = -108;
+                for (size_t c = 0; c < cells.size(); ++c) {
+                    cellTexts[c] = cells[c].c_str();
+                    CellRecord cell = Cell(static_cast<int>(c), cellTexts[c]);
+                    cell.rightEdge = 1000 * static_cast<int>(c + 1);
+                    row.cells.push_back(cell);
+                }
+                WriteRtfRow(row, out);
+            }
+            file.FlushBuffer(&set, &file, 1);
+            file.TextFile::CloseAll();
+        }
+        std::string text;
+        if (path.empty()) {
+            for (int i = 0; i < listed.count; ++i) text += std::string(listed.TextAt(i)) + "\n";
+        } else {
+            std::ifstream stream(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(stream), {});
+        }
+        return text;
+    };
+    const std::string listed = writeRows("");
+    const std::string filed = writeRows((temp / "rows.rtf").string());
+    EXPECT_NE(listed.find("x\\cell"), std::string::npos);  // a form the tidy pass rewrote
+    EXPECT_EQ(filed, listed);
     set.SetContext(nullptr);
 }
 
