@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "context/context.h"
+#include "context/style_set.h"
+#include "foundation/fonts.h"
 #include "output/rtf_file.h"
 #include "output/table_records.h"
 #include "output/table_writer.h"
@@ -127,6 +129,29 @@ TEST_F(RtfRowWriterTest, TheParagraphIsKeptWithTheNextRowUnlessLoose) {
     EXPECT_EQ(Write(row)[3].rfind("\\widctlpar\\intbl\\adjustright", 0), 0u);
     row.lastLine = true;
     EXPECT_EQ(Write(row)[3], "\\widctlpar\\intbl\\adjustright{");
+}
+
+// The rows of a table share their paragraph's start until what it is made
+// of changes: the table font, the table style, a policy.
+TEST_F(RtfRowWriterTest, TheParagraphStartFollowsTheTableFontAndStyle) {
+    Context context;
+    set.SetContext(&context);
+    context.styleSet.SetDefaultFonts(&set);
+    auto paragraph = [&] { return Write(TwoCells())[3]; };
+    const std::string first = paragraph();
+    EXPECT_EQ(paragraph(), first);
+    FontSpec& font = context.styleSet.fonts[kStyleTable];
+    font.size = 15;
+    EXPECT_NE(paragraph().find("\\fs30"), std::string::npos) << paragraph();
+    font.bold = 1;
+    EXPECT_NE(paragraph().find("\\fs30\\b\\i0"), std::string::npos) << paragraph();
+    context.styleSet.styles[kStyleTable].alignA = 0;
+    context.styleSet.styles[kStyleTable].alignB = 0;
+    EXPECT_NE(paragraph().find("\\qc"), std::string::npos) << paragraph();
+    set.SetInt(Pol::InputJapanese, 1);
+    EXPECT_NE(paragraph().find("\\dbch"), std::string::npos) << paragraph();
+    set.SetInt(Pol::InputJapanese, 0);
+    set.SetContext(nullptr);
 }
 
 // A cell that holds a large text (a whole block of lines) goes to the RTF
