@@ -184,11 +184,12 @@ private:
     int WordEnd(int i) const { return ::WordEnd(bytes, i, n); }
 };
 
-// Whether the word holds a digit; the text it stands in ends at `textEnd`.
-// A word of up to sixteen bytes with sixteen bytes of text from its start
-// is looked at in one go.
-bool WordHoldsDigit(std::string_view word, const char* textEnd) {
-    if (word.size() <= static_cast<size_t>(kOneLook) && textEnd - word.data() >= kOneLook)
+// Whether the word holds a digit; the buffer it stands in may be read up to
+// `readableEnd`.  A word of up to sixteen bytes with sixteen bytes of the
+// buffer from its start (most words, even those of a short line) is looked
+// at in one go.
+bool WordHoldsDigit(std::string_view word, const char* readableEnd) {
+    if (word.size() <= static_cast<size_t>(kOneLook) && readableEnd - word.data() >= kOneLook)
         return (byte_scan::DigitMask(word.data()) & byte_scan::FirstBits(word.size())) != 0;
     for (const char c : word)
         if (c >= '0' && c <= '9') return true;
@@ -729,13 +730,14 @@ int FindNumberedHeading(FC& set, AnalysedLine& line, const TextString& working, 
             if (level != -1) return false;
         return true;
     };
-    const char* const textEnd = working.buffer + working.length;
+    // (The whole buffer may be read: see TextString::BufferSize.)
+    const char* const readableEnd = working.buffer + std::max(working.length, working.BufferSize());
 
     // A first word without a digit gives no number either: the test would
     // only clear the section levels, so with them clear already it is passed
     // over (as most lines are).
     int candidate = 0;
-    if (words.Has(0) && (WordHoldsDigit(words.Word(0), textEnd) || !levelsClear()))
+    if (words.Has(0) && (WordHoldsDigit(words.Word(0), readableEnd) || !levelsClear()))
         candidate = line.CheckNumberedHeading(&set, working, 1, -1, mayStandHere);
 
     // The keyword forms below test the text from the second word on, and
@@ -743,10 +745,10 @@ int FindNumberedHeading(FC& set, AnalysedLine& line, const TextString& working, 
     // holds no digit and names no heading gives no number: that test would
     // only clear the section levels, so with the levels clear already the
     // forms (and the keyword and prefix look-ups) are passed over.
-    const auto keywordFormsFindNothing = [&levelsClear, textEnd](LineWords& words) {
+    const auto keywordFormsFindNothing = [&levelsClear, readableEnd](LineWords& words) {
         if (!levelsClear()) return false;
         const std::string_view second = words.Word(1);
-        return !WordHoldsDigit(second, textEnd) && !HoldsHeadingKeyword(second);
+        return !WordHoldsDigit(second, readableEnd) && !HoldsHeadingKeyword(second);
     };
 
     // "Chapter 3", "Section 2.1", or a numbering style's prefix before the

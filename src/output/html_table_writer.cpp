@@ -86,26 +86,45 @@ static_assert(sizeof(" VALIGN=\"BOTTOM\"") - 1 <= 16, "short pieces fit sixteen 
     }
 }
 
+// Adds `line`, which the tidy passes leave as it is and which holds no
+// newline, to the buffer of the buffering HTML file writer `html`, as
+// WritePlainLine adds it.
+void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
+    const int length = static_cast<int>(line.size());
+    std::memcpy(html.BufferedPlainLineSpace(set, length), line.data(), line.size());
+    html.EndPlainLine(length);
+}
+
 // Writes the row's start tag, with the colour of a data row and a top
-// vertical alignment when its cells differ in height.
-void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* plainWriter) {
+// vertical alignment when its cells differ in height.  A tag without a
+// colour is one of four that hold nothing the tidy passes change; they go
+// into the buffer of `buffered` (the buffering HTML file writer, or null)
+// as they stand.
+void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* buffered) {
+    if (!row.colour) {
+        const bool top = row.vAlignment != 0;
+        const char* const tag =
+            minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
+        if (buffered)
+            PutPlainLine(*buffered, out.policies, tag);
+        else
+            out.writer->WriteText(out.policies, out.writer, tag);
+        return;
+    }
     TextString& tag = out.scratch.rowTag;
     tag.MakeEmpty();
     Add(tag, minimise ? "<TR" : "  <TR");
-    bool coloured = false;
-    if (row.colour) {
-        const int before = tag.length;
-        AppendHTMLColourAttribute(tag, "BGCOLOR", *row.colour);
-        coloured = tag.length != before;
-    }
+    const int before = tag.length;
+    AppendHTMLColourAttribute(tag, "BGCOLOR", *row.colour);
+    const bool coloured = tag.length != before;
     if (row.vAlignment == 0)
         Add(tag, ">");
     else
         tag.Append(" VALIGN=\"TOP\">");
     // Only a colour can make the tag anything but plain.
-    if (plainWriter &&
+    if (buffered &&
         (!coloured || (HTML_TidyLeavesUnchanged(tag.view()) && !std::memchr(tag.buffer, '\n', tag.view().size()))))
-        plainWriter->WritePlainLine(out.policies, out.writer, tag);
+        PutPlainLine(*buffered, out.policies, tag.view());
     else
         out.writer->WriteText(out.policies, out.writer, tag.buffer);
 }
@@ -619,11 +638,10 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
         out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");
         return;
     }
-    // Row tags and plain cells go to the HTML file writer as lines it
-    // need not scan again.
-    HTMLFile* const plainWriter =
-        typeid(*out.writer) == typeid(HTMLFile) ? static_cast<HTMLFile*>(out.writer) : nullptr;
-    WriteHtmlRowStart(row, out, minimise, plainWriter);
+    // Row tags and plain cells go to the buffer of the HTML file writer as
+    // lines it need not scan again.
+    HTMLFile* const buffered = row_writing::BufferingHtmlFile(out.policies, out.writer);
+    WriteHtmlRowStart(row, out, minimise, buffered);
 
     const row_writing::PlainCellOutput plain{out.policies,
                                              out.writer,
@@ -632,7 +650,7 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
                                              row.percentBase,
                                              out.scratch.plainCellMarkup,
                                              out.scratch.cellLinePiece,
-                                             row_writing::BufferingHtmlFile(out.policies, out.writer)};
+                                             buffered};
     // A cell written from its own text (a plain text) leaves it as it is;
     // any other is taken over into a scratch text, which the cell writer
     // changes: the row's cells are reset before they are read again, so
@@ -669,11 +687,11 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
         }
     }
 
-    static const TextString rowEnd("  </TR>"), minimisedRowEnd("</TR>");
-    if (plainWriter)
-        plainWriter->WritePlainLine(out.policies, out.writer, minimise ? minimisedRowEnd : rowEnd);
+    const char* const rowEnd = minimise ? "</TR>" : "  </TR>";
+    if (buffered)
+        PutPlainLine(*buffered, out.policies, rowEnd);
     else
-        out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");
+        out.writer->WriteText(out.policies, out.writer, rowEnd);
 }
 
 // The comment naming the structure, the start tag (a DIV around a table

@@ -5,6 +5,7 @@
 #include "foundation/message_reporter.h"
 #include "output/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -284,6 +285,15 @@ int RTFFile::WriteLines(FC* set, OutputDocument* document, std::string_view line
     return result;
 }
 
+int RTFFile::WritePlainLines(FC* set, OutputDocument* document, std::string_view lines) {
+    int result = 1;
+    if (pending.length > kFlushThreshold) result = FlushBuffer(set, document, 0);
+    const bool extend = plainFront == pending.length;
+    pending.AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    if (extend && !lines.empty() && lines.back() == '\n') plainFront = pending.length;
+    return result;
+}
+
 int RTFFile::WriteText(FC* set, OutputDocument* document, const char* text) {
     // A text that no step converts goes to the buffer as it stands (a table
     // cell can hold a whole file).
@@ -450,13 +460,16 @@ int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
     };
     if (joinLines) {
         // The lines up to the next one the tidy pass may change are one run,
-        // found without looking at each line on its own.
+        // found without looking at each line on its own; the lines known to
+        // hold no form (the plain front) are not looked at.
+        const char* const plainEnd = data + std::min(plainFront, pending.length);
         for (int start = 0; result && start < pending.length;) {
             char* const begin = data + start;
             const char* toTidy = bufferEnd;  // a place in the next line to tidy
             if (tidy) {
-                if (!nextForm || nextForm < begin) nextForm = FindInLineForm(begin, bufferEnd);
-                toTidy = FindEndToTidy(data, begin, nextForm);
+                const char* const from = std::max<const char*>(begin, plainEnd);
+                if (!nextForm || nextForm < from) nextForm = FindInLineForm(from, bufferEnd);
+                toTidy = FindEndToTidy(data, from, nextForm);
             }
             if (toTidy == bufferEnd) {
                 // The rest is one run, ended in place at its last newline.
@@ -496,6 +509,7 @@ int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
         }
     }
     pending.MakeEmpty();
+    plainFront = 0;
     if (pending.capacity > kKeptScratchBytes) static_cast<TextString&>(pending) = TextString();
     return result;
 }

@@ -80,12 +80,22 @@ public:
     // is flushed first.  (When the buffer is flushed makes no difference to
     // what is written: each line is tidied and written on its own.)
     int WriteLines(FC* set, OutputDocument* document, std::string_view lines);
+    // WriteLines for lines that hold none of the forms the tidy pass
+    // rewrites (see FlushBuffer), as the rows of a table mostly are: while
+    // the buffer holds no other text, a flush writes them without looking
+    // for the forms.
+    int WritePlainLines(FC* set, OutputDocument* document, std::string_view lines);
 
     // True while this document's output is buffered.
     bool IsBuffered(FC* set) const;
 
     // The pending buffer's text (for tests and the tidy pass).
     const TextString& Buffered() const { return pending; }
+
+private:
+    // How many bytes at the front of the buffer are known to hold no form
+    // the tidy pass rewrites (WritePlainLines); they end with a newline.
+    int plainFront = 0;
 };
 
 // Opens the output file for `inputName` and writes the header; a previous

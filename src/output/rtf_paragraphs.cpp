@@ -1,5 +1,10 @@
 #include "output/rtf_paragraphs.h"
 
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 #include "analysis/analysed_line.h"
 #include "context/context.h"
 #include "context/style_set.h"
@@ -11,7 +16,6 @@
 #include "policies/fc.h"
 
 using row_writing::Add;
-using row_writing::AddDecimal;
 
 namespace {
 
@@ -41,6 +45,27 @@ int CurrentHeadingStyle(FC* policies) {
 
 bool Selected(const RTFParagraphParts* parts, int RTFParagraphParts::*part) { return !parts || parts->*part; }
 
+// A paragraph start, put together on the stack and handed to its text in
+// one go: one is made for every row of a table.  Its longest form (every
+// part, both font selections and numbers of eleven characters) takes less
+// than 180 bytes.
+class StartText {
+public:
+    void Put(std::string_view piece) {
+        std::memcpy(bytes + size, piece.data(), piece.size());
+        size += piece.size();
+    }
+    void PutDecimal(int value) {
+        size = static_cast<size_t>(std::to_chars(bytes + size, bytes + kRoom, value).ptr - bytes);
+    }
+    std::string_view View() const { return std::string_view(bytes, size); }
+
+private:
+    static constexpr size_t kRoom = 256;
+    char bytes[kRoom];
+    size_t size = 0;
+};
+
 }  // namespace
 
 RTFStyle* RTF_GetStyle(FC* policies, int position) {
@@ -51,8 +76,10 @@ RTFStyle* RTF_GetStyle(FC* policies, int position) {
 
 void RTF_GetStyleFont(FC*, RTFFile*, const RTFStyle* style, const RTFFontOverride* override, int* font, int* size,
                       int* bold, int* italic) {
-    RTFStyle fallback;
-    if (!style) style = &fallback;
+    // A default style stands in for a missing one; made only then, as it
+    // holds a text.
+    std::optional<RTFStyle> fallback;
+    if (!style) style = &fallback.emplace();
     int f = style->fontIndex, s = style->pointSize, b = style->bold, i = style->italic;
     if (override) {
         const FontSpec* spec = override->font;
@@ -81,61 +108,97 @@ void RTF_GetStyleFont(FC*, RTFFile*, const RTFStyle* style, const RTFFontOverrid
     if (italic) *italic = i;
 }
 
-void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
-                   const RTFParagraphParts* parts, const RTFFontOverride* override) {
-    out.MakeEmpty();
+RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int position, const RTFStyle* style,
+                                         const RTFParagraphParts* parts, const RTFFontOverride* override) {
+    RTFParagraphStart start;
     if (!style) style = RTF_GetStyle(policies, position);
-    if (!style) return;
-    if (Selected(parts, &RTFParagraphParts::reset)) {
-        Add(out, "\\pard");
-        if (style->plain) Add(out, "\\plain");
-        if (style->inTable) Add(out, "\\intbl");
-        Add(out, " ");
+    if (!style) return start;
+    start.styled = 1;
+    start.reset = Selected(parts, &RTFParagraphParts::reset);
+    if (start.reset) {
+        start.plain = style->plain;
+        start.inTable = style->inTable;
     }
-    if (Selected(parts, &RTFParagraphParts::styleNumber)) {
-        Add(out, "\\s");
-        AddDecimal(out, style->number);
-    }
-    const bool spacing = Selected(parts, &RTFParagraphParts::spacing);
-    if (spacing) {
-        if (style->spaceBefore != 0) {
-            Add(out, "\\sb");
-            AddDecimal(out, style->spaceBefore);
-        }
-        if (style->spaceAfter != 0) {
-            Add(out, "\\sa");
-            AddDecimal(out, style->spaceAfter);
-        }
+    start.styleNumber = Selected(parts, &RTFParagraphParts::styleNumber);
+    if (start.styleNumber) start.number = style->number;
+    start.spacing = Selected(parts, &RTFParagraphParts::spacing);
+    if (start.spacing) {
+        start.spaceBefore = style->spaceBefore;
+        start.spaceAfter = style->spaceAfter;
     }
     const bool keep = Selected(parts, &RTFParagraphParts::keepWithNext);
-    if (keep && style->keepWithNext &&
-        (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6)))
-        Add(out, "\\keepn\\widctlpar");
-    if (keep || spacing) Add(out, " ");
-    if (Selected(parts, &RTFParagraphParts::font)) {
-        int font = 0, size = 0, bold = 0, italic = 0;
-        RTF_GetStyleFont(policies, document, style, override, &font, &size, &bold, &italic);
-        if (IsArabicEncoding(policies)) {
-            Add(out, "\\ltrch \\af");
-            AddDecimal(out, font);
-            Add(out, " \\rltch ");
-        }
-        Add(out, "\\f");
-        AddDecimal(out, font);
-        Add(out, "\\fs");
-        AddDecimal(out, ClampedSum(size, size));  // half points
-        Add(out, bold ? "\\b" : "\\b0");
-        Add(out, italic ? "\\i" : "\\i0");
+    start.keepWithNext =
+        keep && style->keepWithNext &&
+        (IsOn(policies, Pol::MakeWindowsHelpSource) || (position >= kStyleHeading1 && position <= kStyleHeading6));
+    start.blank = keep || start.spacing;
+    start.font = Selected(parts, &RTFParagraphParts::font);
+    if (start.font) {
+        RTF_GetStyleFont(policies, document, style, override, &start.fontIndex, &start.size, &start.bold,
+                         &start.italic);
+        start.arabic = IsArabicEncoding(policies);
     }
     if (Selected(parts, &RTFParagraphParts::alignment)) {
         if (style->alignA == 0 && style->alignB == 1)
-            Add(out, "\\qr");
+            start.alignment = 'r';
         else if (style->alignA == 1 && style->alignB == 1)
-            Add(out, "\\qj");
+            start.alignment = 'j';
         else if (style->alignA == 0 && style->alignB == 0)
-            Add(out, "\\qc");
+            start.alignment = 'c';
     }
-    if (IsOn(policies, Pol::InputJapanese)) Add(out, "\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    start.japanese = IsOn(policies, Pol::InputJapanese);
+    return start;
+}
+
+void RTF_WriteParagraphStart(const RTFParagraphStart& start, TextString& out) {
+    out.MakeEmpty();
+    if (!start.styled) return;
+    StartText text;
+    if (start.reset) {
+        text.Put("\\pard");
+        if (start.plain) text.Put("\\plain");
+        if (start.inTable) text.Put("\\intbl");
+        text.Put(" ");
+    }
+    if (start.styleNumber) {
+        text.Put("\\s");
+        text.PutDecimal(start.number);
+    }
+    if (start.spacing) {
+        if (start.spaceBefore != 0) {
+            text.Put("\\sb");
+            text.PutDecimal(start.spaceBefore);
+        }
+        if (start.spaceAfter != 0) {
+            text.Put("\\sa");
+            text.PutDecimal(start.spaceAfter);
+        }
+    }
+    if (start.keepWithNext) text.Put("\\keepn\\widctlpar");
+    if (start.blank) text.Put(" ");
+    if (start.font) {
+        if (start.arabic) {
+            text.Put("\\ltrch \\af");
+            text.PutDecimal(start.fontIndex);
+            text.Put(" \\rltch ");
+        }
+        text.Put("\\f");
+        text.PutDecimal(start.fontIndex);
+        text.Put("\\fs");
+        text.PutDecimal(ClampedSum(start.size, start.size));  // half points
+        text.Put(start.bold ? "\\b" : "\\b0");
+        text.Put(start.italic ? "\\i" : "\\i0");
+    }
+    if (start.alignment != 0) {
+        const char alignment[] = {'\\', 'q', static_cast<char>(start.alignment)};
+        text.Put(std::string_view(alignment, sizeof alignment));
+    }
+    if (start.japanese) text.Put("\\loch\\af100\\hich\\af100\\dbch\\f16 ");
+    Add(out, text.View());
+}
+
+void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
+                   const RTFParagraphParts* parts, const RTFFontOverride* override) {
+    RTF_WriteParagraphStart(RTF_ReadParagraphStart(policies, document, position, style, parts, override), out);
 }
 
 void RTF_GetParagraphStart(FC* policies, RTFFile* document, int kind, int indentLevel, TextString& out,

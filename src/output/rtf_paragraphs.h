@@ -7,6 +7,9 @@
 // switch closes both groups ("}}") and opens new ones.
 #pragma once
 
+#include <cstring>
+#include <type_traits>
+
 #include "foundation/text_string.h"
 
 class FC;
@@ -58,6 +61,43 @@ void RTF_GetStyleFont(FC* policies, RTFFile* document, const RTFStyle* style, co
 // given, else it is taken from the style set).  `out` is emptied first.
 void RTF_StartPara(FC* policies, RTFFile* document, int position, const RTFStyle* style, TextString& out,
                    const RTFParagraphParts* parts, const RTFFontOverride* override = nullptr);
+
+// All that RTF_StartPara's text is made from, read from the policies, the
+// style and the font: two equal records give the same start.  A writer of
+// many paragraphs of one style (the rows of a table) keeps the start it made
+// with its record, and makes it again only for a record that differs.
+struct RTFParagraphStart {
+    // (Every field an int, so that two records compare as their bytes.)
+    int styled = 0;  // a style was found: the start is not empty
+    int reset = 0;  // "\pard", with "\plain" and "\intbl" as the style asks
+    int plain = 0;
+    int inTable = 0;
+    int styleNumber = 0;  // "\s" + number
+    int number = 0;
+    int spacing = 0;  // "\sb", "\sa" (those not 0)
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int keepWithNext = 0;  // "\keepn\widctlpar"
+    int blank = 0;  // the blank after the spacing and keep parts
+    int font = 0;  // "\f", "\fs", bold and italic (right to left in Arabic)
+    int arabic = 0;
+    int fontIndex = 0;
+    int size = 0;
+    int bold = 0;
+    int italic = 0;
+    int alignment = 0;  // the letter after "\q", or 0 for none
+    int japanese = 0;  // the font selection of Japanese text
+
+    bool operator==(const RTFParagraphStart& other) const {
+        static_assert(std::has_unique_object_representations_v<RTFParagraphStart>, "compared as bytes");
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+};
+RTFParagraphStart RTF_ReadParagraphStart(FC* policies, RTFFile* document, int position, const RTFStyle* style,
+                                         const RTFParagraphParts* parts, const RTFFontOverride* override = nullptr);
+// The text of a paragraph start read by RTF_ReadParagraphStart; `out` is
+// emptied first.
+void RTF_WriteParagraphStart(const RTFParagraphStart& start, TextString& out);
 
 // "{" + the "Body" paragraph start + the indentation of the kind at the
 // indent level: "\li" + left indent when not 0, "\fi" + (first-line indent -

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <typeinfo>
 
 #include "context/context.h"
 #include "context/style_set.h"
+#include "foundation/byte_scan.h"
 #include "output/markup/escaping.h"
 #include "output/output_document.h"
 #include "output/rtf_file.h"
@@ -29,10 +31,22 @@ namespace {
 // (no encoding converts it, the output is buffered: the common case), the
 // lines are gathered in one text and handed over together, some kilobytes
 // at a time; else each goes to the writer's WriteText as it is made.
+//
+// The lines of a row that is not a user table's hold none of the forms the
+// RTF writer's tidy pass rewrites ("\line\cell" or "\par\cell" within a
+// line; "\b0}", "\i0}", two blanks, "\par " or "}}}" at its end): its
+// markup is made of other words, and every cell line ends with "\cell" or
+// "\cell}".  Only a cell text can bring one in, with a backslash or a line
+// end of its own (NoteCellText); the lines of the other rows are handed over
+// as plain ones (RTFFile::WritePlainLines).
 class RowLines {
 public:
+    // (No writer derives from the RTF writer: the type is compared, which
+    // costs a row less than a cast that searches the class tree.)
     explicit RowLines(const RowWriterContext& out)
-        : out_(out), rtf_(dynamic_cast<RTFFile*>(out.writer)), gathered_(out.scratch.rtfRowLines) {
+        : out_(out),
+          rtf_(typeid(*out.writer) == typeid(RTFFile) ? static_cast<RTFFile*>(out.writer) : nullptr),
+          gathered_(out.scratch.rtfRowLines) {
         gathering_ = rtf_ && rtf_->TakesTextAsItStands(out.policies, out.writer);
         gathered_.MakeEmpty();
     }
@@ -101,8 +115,26 @@ public:
     // Hands over what is gathered; the row's lines are all written then.
     void HandOver() {
         if (gathered_.IsEmpty()) return;
-        rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
+        if (plain_)
+            rtf_->WritePlainLines(out_.policies, out_.writer, gathered_.view());
+        else
+            rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
         gathered_.MakeEmpty();
+    }
+    // The lines written from here on may hold a form the tidy pass rewrites
+    // (a user table's, a large cell's).
+    void NotPlain() { plain_ = false; }
+    // Notes the text of a cell line written: one with a backslash, a line
+    // end or a NUL byte may make the line one the tidy pass rewrites.  A
+    // short text (most cells) is looked at in one block, read from its
+    // buffer, which holds two bytes more than its room (see TextString).
+    void NoteCellText(const TextString& text) {
+        if (!plain_) return;
+        const auto n = static_cast<size_t>(text.length);
+        const bool oneBlock = n <= static_cast<size_t>(byte_scan::kBlock) && text.capacity + 2 >= byte_scan::kBlock;
+        if (oneBlock ? (byte_scan::MatchMask(text.buffer, '\\', '\n', '\0') & byte_scan::FirstBits(n)) != 0
+                     : byte_scan::FindFirstOf(text.buffer, n, '\\', '\n', '\0') < n)
+            plain_ = false;
     }
 
 private:
@@ -123,6 +155,7 @@ private:
     RTFFile* rtf_;
     TextString& gathered_;
     bool gathering_ = false;
+    bool plain_ = true;  // no line gathered may hold a form the tidy pass rewrites
 };
 
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
@@ -151,28 +184,36 @@ void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines
         return;
     }
     // The rows of a table mostly share their definition: what it is made
-    // of is kept with its lines, which are put together again only for a
-    // row whose definition differs.
-    std::vector<long>& key = out.scratch.rtfDefinitionKey;
-    key.clear();
-    key.push_back(row.rtfOffset);
-    key.push_back(borders.length);
-    key.push_back(row.ruleBelow ? 1 : 0);
-    key.push_back(row.rtfVAlignment);
-    for (const CellRecord& cell : row.cells) {
-        key.push_back(cell.rightEdge);
-        key.push_back(static_cast<long>(cell.merge));
-    }
+    // of (its key) is kept with its lines, which are put together again only
+    // for a row whose definition differs.  The row's key is compared with
+    // the kept one as it is read, and kept only when it differs.
+    const auto readKey = [&](auto&& take) {
+        take(row.rtfOffset);
+        take(borders.length);
+        take(row.ruleBelow ? 1 : 0);
+        take(row.rtfVAlignment);
+        for (const CellRecord& cell : row.cells) {
+            take(cell.rightEdge);
+            take(static_cast<long>(cell.merge));
+        }
+    };
     TextString& kept = out.scratch.rtfDefinition;
     std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;
-    if (kept.IsEmpty() || key != keptKey) {
+    size_t compared = 0;
+    bool same = !kept.IsEmpty();
+    readKey([&](long value) {
+        same = same && compared < keptKey.size() && keptKey[compared] == value;
+        ++compared;
+    });
+    if (!same || compared != keptKey.size()) {
+        keptKey.clear();
+        readKey([&](long value) { keptKey.push_back(value); });
         kept.MakeEmpty();
         RowLines::PutLine(kept,
                           {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
         for (const CellRecord& cell : row.cells)
             RowLines::PutLine(kept, {borders.view(), merge(cell), vAlignment, "\\cellx",
                                      DecimalText(static_cast<int>(cell.rightEdge)).View()});
-        keptKey.swap(key);
     }
     lines.WriteGathered(kept.view());
 }
@@ -186,14 +227,17 @@ void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines&
     if (row.userTable) {
         lines.Write({row.loose ? kLoose : kKept, "{"});
     } else if (!row.lastLine || row.onlyLine) {
+        // The rows of a table mostly share their paragraph's start: it is
+        // made again only for a row whose start is read differently.
         const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
-        const RTFFontOverride* override = font.font ? &font : nullptr;
+        const RTFParagraphParts looseParts{1, 1, 1, 1, 1, 1, 0};
+        const RTFParagraphStart read =
+            RTF_ReadParagraphStart(out.policies, lines.Rtf(), kStyleTable, nullptr,
+                                   row.loose ? &looseParts : nullptr, font.font ? &font : nullptr);
         TextString& start = out.scratch.rtfParagraphStart;
-        if (row.loose) {
-            RTFParagraphParts parts{1, 1, 1, 1, 1, 1, 0};
-            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, &parts, override);
-        } else {
-            RTF_StartPara(out.policies, lines.Rtf(), kStyleTable, nullptr, start, nullptr, override);
+        if (read != out.scratch.rtfParagraphStartRead) {
+            RTF_WriteParagraphStart(read, start);
+            out.scratch.rtfParagraphStartRead = read;
         }
         lines.Write({row.loose ? kLoose : kKept, start.view(), "{"});
     } else {
@@ -280,9 +324,11 @@ void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines)
         const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
         if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
             // A short line: its pieces go to the row's lines as they are.
+            lines.NoteCellText(text);
             lines.Write({opening, prefix, text.view(), closing}, 2);
             continue;
         }
+        lines.NotPlain();
         // A large cell (a whole block) is handed over; the cell's own text
         // ends the line when no group opens it.
         if (!prefix.empty()) text.Insert(0, firstPrefix);
@@ -320,7 +366,10 @@ RTFFontOverride TableFontOverride(const FC* policies) {
 
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     RowLines lines(out);
-    if (row.userTable) lines.Write("");
+    if (row.userTable) {
+        lines.NotPlain();
+        lines.Write("");
+    }
     WriteRtfRowDefinition(row, out, lines);
     WriteRtfRowParagraph(row, out, lines);
     WriteRtfCells(row, out, lines);

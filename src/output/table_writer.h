@@ -36,12 +36,14 @@ struct TableWriterScratch {
     std::unique_ptr<TidyBuffer> tidy;
     TextString rtfBorders;  // WriteRtfRowDefinition
     // WriteRtfRowDefinition: the lines of the last definition put together,
-    // and what it was made of (its key), with the key of the row at hand.
+    // and what it was made of (its key).
     TextString rtfDefinition;
     std::vector<long> rtfDefinitionKeptKey;
-    std::vector<long> rtfDefinitionKey;
     TextString rtfLine;  // the RTF row writer's lines, where they are not gathered (RowLines)
-    TextString rtfParagraphStart;  // WriteRtfRowParagraph (the paragraph's start)
+    // WriteRtfRowParagraph: the start of the last row's paragraph, and what
+    // it was made from.
+    TextString rtfParagraphStart;
+    RTFParagraphStart rtfParagraphStartRead;
     TextString rtfCellLine;  // WriteRtfCells
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells

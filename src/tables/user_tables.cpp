@@ -81,11 +81,18 @@ bool StartsWithKeyword(const TextString& text, const TextString& keyword) {
     return !IsAsciiAlnum(next) && next != '_';
 }
 
+// Whether `text` starts with the directive prefix `prefix` (any case).  Every
+// line of a block is asked: most are turned away by their first byte.
+bool StartsWithDirectivePrefix(const TextString& text, const TextString& prefix) {
+    if (prefix.IsEmpty() || text.IsEmpty() || ToUpperAscii(text.buffer[0]) != ToUpperAscii(prefix.buffer[0]))
+        return false;
+    return text.StartsWith(prefix.buffer, 0);
+}
+
 }  // namespace
 
 int UserTableDirectiveOf(const FC& set, const Context& context, const TextString& text) {
-    const TextString& prefix = set.GetText(Pol::DirectiveDelimiter);
-    if (prefix.IsEmpty() || !text.StartsWith(prefix.buffer, 0)) return -1;
+    if (!StartsWithDirectivePrefix(text, set.GetText(Pol::DirectiveDelimiter))) return -1;
     for (const int slot : {kDirNewRow, kDirNewCell, kDirColumnDetails})
         if (StartsWithKeyword(text, context.directives[slot])) return slot;
     return -1;
@@ -94,8 +101,7 @@ int UserTableDirectiveOf(const FC& set, const Context& context, const TextString
 namespace {
 
 LineKind KindOf(const FC& set, const Context& context, const TextString& text) {
-    const TextString& prefix = set.GetText(Pol::DirectiveDelimiter);
-    if (prefix.IsEmpty() || !text.StartsWith(prefix.buffer, 0)) return LineKind::Text;
+    if (!StartsWithDirectivePrefix(text, set.GetText(Pol::DirectiveDelimiter))) return LineKind::Text;
     switch (UserTableDirectiveOf(set, context, text)) {
         case kDirNewRow: return LineKind::NewRow;
         case kDirNewCell: return LineKind::NewCell;

@@ -410,6 +410,41 @@ TEST_F(RTFFileTest, RandomLinesWrittenToAFileInRunsComeOutAsOneByOne) {
     }
 }
 
+// Lines handed over as plain ones (a table's rows) are written as they
+// stand, and the flush still tidies every other line: those before them,
+// between them and after them, in a buffer that is flushed now and then.
+TEST_F(RTFFileTest, PlainLinesLeaveTheLinesAroundThemTidied) {
+    const std::string plainLines[] = {"\\trowd \\trgaph108\\trleft-108\n\\cellx1608\n", "\\intbl word\\cell\n",
+                                      "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }\n"};
+    const std::string tidiedLines[] = {"a\\line\\cell", "b\\b0}", "c  ", "d}}}", "\\par\\cell e", "f\\par "};
+    std::mt19937 random(58);
+    context.documentState.rtfOutput = 1;
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::pair<bool, std::string>> writes(1 + random() % 80);
+        std::string buffered;
+        for (auto& [plain, text] : writes) {
+            plain = random() % 3 != 0;
+            text = plain ? plainLines[random() % std::size(plainLines)]
+                         : tidiedLines[random() % std::size(tidiedLines)];
+            buffered += plain ? text : text + "\n";
+        }
+        TextString expected(buffered);
+        RTF_TidyBuffer(&set, expected);
+        auto fill = [&](RTFFile& document) {
+            document.fileStarted = 1;
+            for (const auto& [plain, text] : writes)
+                if (plain)
+                    document.WritePlainLines(&set, &document, text);
+                else
+                    document.WriteText(&set, &document, text.c_str());
+            EXPECT_EQ(document.FlushBuffer(&set, &document, 1), 1);
+        };
+        const auto [listed, file] = ListedAndFiled(fill, "plain_runs.rtf");
+        ASSERT_EQ(listed, expected.str()) << "round " << round;
+        ASSERT_EQ(file, listed) << "round " << round;
+    }
+}
+
 // A large text handed over to the buffer is written as a copy of it would
 // be: the lines pending before it are tidied alone, and the text after it.
 TEST_F(RTFFileTest, AHandedOverTextIsWrittenAsACopiedOne) {

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "context/context.h"
+#include "context/style_set.h"
+#include "foundation/fonts.h"
 #include "output/rtf_file.h"
 #include "output/table_records.h"
 #include "output/table_writer.h"
 #include "policies/alignments.h"
 #include "support/table_writer_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -126,6 +131,29 @@ TEST_F(RtfRowWriterTest, TheParagraphIsKeptWithTheNextRowUnlessLoose) {
     EXPECT_EQ(Write(row)[3], "\\widctlpar\\intbl\\adjustright{");
 }
 
+// The rows of a table share their paragraph's start until what it is made
+// of changes: the table font, the table style, a policy.
+TEST_F(RtfRowWriterTest, TheParagraphStartFollowsTheTableFontAndStyle) {
+    Context context;
+    set.SetContext(&context);
+    context.styleSet.SetDefaultFonts(&set);
+    auto paragraph = [&] { return Write(TwoCells())[3]; };
+    const std::string first = paragraph();
+    EXPECT_EQ(paragraph(), first);
+    FontSpec& font = context.styleSet.fonts[kStyleTable];
+    font.size = 15;
+    EXPECT_NE(paragraph().find("\\fs30"), std::string::npos) << paragraph();
+    font.bold = 1;
+    EXPECT_NE(paragraph().find("\\fs30\\b\\i0"), std::string::npos) << paragraph();
+    context.styleSet.styles[kStyleTable].alignA = 0;
+    context.styleSet.styles[kStyleTable].alignB = 0;
+    EXPECT_NE(paragraph().find("\\qc"), std::string::npos) << paragraph();
+    set.SetInt(Pol::InputJapanese, 1);
+    EXPECT_NE(paragraph().find("\\dbch"), std::string::npos) << paragraph();
+    set.SetInt(Pol::InputJapanese, 0);
+    set.SetContext(nullptr);
+}
+
 // A cell that holds a large text (a whole block of lines) goes to the RTF
 // file's buffer without a copy; the file's lines are those a copy makes.
 TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {
@@ -215,6 +243,65 @@ TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
             ASSERT_TRUE(written.TextAt(static_cast<int>(i)) == oneByOne[i]) << i;
         }
     }
+    set.SetContext(nullptr);
+}
+
+// Rows whose cells hold no form of the tidy pass reach the RTF file as
+// plain lines, which its flush does not search; a cell that brings a form in
+// ("\line" or "\par" before the "\cell", blanks or braces at a line end)
+// is still tidied, in a file as in a list of lines (which is tidied line by
+// line).
+TEST_F(RtfRowWriterTest, RowsWithAndWithoutFormsAreTidiedAsOneByOne) {
+    Context context;
+    set.SetContext(&context);
+    context.documentState.rtfOutput = 1;
+    TempFolder temp("rtf_rows");
+    ASSERT_TRUE(temp.Made());
+    const std::string pieces[] = {"word", "12.5", "x\\line", "y\\par", "z  ", "{\\b w\\b0}", "a\nb  ", ""};
+    std::mt19937 random(58);
+    std::vector<std::vector<std::string>> rows(400);
+    for (std::vector<std::string>& cells : rows) {
+        cells.resize(1 + random() % 3);
+        for (std::string& cell : cells) cell = random() % 4 == 0 ? pieces[random() % std::size(pieces)] : "w";
+    }
+    // The rows through an RTF file that lists its lines, or that writes them
+    // to `path`; the file's text.
+    auto writeRows = [&](const std::string& path) {
+        StringList listed;
+        {
+            RTFFile file(set);
+            if (path.empty()) file.outputList = &listed;
+            if (!file.OpenForWrite(path.c_str(), 0, 0)) ADD_FAILURE() << path;
+            file.fileStarted = 1;
+            RowWriterContext out{&set, &file, scratch};
+            std::vector<TextString> cellTexts(3);
+            for (const std::vector<std::string>& cells : rows) {
+                RowRecord row;
+                row.rtfOffset = -108;
+                for (size_t c = 0; c < cells.size(); ++c) {
+                    cellTexts[c] = cells[c].c_str();
+                    CellRecord cell = Cell(static_cast<int>(c), cellTexts[c]);
+                    cell.rightEdge = 1000 * static_cast<int>(c + 1);
+                    row.cells.push_back(cell);
+                }
+                WriteRtfRow(row, out);
+            }
+            file.FlushBuffer(&set, &file, 1);
+            file.TextFile::CloseAll();
+        }
+        std::string text;
+        if (path.empty()) {
+            for (int i = 0; i < listed.count; ++i) text += std::string(listed.TextAt(i)) + "\n";
+        } else {
+            std::ifstream stream(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(stream), {});
+        }
+        return text;
+    };
+    const std::string listed = writeRows("");
+    const std::string filed = writeRows((temp / "rows.rtf").string());
+    EXPECT_NE(listed.find("x\\cell"), std::string::npos);  // a form the tidy pass rewrote
+    EXPECT_EQ(filed, listed);
     set.SetContext(nullptr);
 }
 
