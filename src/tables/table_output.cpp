@@ -1198,15 +1198,32 @@ void PreForm::OutputTableRow(int lineIndex) {
 
 namespace {
 
+// Whether the first byte of `text` other than a blank or tab stands before
+// any tag and any NUL byte, and can begin neither "&nbsp;" nor "<BR>": then
+// the text left without its tags keeps it, and is neither blank nor only
+// spacing whatever the tags are.  The first byte of a start delimiter is
+// looked for in either case, as the tags are.
+bool ShowsTextBeforeTags(std::string_view text, const TextString& tagStart) {
+    if (tagStart.IsEmpty() || IsBlankOrTab(tagStart.buffer[0])) return false;
+    const char first = tagStart.buffer[0];
+    for (const char c : text) {
+        if (IsBlankOrTab(c)) continue;
+        return c != '\0' && c != '&' && c != '<' && ToLowerAscii(c) != ToLowerAscii(first);
+    }
+    return false;
+}
+
 // What is left of a cell's text without its layout tags (trimmed, unless
 // the cell is plain), which decides whether the cell is blank or holds
 // only spacing.  Most cells hold neither layout tags nor spans to remove:
-// their text is read as it is.  The view is valid while `cleaned` is
-// not changed.
+// their text is read as it is; so is a text that shows text of its own
+// before its tags (ShowsTextBeforeTags), for which the tags decide
+// nothing.  The view is valid while `cleaned` is not changed.
 std::string_view TextLeftWithoutLayoutTags(FC& policies, const TextString& text, const TextString& tagStart,
                                            bool plainCell, TextString& cleaned) {
     std::string_view left = text.view();
-    const bool tagged = !plainCell && (tagStart.IsEmpty() || left.find(tagStart.view()) != std::string_view::npos);
+    const bool tagged = !plainCell && (tagStart.IsEmpty() || left.find(tagStart.view()) != std::string_view::npos) &&
+                        !ShowsTextBeforeTags(left, tagStart);
     if (tagged || policies.ruleSetCode == kRuleSetSec) {
         if (tagged)
             RemoveInLineTags(policies, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, cleaned);
