@@ -69,28 +69,48 @@ std::string UpperCased(const char* text) {
 
 bool IsNameEnd(char c) { return c == ' ' || c == ',' || c == '='; }
 
+// A delimiter that holds no blank, tab, letter or NUL byte: the case-blind
+// search finds it where an exact one does, and collapsing blanks can
+// neither make nor break it.
+bool IsPlainDelimiter(std::string_view delimiter) {
+    return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c));
+    });
+}
+
 // The content of a tag text and its name: blanks collapsed, the delimiters
 // (or the directive prefix) cut off, trimmed; the name runs up to the first
 // blank, comma or "=" after its first character and ends at `nameEnd`.
 // False for a nested or incomplete tag (a second start delimiter).
 bool SplitTagContent(const FC& policies, const TextString& tagText, TextString& content, TextString& name,
                      int& nameEnd) {
-    content = tagText;
-    content.CollapseBlanks();
     name.MakeEmpty();
     nameEnd = 0;
-
     const TextString& start = policies.GetText(Pol::StartTagDelimiter);
     const TextString& end = policies.GetText(Pol::EndTagDelimiter);
-    const TextString& prefix = policies.GetText(Pol::DirectiveDelimiter);
-    int at = -1;
-    if (!start.IsEmpty() && content.Find(0, start.buffer, &at, 0)) {
-        int again = -1;
-        if (content.Find(at + 1, start.buffer, &again, 0) && again > 0) return false;
-        if (content.length > start.length + end.length)
-            content.SubString(start.length, content.length - start.length - end.length);
-    } else if (!prefix.IsEmpty() && content.StartsWith(prefix.buffer, 0)) {
-        content.SubString(prefix.length, content.length - prefix.length);
+    const std::string_view tag = tagText.view();
+    const size_t delimiters = static_cast<size_t>(start.length) + static_cast<size_t>(end.length);
+    if (IsPlainDelimiter(start.view()) && IsPlainDelimiter(end.view()) && tag.size() > delimiters &&
+        tag.starts_with(start.view()) && tag.ends_with(end.view())) {
+        // The common tag, opened and closed by plain delimiters: only the
+        // text between them is copied and collapsed, and a second start
+        // delimiter is looked for as it stands.
+        if (tag.find(start.view(), 1) != std::string_view::npos) return false;
+        content.AssignChars(tag.data() + start.length, static_cast<int>(tag.size() - delimiters));
+        content.CollapseBlanks();
+    } else {
+        content = tagText;
+        content.CollapseBlanks();
+        const TextString& prefix = policies.GetText(Pol::DirectiveDelimiter);
+        int at = -1;
+        if (!start.IsEmpty() && content.Find(0, start.buffer, &at, 0)) {
+            int again = -1;
+            if (content.Find(at + 1, start.buffer, &again, 0) && again > 0) return false;
+            if (content.length > start.length + end.length)
+                content.SubString(start.length, content.length - start.length - end.length);
+        } else if (!prefix.IsEmpty() && content.StartsWith(prefix.buffer, 0)) {
+            content.SubString(prefix.length, content.length - prefix.length);
+        }
     }
     content.Trim(0, " ");
 
@@ -307,12 +327,7 @@ std::string_view CName(const TextString& name) {
 bool ReadPlainTagNameOf(const FC& policies, std::string_view tag, std::string_view& name) {
     const std::string_view start = policies.GetText(Pol::StartTagDelimiter).view();
     const std::string_view end = policies.GetText(Pol::EndTagDelimiter).view();
-    const auto plainDelimiter = [](std::string_view delimiter) {
-        return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
-            return c == ' ' || c == '\t' || IsAsciiLetter(static_cast<unsigned char>(c));
-        });
-    };
-    if (!plainDelimiter(start) || !plainDelimiter(end) || tag.size() <= start.size() + end.size() ||
+    if (!IsPlainDelimiter(start) || !IsPlainDelimiter(end) || tag.size() <= start.size() + end.size() ||
         !std::equal(start.begin(), start.end(), tag.begin()) ||
         !std::equal(end.begin(), end.end(), tag.end() - static_cast<std::ptrdiff_t>(end.size())))
         return false;
