@@ -13,6 +13,7 @@
 #include "tables/engine_support.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -820,14 +821,32 @@ constexpr CellTagEntry kCellTagHandlers[] = {
     {"TEXT", ExecuteLiteral},
 };
 
+// The in-line tag table's names by their length (the longest is
+// VERTICAL_ALIGNMENT's).
+constexpr size_t kLongestInlineTagName = 18;
+using InlineTagNamesByLength = std::array<std::vector<std::string_view>, kLongestInlineTagName + 1>;
+const InlineTagNamesByLength& InlineTagNamesOfEachLength() {
+    static const InlineTagNamesByLength names = [] {
+        InlineTagNamesByLength byLength;
+        for (int slot = 0; slot < kInlineTagSlots; ++slot) {
+            const std::string_view known(GetInlineTagName(slot));
+            if (!known.empty() && known.size() <= kLongestInlineTagName) byLength[known.size()].push_back(known);
+        }
+        return byLength;
+    }();
+    return names;
+}
+
 // Whether `name` is one of the in-line tag table's names.  Asked of every
-// cell tag: a name is compared in full only with the names it shares its
-// first letter with (the names are upper case).
+// cell tag: a name is compared only with the few names of its length (the
+// names are upper case).
 bool IsInlineTagTableName(const TextString& name) {
-    if (name.IsEmpty()) return false;
-    const char first = ToUpperAscii(name.buffer[0]);
-    for (int slot = 0; slot < kInlineTagSlots; ++slot)
-        if (const char* known = GetInlineTagName(slot); known && *known == first && NameIs(name, known)) return true;
+    const std::string_view wanted = name.view();
+    if (wanted.empty() || wanted.size() > kLongestInlineTagName) return false;
+    for (const std::string_view known : InlineTagNamesOfEachLength()[wanted.size()])
+        if (std::equal(known.begin(), known.end(), wanted.begin(),
+                       [](char upper, char c) { return upper == ToUpperAscii(c); }))
+            return true;
     return false;
 }
 
