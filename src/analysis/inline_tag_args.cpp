@@ -380,6 +380,19 @@ TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, Te
     return parsed ? TagReading::kRecognised : TagReading::kUnparsable;
 }
 
+bool ReadTagGivesSplit(const FC& policies, const TextString& tagText, const TextString& name) {
+    const std::string_view start = policies.GetText(Pol::StartTagDelimiter).view();
+    const std::string_view end = policies.GetText(Pol::EndTagDelimiter).view();
+    const std::string_view tag = tagText.view();
+    // SplitTagContent's split of such a tag is the one described.
+    if (!IsPlainDelimiter(start) || !IsPlainDelimiter(end) || tag.size() <= start.size() + end.size() ||
+        !tag.starts_with(start) || !tag.ends_with(end) || tag.find(start, 1) != std::string_view::npos ||
+        tag.find('\0') != std::string_view::npos)
+        return false;
+    const std::string_view cName = CName(name);
+    return IsKnownName(cName) && !SameNameNoCase(cName, "HTML") && !SameNameNoCase(cName, "HTML_COMMENT");
+}
+
 namespace {
 
 // The pieces of the error text of a reading, in order (none for a

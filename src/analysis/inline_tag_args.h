@@ -47,6 +47,16 @@ enum class UnknownTagArguments { kRead, kLeftUnread };
 TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, TextString& arguments,
                    UnknownTagArguments unknownArguments);
 
+// Whether ReadTag recognises `tagText` under `name` with the arguments that
+// ParseTagArguments makes, without fault, of the text between the tag's
+// delimiters with its blanks collapsed and trimmed, where `name` runs up to
+// the first blank, comma or "=" after its first character: true for a tag
+// between plain delimiters (no blank, tab, letter or NUL byte in them), no
+// NUL byte and no second start delimiter in it, of a known name other than
+// HTML and HTML_COMMENT.  A caller that read the tag so need not read it
+// again.
+bool ReadTagGivesSplit(const FC& policies, const TextString& tagText, const TextString& name);
+
 // The error text and level RecogniseTag gives for a reading: empty and -1
 // for a recognised tag.
 void DescribeTagReading(TagReading reading, const TextString& name, const TextString& tagText, TextString& error,

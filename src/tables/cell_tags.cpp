@@ -370,6 +370,9 @@ struct CellTagCall {
     // The tag's name is one of the tags the program knows (the in-line tag
     // table, or a tag the cell handles): it is never left in a cell as text.
     bool knownName = false;
+    // The cell's handler of the tag has read `name` and `arguments` from it
+    // (SplitCellTagName, ReadCellTagArguments) without fault.
+    bool argumentsRead = false;
 
     AnalysedLine& Line();
     int Replace(const char* with);
@@ -460,7 +463,11 @@ int CellTagCall::Execute(int executorMode) {
 int CellTagCall::ExecuteTagAlone(int executorMode) {
     messages.MakeEmpty();
     int level = -1;
-    const TagReading reading = ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
+    // Read by the cell's handler as the executors read it, the tag is not
+    // read again.
+    const TagReading reading = argumentsRead && ReadTagGivesSplit(set, tagText, name)
+                                   ? TagReading::kRecognised
+                                   : ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
     if (reading == TagReading::kRecognised) Line();
     scratch.BeginTagBatch();
     scratch.ExecuteReadTag(executorMode, engine.document, tagText, reading, name, arguments, set, messages, level);
@@ -920,6 +927,7 @@ int RunCellTag(PreForm& engine, int mode, TableCell* cell, AnalysedLine& scratch
         call.Remove();
         return 0;
     }
+    call.argumentsRead = readArguments;
     if (handle) return handle(call);
     return call.Execute(mode);
 }
