@@ -1019,13 +1019,13 @@ std::string CellOfLine(const SourcePosition& where) {
 
 }  // namespace
 
-void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where) {
-    if (!text || !policies) return;
-    const TextString& start = policies->GetText(Pol::StartTagDelimiter);
-    if (!MayHold(*text, start)) return;
-    const TextString& end = policies->GetText(Pol::EndTagDelimiter);
-    if (start.IsEmpty() || end.IsEmpty() || !text->Find(0, start.buffer, nullptr, 0)) return;
+namespace {
 
+// PreForm::ProcessCellTags for a text that holds a start delimiter: kept
+// apart, so that the many cells without a tag are passed over without
+// setting up what the scan needs.
+[[gnu::noinline]] void RunCellTags(PreForm& engine, TableCell* cell, TextString& text, const SourcePosition& where,
+                                   const TextString& start, const TextString& end) {
     // The tags run on a line of their own, placed at the cell's source, so
     // that executed tags see where the cell came from.  The engine keeps the
     // line from cell to cell with the room of its texts; it holds the cell's
@@ -1034,21 +1034,23 @@ void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePos
     // arguments are read into, are taken for the call and given back at its
     // end, so that a tag whose executor comes back here finds none and makes
     // its own.
-    std::unique_ptr<AnalysedLine> line = std::move(scratchBuffers.cellTagLine);
+    PreForm::ScratchBuffers& buffers = engine.scratchBuffers;
+    std::unique_ptr<AnalysedLine> line = std::move(buffers.cellTagLine);
     if (!line) line = std::make_unique<AnalysedLine>();
-    std::unique_ptr<CellTagTexts> tagTexts = std::move(scratchBuffers.cellTagTexts);
+    std::unique_ptr<CellTagTexts> tagTexts = std::move(buffers.cellTagTexts);
     if (!tagTexts) tagTexts = std::make_unique<CellTagTexts>();
     CellTagTexts& texts = *tagTexts;
     AnalysedLine& scratch = *line;
     // The line's text as the line is given it: up to a NUL byte.
-    scratch.Assign(text->buffer);
-    CellLineSetUp setUp{.cellText = text->buffer, .where = where};
+    scratch.Assign(text.buffer);
+    CellLineSetUp setUp{.cellText = text.buffer, .where = where};
 
     TextString& done = texts.done;
     done.MakeEmpty();
-    const CellTagsScope cellTags(policies->context);
+    FC& policies = *engine.policies;
+    const CellTagsScope cellTags(policies.context);
     try {
-        ScanCellTags(*this, cell, scratch, setUp, start, end, texts);
+        ScanCellTags(engine, cell, scratch, setUp, start, end, texts);
     } catch (const TextTooLarge& failure) {
         throw failure.Naming(CellOfLine(where));
     }
@@ -1057,21 +1059,32 @@ void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePos
     // A large result takes the place of the text rather than being copied
     // into it: the cell is held once.
     if (done.capacity > kKeptScratchBytes)
-        std::swap(*text, done);
+        std::swap(text, done);
     else
-        text->AssignChars(done.buffer, done.length);
+        text.AssignChars(done.buffer, done.length);
     if (setUp.ready) {
-        if (scratch.annotation && !scratch.annotation->IsEmpty()) HoldMessage(scratch.annotation->view());
-        if (policies->context) policies->context->ForgetLine(&scratch);
+        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.HoldMessage(scratch.annotation->view());
+        if (policies.context) policies.context->ForgetLine(&scratch);
         // A line that held a long text gives its room back.
         scratch.ReleaseTexts(AnalysedLine::kKeptTextRoom);
     } else if (scratch.capacity > AnalysedLine::kKeptTextRoom) {
         static_cast<TextString&>(scratch) = TextString();
     }
-    scratchBuffers.cellTagLine = std::move(line);
+    buffers.cellTagLine = std::move(line);
     for (TextString* kept : {&texts.name, &texts.arguments, &texts.messages, &texts.tag, &texts.done})
         if (kept->capacity > kKeptScratchBytes) *kept = TextString();
-    scratchBuffers.cellTagTexts = std::move(tagTexts);
+    buffers.cellTagTexts = std::move(tagTexts);
+}
+
+}  // namespace
+
+void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where) {
+    if (!text || !policies) return;
+    const TextString& start = policies->GetText(Pol::StartTagDelimiter);
+    if (!MayHold(*text, start)) return;
+    const TextString& end = policies->GetText(Pol::EndTagDelimiter);
+    if (start.IsEmpty() || end.IsEmpty() || !text->Find(0, start.buffer, nullptr, 0)) return;
+    RunCellTags(*this, cell, *text, where, start, end);
 }
 
 // ---------------------------------------------------------------------------

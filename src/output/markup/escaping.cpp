@@ -224,11 +224,12 @@ void RTF_WriteValueForPage(const FC* policies, TextString& text) {
     if (DiffersFromPage(text, IsUtf8Text(policies))) RTF_WriteUnicodeCharacters(text);
 }
 
-void RTF_EscapeText(FC* /*policies*/, TextString& text) {
-    // The first byte to escape is looked for sixteen bytes at a time (a
-    // line of a wide table is long); the text before it stays as it is.
-    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
-    if (first >= static_cast<size_t>(text.length)) return;
+namespace {
+
+// RTF_EscapeText from the first byte to escape on: kept apart, so that the
+// many texts with none (the cells of a table) are passed over without
+// setting up what the escaping needs.
+[[gnu::noinline]] void RTF_EscapeTextFrom(TextString& text, size_t first) {
     std::string out;
     out.reserve(static_cast<size_t>(text.length) + 16);
     out.append(text.buffer, first);
@@ -244,6 +245,15 @@ void RTF_EscapeText(FC* /*policies*/, TextString& text) {
             out.push_back(c);
     }
     text.AssignChars(out.data(), static_cast<int>(out.size()));
+}
+
+}  // namespace
+
+void RTF_EscapeText(FC* /*policies*/, TextString& text) {
+    // The first byte to escape is looked for sixteen bytes at a time (a
+    // line of a wide table is long); the text before it stays as it is.
+    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
+    if (first < static_cast<size_t>(text.length)) RTF_EscapeTextFrom(text, first);
 }
 
 namespace {
