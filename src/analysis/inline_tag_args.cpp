@@ -69,15 +69,6 @@ std::string UpperCased(const char* text) {
 
 bool IsNameEnd(char c) { return c == ' ' || c == ',' || c == '='; }
 
-// A delimiter that holds no blank, tab, letter or NUL byte: the case-blind
-// search finds it where an exact one does, and collapsing blanks can
-// neither make nor break it.
-bool IsPlainDelimiter(std::string_view delimiter) {
-    return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c));
-    });
-}
-
 // The content of a tag text and its name: blanks collapsed, the delimiters
 // (or the directive prefix) cut off, trimmed; the name runs up to the first
 // blank, comma or "=" after its first character and ends at `nameEnd`.
@@ -335,6 +326,12 @@ bool ReadPlainTagNameOf(const FC& policies, std::string_view tag, std::string_vi
 }
 
 }  // namespace
+
+bool IsPlainDelimiter(std::string_view delimiter) {
+    return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c));
+    });
+}
 
 bool IsKnownTagName(const char* name) {
     // A name is known when it equals a tag's name without regard to case.

@@ -23,6 +23,11 @@ struct PatternMatch;
 // knows.
 bool IsKnownTagName(const char* name);
 
+// A tag delimiter that holds no blank, tab, letter or NUL byte: the
+// case-blind search (TextString::Find) finds it where an exact one does,
+// and collapsing blanks can neither make nor break it.
+bool IsPlainDelimiter(std::string_view delimiter);
+
 // Splits a tag text into its name and normalised arguments.  The delimiters
 // (or the directive prefix) are cut off, the name is the text up to the first
 // blank, comma or "=" after its first character.  For HTML and HTML_COMMENT

@@ -88,13 +88,26 @@ bool MayHold(const TextString& text, const TextString& delimiter) {
     return upper != lower && std::memchr(text.buffer, upper, size);
 }
 
+// The first place at or after `from` where `text` holds `delimiter`, found
+// as TextString::Find finds it, without regard to letter case; -1 when it
+// holds none.  A plain delimiter is looked for as it stands, which finds
+// the same place with less work (every cell's tags are looked for so).
+int FindDelimiter(const TextString& text, int from, const TextString& delimiter) {
+    if (IsPlainDelimiter(delimiter.view())) {
+        if (from < 0) return -1;
+        const size_t at = text.view().find(delimiter.view(), static_cast<size_t>(from));
+        return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    }
+    int at = -1;
+    return text.Find(from, delimiter.buffer, &at, 0) ? at : -1;
+}
+
 // Whether `text` holds the start delimiter `start` followed by `name`,
 // found as TextString::Find finds the two put together: without regard to
 // letter case.
 bool HoldsTagOpening(const TextString& text, const TextString& start, std::string_view name) {
     const size_t n = name.size();
-    int at = -1;
-    for (int from = 0; text.Find(from, start.buffer, &at, 0); from = at + 1) {
+    for (int from = 0, at = 0; (at = FindDelimiter(text, from, start)) >= 0; from = at + 1) {
         const int after = at + start.length;
         if (static_cast<size_t>(text.length - after) < n) return false;
         size_t i = 0;
@@ -110,18 +123,19 @@ bool HoldsTagOpening(const TextString& text, const TextString& start, std::strin
 // text before it stays text.
 bool FindCellTag(const TextString& text, int from, const TextString& start, const TextString& end, int* first,
                  int* last) {
-    int open = -1;
-    if (from < 0 || from >= text.length || !text.Find(from, start.buffer, &open, 0)) return false;
-    int close = -1;
-    if (!text.Find(open + start.length, end.buffer, &close, 0)) return false;
+    if (from < 0 || from >= text.length) return false;
+    int open = FindDelimiter(text, from, start);
+    if (open < 0) return false;
+    const int close = FindDelimiter(text, open + start.length, end);
+    if (close < 0) return false;
     // A start delimiter without letters is looked for again only between
     // the two: the case-blind search finds no other.
     const std::string_view between(text.buffer + open + 1, static_cast<size_t>(close - open - 1));
     const bool caseless = std::none_of(start.buffer, start.buffer + start.length,
                                        [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); });
-    int again = -1;
     if (!caseless || between.find(std::string_view(start.buffer)) != std::string_view::npos)
-        while (text.Find(open + 1, start.buffer, &again, 0) && again + start.length <= close) open = again;
+        for (int again = 0; (again = FindDelimiter(text, open + 1, start)) >= 0 && again + start.length <= close;)
+            open = again;
     *first = open;
     *last = close + end.length - 1;
     return true;
@@ -1083,7 +1097,7 @@ void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePos
     const TextString& start = policies->GetText(Pol::StartTagDelimiter);
     if (!MayHold(*text, start)) return;
     const TextString& end = policies->GetText(Pol::EndTagDelimiter);
-    if (start.IsEmpty() || end.IsEmpty() || !text->Find(0, start.buffer, nullptr, 0)) return;
+    if (start.IsEmpty() || end.IsEmpty() || FindDelimiter(*text, 0, start) < 0) return;
     RunCellTags(*this, cell, *text, where, start, end);
 }
 
