@@ -354,22 +354,28 @@ TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, Te
         }
     }
 
-    TextString content;
+    // The content is split where the arguments are kept, and read there.
+    TextString& content = arguments;
     int cut = 0;
     if (!SplitTagContent(policies, tagText, content, name, cut)) {
         name.MakeEmpty();
+        arguments.MakeEmpty();
         return TagReading::kNestedOrIncomplete;
     }
     const std::string_view cName = CName(name);
     const bool known = IsKnownName(cName);
-    if (!known && unknownArgumentsWait) return TagReading::kUnknownName;
+    if (!known && unknownArgumentsWait) {
+        arguments.MakeEmpty();
+        return TagReading::kUnknownName;
+    }
 
     bool parsed = true;
     if (SameNameNoCase(cName, "HTML") || SameNameNoCase(cName, "HTML_COMMENT")) {
         // Raw HTML is passed on as written: only the separator after the name goes.
-        if (cut + 1 < content.length) arguments.AssignSubstring(content.buffer, cut + 1, content.length - cut - 1);
+        const TextString raw(std::move(content));
+        arguments.MakeEmpty();
+        if (cut + 1 < raw.length) arguments.AssignSubstring(raw.buffer, cut + 1, raw.length - cut - 1);
     } else {
-        arguments = std::move(content);
         parsed = ParseTagArguments(policies, arguments, name.buffer);
     }
     if (!known) return TagReading::kUnknownName;
