@@ -541,6 +541,30 @@ void WidenForTitles(std::vector<long>& widths, const std::vector<long>& titles, 
     for (size_t k = 0; k < widened; ++k) widths[narrow[k]] = titles[narrow[k]];
 }
 
+// The longest run of bytes other than blanks and tabs in `text`: the blanks
+// and tabs are found sixteen bytes at a time, and the runs measured between
+// them (every line of a table is read so for the page's fit).
+int LongestWord(std::string_view text) {
+    const char* const p = text.data();
+    const size_t n = text.size();
+    size_t longest = 0;
+    size_t wordStart = 0;  // where the run after the last blank or tab began
+    size_t i = 0;
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
+        for (byte_scan::Mask blanks = byte_scan::MatchMask(p + i, ' ', '\t'); blanks != 0; blanks &= blanks - 1) {
+            const size_t at = i + static_cast<size_t>(__builtin_ctz(blanks));
+            longest = std::max(longest, at - wordStart);
+            wordStart = at + 1;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] != ' ' && p[i] != '\t') continue;
+        longest = std::max(longest, i - wordStart);
+        wordStart = i + 1;
+    }
+    return static_cast<int>(std::max(longest, n - wordStart));
+}
+
 }  // namespace
 
 // The columns get their widths in twips for the page.  Where the page has
@@ -609,10 +633,10 @@ void PreForm::FitRtfTableToPage() {
             for (int k = 0; k < count && start < text.length; ++k) {
                 const int boundary = columns.At(k).boundary;
                 const int end = k == count - 1 ? text.length : std::min(text.length, boundary + 1);
-                int run = 0;
-                for (int at = start; at < end; ++at) {
-                    run = text.buffer[at] == ' ' || text.buffer[at] == '\t' ? 0 : run + 1;
-                    longestWord[static_cast<size_t>(k)] = std::max(longestWord[static_cast<size_t>(k)], run);
+                if (end > start) {
+                    const int word =
+                        LongestWord(std::string_view(text.buffer + start, static_cast<size_t>(end - start)));
+                    longestWord[static_cast<size_t>(k)] = std::max(longestWord[static_cast<size_t>(k)], word);
                 }
                 start = std::max(start, end);
             }
