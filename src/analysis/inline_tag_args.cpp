@@ -75,22 +75,33 @@ bool IsNameEnd(char c) { return c == ' ' || c == ',' || c == '='; }
 // False for a nested or incomplete tag (a second start delimiter).
 bool SplitTagContent(const FC& policies, const TextString& tagText, TextString& content, TextString& name,
                      int& nameEnd) {
-    content = tagText;
-    content.CollapseBlanks();
     name.MakeEmpty();
     nameEnd = 0;
-
     const TextString& start = policies.GetText(Pol::StartTagDelimiter);
     const TextString& end = policies.GetText(Pol::EndTagDelimiter);
-    const TextString& prefix = policies.GetText(Pol::DirectiveDelimiter);
-    int at = -1;
-    if (!start.IsEmpty() && content.Find(0, start.buffer, &at, 0)) {
-        int again = -1;
-        if (content.Find(at + 1, start.buffer, &again, 0) && again > 0) return false;
-        if (content.length > start.length + end.length)
-            content.SubString(start.length, content.length - start.length - end.length);
-    } else if (!prefix.IsEmpty() && content.StartsWith(prefix.buffer, 0)) {
-        content.SubString(prefix.length, content.length - prefix.length);
+    const std::string_view tag = tagText.view();
+    const size_t delimiters = static_cast<size_t>(start.length) + static_cast<size_t>(end.length);
+    if (IsPlainDelimiter(start.view()) && IsPlainDelimiter(end.view()) && tag.size() > delimiters &&
+        tag.starts_with(start.view()) && tag.ends_with(end.view())) {
+        // The common tag, opened and closed by plain delimiters: only the
+        // text between them is copied and collapsed, and a second start
+        // delimiter is looked for as it stands.
+        if (tag.find(start.view(), 1) != std::string_view::npos) return false;
+        content.AssignChars(tag.data() + start.length, static_cast<int>(tag.size() - delimiters));
+        content.CollapseBlanks();
+    } else {
+        content = tagText;
+        content.CollapseBlanks();
+        const TextString& prefix = policies.GetText(Pol::DirectiveDelimiter);
+        int at = -1;
+        if (!start.IsEmpty() && content.Find(0, start.buffer, &at, 0)) {
+            int again = -1;
+            if (content.Find(at + 1, start.buffer, &again, 0) && again > 0) return false;
+            if (content.length > start.length + end.length)
+                content.SubString(start.length, content.length - start.length - end.length);
+        } else if (!prefix.IsEmpty() && content.StartsWith(prefix.buffer, 0)) {
+            content.SubString(prefix.length, content.length - prefix.length);
+        }
     }
     content.Trim(0, " ");
 
@@ -307,12 +318,7 @@ std::string_view CName(const TextString& name) {
 bool ReadPlainTagNameOf(const FC& policies, std::string_view tag, std::string_view& name) {
     const std::string_view start = policies.GetText(Pol::StartTagDelimiter).view();
     const std::string_view end = policies.GetText(Pol::EndTagDelimiter).view();
-    const auto plainDelimiter = [](std::string_view delimiter) {
-        return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
-            return c == ' ' || c == '\t' || IsAsciiLetter(static_cast<unsigned char>(c));
-        });
-    };
-    if (!plainDelimiter(start) || !plainDelimiter(end) || tag.size() <= start.size() + end.size() ||
+    if (!IsPlainDelimiter(start) || !IsPlainDelimiter(end) || tag.size() <= start.size() + end.size() ||
         !std::equal(start.begin(), start.end(), tag.begin()) ||
         !std::equal(end.begin(), end.end(), tag.end() - static_cast<std::ptrdiff_t>(end.size())))
         return false;
@@ -320,6 +326,12 @@ bool ReadPlainTagNameOf(const FC& policies, std::string_view tag, std::string_vi
 }
 
 }  // namespace
+
+bool IsPlainDelimiter(std::string_view delimiter) {
+    return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c));
+    });
+}
 
 bool IsKnownTagName(const char* name) {
     // A name is known when it equals a tag's name without regard to case.
@@ -342,27 +354,46 @@ TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, Te
         }
     }
 
-    TextString content;
+    // The content is split where the arguments are kept, and read there.
+    TextString& content = arguments;
     int cut = 0;
     if (!SplitTagContent(policies, tagText, content, name, cut)) {
         name.MakeEmpty();
+        arguments.MakeEmpty();
         return TagReading::kNestedOrIncomplete;
     }
     const std::string_view cName = CName(name);
     const bool known = IsKnownName(cName);
-    if (!known && unknownArgumentsWait) return TagReading::kUnknownName;
+    if (!known && unknownArgumentsWait) {
+        arguments.MakeEmpty();
+        return TagReading::kUnknownName;
+    }
 
     bool parsed = true;
     if (SameNameNoCase(cName, "HTML") || SameNameNoCase(cName, "HTML_COMMENT")) {
         // Raw HTML is passed on as written: only the separator after the name goes.
-        if (cut + 1 < content.length) arguments.AssignSubstring(content.buffer, cut + 1, content.length - cut - 1);
+        const TextString raw(std::move(content));
+        arguments.MakeEmpty();
+        if (cut + 1 < raw.length) arguments.AssignSubstring(raw.buffer, cut + 1, raw.length - cut - 1);
     } else {
-        arguments = std::move(content);
         parsed = ParseTagArguments(policies, arguments, name.buffer);
     }
     if (!known) return TagReading::kUnknownName;
     // The parser has reported a fault itself; the caller still learns why.
     return parsed ? TagReading::kRecognised : TagReading::kUnparsable;
+}
+
+bool ReadTagGivesSplit(const FC& policies, const TextString& tagText, const TextString& name) {
+    const std::string_view start = policies.GetText(Pol::StartTagDelimiter).view();
+    const std::string_view end = policies.GetText(Pol::EndTagDelimiter).view();
+    const std::string_view tag = tagText.view();
+    // SplitTagContent's split of such a tag is the one described.
+    if (!IsPlainDelimiter(start) || !IsPlainDelimiter(end) || tag.size() <= start.size() + end.size() ||
+        !tag.starts_with(start) || !tag.ends_with(end) || tag.find(start, 1) != std::string_view::npos ||
+        tag.find('\0') != std::string_view::npos)
+        return false;
+    const std::string_view cName = CName(name);
+    return IsKnownName(cName) && !SameNameNoCase(cName, "HTML") && !SameNameNoCase(cName, "HTML_COMMENT");
 }
 
 namespace {

@@ -23,6 +23,11 @@ struct PatternMatch;
 // knows.
 bool IsKnownTagName(const char* name);
 
+// A tag delimiter that holds no blank, tab, letter or NUL byte: the
+// case-blind search (TextString::Find) finds it where an exact one does,
+// and collapsing blanks can neither make nor break it.
+bool IsPlainDelimiter(std::string_view delimiter);
+
 // Splits a tag text into its name and normalised arguments.  The delimiters
 // (or the directive prefix) are cut off, the name is the text up to the first
 // blank, comma or "=" after its first character.  For HTML and HTML_COMMENT
@@ -46,6 +51,16 @@ enum class UnknownTagArguments { kRead, kLeftUnread };
 // place.  Recognised tags always have their arguments read.
 TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, TextString& arguments,
                    UnknownTagArguments unknownArguments);
+
+// Whether ReadTag recognises `tagText` under `name` with the arguments that
+// ParseTagArguments makes, without fault, of the text between the tag's
+// delimiters with its blanks collapsed and trimmed, where `name` runs up to
+// the first blank, comma or "=" after its first character: true for a tag
+// between plain delimiters (no blank, tab, letter or NUL byte in them), no
+// NUL byte and no second start delimiter in it, of a known name other than
+// HTML and HTML_COMMENT.  A caller that read the tag so need not read it
+// again.
+bool ReadTagGivesSplit(const FC& policies, const TextString& tagText, const TextString& name);
 
 // The error text and level RecogniseTag gives for a reading: empty and -1
 // for a recognised tag.

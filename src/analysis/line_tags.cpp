@@ -105,9 +105,8 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
                                   int& level) {
     if (reading != TagReading::kRecognised) {
         // A second fault of the line goes on a line of its own, indented.
-        TextString lead(messages.IsEmpty() ? "" : "\n           ");
-        lead.Append(MessageClassWord(MessageClass::kTagError));
-        AppendTagReadingError(reading, name, tag, lead.view(), messages);
+        if (!messages.IsEmpty()) messages.Append("\n           ");
+        AppendTagReadingError(reading, name, tag, MessageClassWord(MessageClass::kTagError), messages);
         level = kLevelAlways;
         // The tag stays in the text.  Its markup characters were kept as
         // they are when the line was read, for a tag's executor to write;

@@ -98,6 +98,9 @@ public:
     struct LineForm {
         bool (*needed)(const char* text, size_t length) = nullptr;
         void (*apply)(TextString& line) = nullptr;
+        // The form leaves newlines as they are and forms each line as it
+        // would alone: lines joined by their newlines may be written as one.
+        bool keepsLinesApart = false;
         explicit operator bool() const { return apply != nullptr; }
     };
     LineForm writtenLineForm;

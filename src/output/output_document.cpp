@@ -118,12 +118,17 @@ void OutputDocument::ProcessInLineTags(AnalysedLine* line, FC* set) {
     const TextString& end = set->GetText(Pol::EndTagDelimiter);
     if (start.IsEmpty() || end.IsEmpty()) return;
 
-    const TextString work(line->taggedText);
+    TextString work = std::move(scannedLine);
+    const std::string_view text = line->taggedText.View();
+    work.AssignChars(text.data(), static_cast<int>(text.size()));
     TagScan scan(work, start, end);
-    TextString tag;
+    TextString tag = std::move(scannedTag);
     line->BeginTagBatch();
     while (scan.Next(tag)) line->ProcessInLineTag(tag, *set);
     line->EndTagBatch();
+    // The room of a long line is not kept.
+    if (work.capacity <= kKeptScratchBytes) scannedLine = std::move(work);
+    if (tag.capacity <= kKeptScratchBytes) scannedTag = std::move(tag);
 }
 
 // The output side works on a copy of the line's current text.  Each tag is

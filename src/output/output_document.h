@@ -78,4 +78,11 @@ public:
     // delimiter reports "TAG ERROR: Unbalanced in-line tag delimiters".
     virtual void ExecuteLineTags(int kind, OutputDocument* document, AnalysedLine* line, FC* set,
                                  TextString* outText, int* result);
+
+private:
+    // The texts the input-side scan reads with: the line's text and the tag
+    // found.  Their room is kept from line to line; a scan takes them and
+    // gives them back, so that a scan begun inside it makes its own.
+    TextString scannedLine;
+    TextString scannedTag;
 };

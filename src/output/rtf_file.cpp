@@ -444,9 +444,10 @@ int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
     // Lines written to a file or the console as they stand are passed on
     // together: a run of them is one text with newlines inside, which the
     // line writer ends with the last newline.  Not where the writer keeps
-    // lines one by one or changes them, nor past a NUL byte (which ends the
-    // line it stands in).
-    const bool joinLines = document && !document->outputList && !document->writtenLineForm &&
+    // lines one by one or changes them (but for a form that changes each
+    // line alone), nor past a NUL byte (which ends the line it stands in).
+    const bool joinLines = document && !document->outputList &&
+                           (!document->writtenLineForm || document->writtenLineForm.keepsLinesApart) &&
                            strnlen(data, static_cast<size_t>(pending.length)) == static_cast<size_t>(pending.length);
     int result = document ? 1 : 0;
     // Writes the line [begin, lineEnd) tidied, with its newline when it has

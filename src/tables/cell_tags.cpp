@@ -13,6 +13,7 @@
 #include "tables/engine_support.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -87,13 +88,26 @@ bool MayHold(const TextString& text, const TextString& delimiter) {
     return upper != lower && std::memchr(text.buffer, upper, size);
 }
 
+// The first place at or after `from` where `text` holds `delimiter`, found
+// as TextString::Find finds it, without regard to letter case; -1 when it
+// holds none.  A plain delimiter is looked for as it stands, which finds
+// the same place with less work (every cell's tags are looked for so).
+int FindDelimiter(const TextString& text, int from, const TextString& delimiter) {
+    if (IsPlainDelimiter(delimiter.view())) {
+        if (from < 0) return -1;
+        const size_t at = text.view().find(delimiter.view(), static_cast<size_t>(from));
+        return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    }
+    int at = -1;
+    return text.Find(from, delimiter.buffer, &at, 0) ? at : -1;
+}
+
 // Whether `text` holds the start delimiter `start` followed by `name`,
 // found as TextString::Find finds the two put together: without regard to
 // letter case.
 bool HoldsTagOpening(const TextString& text, const TextString& start, std::string_view name) {
     const size_t n = name.size();
-    int at = -1;
-    for (int from = 0; text.Find(from, start.buffer, &at, 0); from = at + 1) {
+    for (int from = 0, at = 0; (at = FindDelimiter(text, from, start)) >= 0; from = at + 1) {
         const int after = at + start.length;
         if (static_cast<size_t>(text.length - after) < n) return false;
         size_t i = 0;
@@ -109,18 +123,19 @@ bool HoldsTagOpening(const TextString& text, const TextString& start, std::strin
 // text before it stays text.
 bool FindCellTag(const TextString& text, int from, const TextString& start, const TextString& end, int* first,
                  int* last) {
-    int open = -1;
-    if (from < 0 || from >= text.length || !text.Find(from, start.buffer, &open, 0)) return false;
-    int close = -1;
-    if (!text.Find(open + start.length, end.buffer, &close, 0)) return false;
+    if (from < 0 || from >= text.length) return false;
+    int open = FindDelimiter(text, from, start);
+    if (open < 0) return false;
+    const int close = FindDelimiter(text, open + start.length, end);
+    if (close < 0) return false;
     // A start delimiter without letters is looked for again only between
     // the two: the case-blind search finds no other.
     const std::string_view between(text.buffer + open + 1, static_cast<size_t>(close - open - 1));
     const bool caseless = std::none_of(start.buffer, start.buffer + start.length,
                                        [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); });
-    int again = -1;
     if (!caseless || between.find(std::string_view(start.buffer)) != std::string_view::npos)
-        while (text.Find(open + 1, start.buffer, &again, 0) && again + start.length <= close) open = again;
+        for (int again = 0; (again = FindDelimiter(text, open + 1, start)) >= 0 && again + start.length <= close;)
+            open = again;
     *first = open;
     *last = close + end.length - 1;
     return true;
@@ -369,6 +384,9 @@ struct CellTagCall {
     // The tag's name is one of the tags the program knows (the in-line tag
     // table, or a tag the cell handles): it is never left in a cell as text.
     bool knownName = false;
+    // The cell's handler of the tag has read `name` and `arguments` from it
+    // (SplitCellTagName, ReadCellTagArguments) without fault.
+    bool argumentsRead = false;
 
     AnalysedLine& Line();
     int Replace(const char* with);
@@ -459,7 +477,11 @@ int CellTagCall::Execute(int executorMode) {
 int CellTagCall::ExecuteTagAlone(int executorMode) {
     messages.MakeEmpty();
     int level = -1;
-    const TagReading reading = ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
+    // Read by the cell's handler as the executors read it, the tag is not
+    // read again.
+    const TagReading reading = argumentsRead && ReadTagGivesSplit(set, tagText, name)
+                                   ? TagReading::kRecognised
+                                   : ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
     if (reading == TagReading::kRecognised) Line();
     scratch.BeginTagBatch();
     scratch.ExecuteReadTag(executorMode, engine.document, tagText, reading, name, arguments, set, messages, level);
@@ -820,14 +842,32 @@ constexpr CellTagEntry kCellTagHandlers[] = {
     {"TEXT", ExecuteLiteral},
 };
 
+// The in-line tag table's names by their length (the longest is
+// VERTICAL_ALIGNMENT's).
+constexpr size_t kLongestInlineTagName = 18;
+using InlineTagNamesByLength = std::array<std::vector<std::string_view>, kLongestInlineTagName + 1>;
+const InlineTagNamesByLength& InlineTagNamesOfEachLength() {
+    static const InlineTagNamesByLength names = [] {
+        InlineTagNamesByLength byLength;
+        for (int slot = 0; slot < kInlineTagSlots; ++slot) {
+            const std::string_view known(GetInlineTagName(slot));
+            if (!known.empty() && known.size() <= kLongestInlineTagName) byLength[known.size()].push_back(known);
+        }
+        return byLength;
+    }();
+    return names;
+}
+
 // Whether `name` is one of the in-line tag table's names.  Asked of every
-// cell tag: a name is compared in full only with the names it shares its
-// first letter with (the names are upper case).
+// cell tag: a name is compared only with the few names of its length (the
+// names are upper case).
 bool IsInlineTagTableName(const TextString& name) {
-    if (name.IsEmpty()) return false;
-    const char first = ToUpperAscii(name.buffer[0]);
-    for (int slot = 0; slot < kInlineTagSlots; ++slot)
-        if (const char* known = GetInlineTagName(slot); known && *known == first && NameIs(name, known)) return true;
+    const std::string_view wanted = name.view();
+    if (wanted.empty() || wanted.size() > kLongestInlineTagName) return false;
+    for (const std::string_view known : InlineTagNamesOfEachLength()[wanted.size()])
+        if (std::equal(known.begin(), known.end(), wanted.begin(),
+                       [](char upper, char c) { return upper == ToUpperAscii(c); }))
+            return true;
     return false;
 }
 
@@ -901,6 +941,7 @@ int RunCellTag(PreForm& engine, int mode, TableCell* cell, AnalysedLine& scratch
         call.Remove();
         return 0;
     }
+    call.argumentsRead = readArguments;
     if (handle) return handle(call);
     return call.Execute(mode);
 }
@@ -992,13 +1033,13 @@ std::string CellOfLine(const SourcePosition& where) {
 
 }  // namespace
 
-void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where) {
-    if (!text || !policies) return;
-    const TextString& start = policies->GetText(Pol::StartTagDelimiter);
-    if (!MayHold(*text, start)) return;
-    const TextString& end = policies->GetText(Pol::EndTagDelimiter);
-    if (start.IsEmpty() || end.IsEmpty() || !text->Find(0, start.buffer, nullptr, 0)) return;
+namespace {
 
+// PreForm::ProcessCellTags for a text that holds a start delimiter: kept
+// apart, so that the many cells without a tag are passed over without
+// setting up what the scan needs.
+[[gnu::noinline]] void RunCellTags(PreForm& engine, TableCell* cell, TextString& text, const SourcePosition& where,
+                                   const TextString& start, const TextString& end) {
     // The tags run on a line of their own, placed at the cell's source, so
     // that executed tags see where the cell came from.  The engine keeps the
     // line from cell to cell with the room of its texts; it holds the cell's
@@ -1007,21 +1048,23 @@ void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePos
     // arguments are read into, are taken for the call and given back at its
     // end, so that a tag whose executor comes back here finds none and makes
     // its own.
-    std::unique_ptr<AnalysedLine> line = std::move(scratchBuffers.cellTagLine);
+    PreForm::ScratchBuffers& buffers = engine.scratchBuffers;
+    std::unique_ptr<AnalysedLine> line = std::move(buffers.cellTagLine);
     if (!line) line = std::make_unique<AnalysedLine>();
-    std::unique_ptr<CellTagTexts> tagTexts = std::move(scratchBuffers.cellTagTexts);
+    std::unique_ptr<CellTagTexts> tagTexts = std::move(buffers.cellTagTexts);
     if (!tagTexts) tagTexts = std::make_unique<CellTagTexts>();
     CellTagTexts& texts = *tagTexts;
     AnalysedLine& scratch = *line;
     // The line's text as the line is given it: up to a NUL byte.
-    scratch.Assign(text->buffer);
-    CellLineSetUp setUp{.cellText = text->buffer, .where = where};
+    scratch.Assign(text.buffer);
+    CellLineSetUp setUp{.cellText = text.buffer, .where = where};
 
     TextString& done = texts.done;
     done.MakeEmpty();
-    const CellTagsScope cellTags(policies->context);
+    FC& policies = *engine.policies;
+    const CellTagsScope cellTags(policies.context);
     try {
-        ScanCellTags(*this, cell, scratch, setUp, start, end, texts);
+        ScanCellTags(engine, cell, scratch, setUp, start, end, texts);
     } catch (const TextTooLarge& failure) {
         throw failure.Naming(CellOfLine(where));
     }
@@ -1030,21 +1073,32 @@ void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePos
     // A large result takes the place of the text rather than being copied
     // into it: the cell is held once.
     if (done.capacity > kKeptScratchBytes)
-        std::swap(*text, done);
+        std::swap(text, done);
     else
-        text->AssignChars(done.buffer, done.length);
+        text.AssignChars(done.buffer, done.length);
     if (setUp.ready) {
-        if (scratch.annotation && !scratch.annotation->IsEmpty()) HoldMessage(scratch.annotation->view());
-        if (policies->context) policies->context->ForgetLine(&scratch);
+        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.HoldMessage(scratch.annotation->view());
+        if (policies.context) policies.context->ForgetLine(&scratch);
         // A line that held a long text gives its room back.
         scratch.ReleaseTexts(AnalysedLine::kKeptTextRoom);
     } else if (scratch.capacity > AnalysedLine::kKeptTextRoom) {
         static_cast<TextString&>(scratch) = TextString();
     }
-    scratchBuffers.cellTagLine = std::move(line);
+    buffers.cellTagLine = std::move(line);
     for (TextString* kept : {&texts.name, &texts.arguments, &texts.messages, &texts.tag, &texts.done})
         if (kept->capacity > kKeptScratchBytes) *kept = TextString();
-    scratchBuffers.cellTagTexts = std::move(tagTexts);
+    buffers.cellTagTexts = std::move(tagTexts);
+}
+
+}  // namespace
+
+void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where) {
+    if (!text || !policies) return;
+    const TextString& start = policies->GetText(Pol::StartTagDelimiter);
+    if (!MayHold(*text, start)) return;
+    const TextString& end = policies->GetText(Pol::EndTagDelimiter);
+    if (start.IsEmpty() || end.IsEmpty() || FindDelimiter(*text, 0, start) < 0) return;
+    RunCellTags(*this, cell, *text, where, start, end);
 }
 
 // ---------------------------------------------------------------------------

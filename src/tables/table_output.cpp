@@ -541,6 +541,30 @@ void WidenForTitles(std::vector<long>& widths, const std::vector<long>& titles, 
     for (size_t k = 0; k < widened; ++k) widths[narrow[k]] = titles[narrow[k]];
 }
 
+// The longest run of bytes other than blanks and tabs in `text`: the blanks
+// and tabs are found sixteen bytes at a time, and the runs measured between
+// them (every line of a table is read so for the page's fit).
+int LongestWord(std::string_view text) {
+    const char* const p = text.data();
+    const size_t n = text.size();
+    size_t longest = 0;
+    size_t wordStart = 0;  // where the run after the last blank or tab began
+    size_t i = 0;
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
+        for (byte_scan::Mask blanks = byte_scan::MatchMask(p + i, ' ', '\t'); blanks != 0; blanks &= blanks - 1) {
+            const size_t at = i + static_cast<size_t>(__builtin_ctz(blanks));
+            longest = std::max(longest, at - wordStart);
+            wordStart = at + 1;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] != ' ' && p[i] != '\t') continue;
+        longest = std::max(longest, i - wordStart);
+        wordStart = i + 1;
+    }
+    return static_cast<int>(std::max(longest, n - wordStart));
+}
+
 }  // namespace
 
 // The columns get their widths in twips for the page.  Where the page has
@@ -609,10 +633,10 @@ void PreForm::FitRtfTableToPage() {
             for (int k = 0; k < count && start < text.length; ++k) {
                 const int boundary = columns.At(k).boundary;
                 const int end = k == count - 1 ? text.length : std::min(text.length, boundary + 1);
-                int run = 0;
-                for (int at = start; at < end; ++at) {
-                    run = text.buffer[at] == ' ' || text.buffer[at] == '\t' ? 0 : run + 1;
-                    longestWord[static_cast<size_t>(k)] = std::max(longestWord[static_cast<size_t>(k)], run);
+                if (end > start) {
+                    const int word =
+                        LongestWord(std::string_view(text.buffer + start, static_cast<size_t>(end - start)));
+                    longestWord[static_cast<size_t>(k)] = std::max(longestWord[static_cast<size_t>(k)], word);
                 }
                 start = std::max(start, end);
             }
@@ -1214,15 +1238,32 @@ void PreForm::OutputTableRow(int lineIndex) {
 
 namespace {
 
+// Whether the first byte of `text` other than a blank or tab stands before
+// any tag and any NUL byte, and can begin neither "&nbsp;" nor "<BR>": then
+// the text left without its tags keeps it, and is neither blank nor only
+// spacing whatever the tags are.  The first byte of a start delimiter is
+// looked for in either case, as the tags are.
+bool ShowsTextBeforeTags(std::string_view text, const TextString& tagStart) {
+    if (tagStart.IsEmpty() || IsBlankOrTab(tagStart.buffer[0])) return false;
+    const char first = tagStart.buffer[0];
+    for (const char c : text) {
+        if (IsBlankOrTab(c)) continue;
+        return c != '\0' && c != '&' && c != '<' && ToLowerAscii(c) != ToLowerAscii(first);
+    }
+    return false;
+}
+
 // What is left of a cell's text without its layout tags (trimmed, unless
 // the cell is plain), which decides whether the cell is blank or holds
 // only spacing.  Most cells hold neither layout tags nor spans to remove:
-// their text is read as it is.  The view is valid while `cleaned` is
-// not changed.
+// their text is read as it is; so is a text that shows text of its own
+// before its tags (ShowsTextBeforeTags), for which the tags decide
+// nothing.  The view is valid while `cleaned` is not changed.
 std::string_view TextLeftWithoutLayoutTags(FC& policies, const TextString& text, const TextString& tagStart,
                                            bool plainCell, TextString& cleaned) {
     std::string_view left = text.view();
-    const bool tagged = !plainCell && (tagStart.IsEmpty() || left.find(tagStart.view()) != std::string_view::npos);
+    const bool tagged = !plainCell && (tagStart.IsEmpty() || left.find(tagStart.view()) != std::string_view::npos) &&
+                        !ShowsTextBeforeTags(left, tagStart);
     if (tagged || policies.ruleSetCode == kRuleSetSec) {
         if (tagged)
             RemoveInLineTags(policies, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, cleaned);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "output/markup/escaping.h"
 #include "output/tag_executors.h"
 #include "policies/fc.h"
 #include "support/document_text.h"
@@ -355,7 +356,8 @@ TEST_F(RTFFileTest, LinesAreConvertedOnlyWhereAStepConvertsThem) {
 
 // Lines written to a file leave the buffer in runs; they come out as the
 // lines kept one by one do: around lines that are tidied, with a NUL byte in
-// the buffer, with a last line that no newline ends.
+// the buffer, with a last line that no newline ends, and with the lines of
+// UTF-8 text brought to the document's form of its characters run by run.
 TEST_F(RTFFileTest, LinesWrittenToAFileInRunsComeOutAsOneByOne) {
     const std::vector<std::vector<std::string>> cases = {
         {"a", "b", "c"},
@@ -363,13 +365,16 @@ TEST_F(RTFFileTest, LinesWrittenToAFileInRunsComeOutAsOneByOne) {
         {"first", "", "", "last"},
         {"a", std::string("b\0hidden", 8), "c"},
         {"a\nb", "c\\line\\cell\nd"},
+        {"caf\xC3\xA9", "\xE6\x9D\xB1 {\\b x\\b0}", "plain", "\xF0\x9F\x98\x80\n\xC3", "end  "},
     };
     context.documentState.rtfOutput = 1;
     for (const auto& lines : cases) {
         SCOPED_TRACE(lines.front());
-        for (const bool ended : {true, false}) {
+        for (const auto& [ended, utf8] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+            context.documentState.utf8Text = utf8 ? 1 : 0;
             auto fill = [&](RTFFile& document) {
                 document.fileStarted = 1;
+                document.writtenLineForm = RTF_WrittenLineForm(&set);
                 for (const std::string& line : lines) {
                     TextString text{std::string_view(line)};
                     document.WriteLine(&set, &document, &text, 0);
@@ -383,6 +388,9 @@ TEST_F(RTFFileTest, LinesWrittenToAFileInRunsComeOutAsOneByOne) {
             };
             const auto [expected, file] = ListedAndFiled(fill, "runs.rtf");
             EXPECT_EQ(file, expected);
+            if (utf8 && lines.front() == "caf\xC3\xA9") {
+                EXPECT_NE(file.find("caf\\u233?\n\\u26481? "), std::string::npos);
+            }
         }
     }
 }

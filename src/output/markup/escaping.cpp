@@ -1,6 +1,7 @@
 #include "output/markup/escaping.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -150,27 +151,45 @@ TextFile::LineForm HTML_LineFormOfPage(FC*, bool utf8Page) {
 
 TextFile::LineForm RTF_WrittenLineForm(FC* policies) {
     if (!IsUtf8Text(policies)) return {};
-    return {unicode::HasNonAscii, RTF_WriteUnicodeCharacters};
+    // A newline is never part of a character: each line is formed alone.
+    return {.needed = unicode::HasNonAscii, .apply = RTF_WriteUnicodeCharacters, .keepsLinesApart = true};
 }
 
 void RTF_WriteUnicodeCharacters(TextString& text) {
-    if (!unicode::HasNonAscii(text)) return;
+    const size_t length = static_cast<size_t>(text.length);
+    size_t ascii = byte_scan::AsciiPrefix(text.buffer, length);
+    if (ascii >= length) return;
+    // The runs of ASCII between the characters beyond it are copied whole,
+    // and each unit's number is written in place: a line of Cyrillic or CJK
+    // text holds a character every few bytes.
     std::string out;
-    out.reserve(static_cast<size_t>(text.length) + 32);
+    out.reserve(length + length / 2 + 32);
+    // "\u", the unit as a signed 16-bit number, and the "?" a reader
+    // without Unicode shows.
+    constexpr size_t kLongestUnit = 9;  // "\u-32768?"
     auto unit = [&](uint32_t value) {
         const int n = value > 32767 ? static_cast<int>(value) - 65536 : static_cast<int>(value);
-        out += "\\u" + std::to_string(n) + "?";
+        char written[kLongestUnit];
+        char* at = written;
+        *at++ = '\\';
+        *at++ = 'u';
+        at = std::to_chars(at, written + kLongestUnit - 1, n).ptr;
+        *at++ = '?';
+        out.append(written, static_cast<size_t>(at - written));
     };
-    for (int i = 0; i < text.length;) {
+    for (size_t from = 0;;) {
+        out.append(text.buffer + from, ascii - from);
+        if (ascii >= length) break;
+        int i = static_cast<int>(ascii);
         const uint32_t code = unicode::NextCharacter(text.buffer, text.length, &i);
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code > 0xFFFF) {
+        if (code > 0xFFFF) {
             unit(0xD800 + ((code - 0x10000) >> 10));
             unit(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
             unit(code);
         }
+        from = static_cast<size_t>(i);
+        ascii = from + byte_scan::AsciiPrefix(text.buffer + from, length - from);
     }
     text.AssignChars(out.data(), static_cast<int>(out.size()));
 }
@@ -205,11 +224,12 @@ void RTF_WriteValueForPage(const FC* policies, TextString& text) {
     if (DiffersFromPage(text, IsUtf8Text(policies))) RTF_WriteUnicodeCharacters(text);
 }
 
-void RTF_EscapeText(FC* /*policies*/, TextString& text) {
-    // The first byte to escape is looked for sixteen bytes at a time (a
-    // line of a wide table is long); the text before it stays as it is.
-    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
-    if (first >= static_cast<size_t>(text.length)) return;
+namespace {
+
+// RTF_EscapeText from the first byte to escape on: kept apart, so that the
+// many texts with none (the cells of a table) are passed over without
+// setting up what the escaping needs.
+[[gnu::noinline]] void RTF_EscapeTextFrom(TextString& text, size_t first) {
     std::string out;
     out.reserve(static_cast<size_t>(text.length) + 16);
     out.append(text.buffer, first);
@@ -225,6 +245,15 @@ void RTF_EscapeText(FC* /*policies*/, TextString& text) {
             out.push_back(c);
     }
     text.AssignChars(out.data(), static_cast<int>(out.size()));
+}
+
+}  // namespace
+
+void RTF_EscapeText(FC* /*policies*/, TextString& text) {
+    // The first byte to escape is looked for sixteen bytes at a time (a
+    // line of a wide table is long); the text before it stays as it is.
+    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
+    if (first < static_cast<size_t>(text.length)) RTF_EscapeTextFrom(text, first);
 }
 
 namespace {

@@ -113,6 +113,31 @@ TEST(UnicodeCharacters, WrittenForHtmlAndRtf) {
     EXPECT_EQ(rtf.str(), "Z\\u252?rich \\u26481? \\u-3? \\u-10179?\\u-8704?");
 }
 
+// RTF units written between runs of ASCII of any length (a run of sixteen
+// bytes or more is found a block at a time): a byte of no valid sequence
+// stands for itself, the lowest negative unit is written whole, and a text
+// of ASCII alone, newlines included, is left as it is.
+TEST(UnicodeCharacters, RtfUnitsBetweenAsciiRuns) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\\u233?"},
+        {"0123456789abcdefghij\xC3\xA9klmnopqrstuvwxyz0123456789",
+         "0123456789abcdefghij\\u233?klmnopqrstuvwxyz0123456789"},
+        {"a\xFF\xC3 b", "a\\u255?\\u195? b"},
+        {"\xE8\x80\x80\n\xE6\x9D\xB1\xE6\x9D\xB1", "\\u-32768?\n\\u26481?\\u26481?"},
+        {"plain ASCII text\nof two lines, longer than one block",
+         "plain ASCII text\nof two lines, longer than one block"},
+    };
+    for (const Case& c : cases) {
+        TextString rtf(c.in);
+        RTF_WriteUnicodeCharacters(rtf);
+        EXPECT_EQ(rtf.str(), c.out) << c.in;
+    }
+}
+
 // The Windows punctuation of 8-bit text: in a page without a declared
 // charset the bytes 0x80 to 0x9F become character references, the en dash
 // and the em dash alike, and none is made plain (RTF keeps them too).  Text
