@@ -728,6 +728,7 @@ bool BaseDialog::RunConversion() {
         } else {
             failed = true;
         }
+        TheConsoleStatus().FlushEcho();
     }
 
     HTML_EndMasterIndex(runSet, run, index);

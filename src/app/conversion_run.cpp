@@ -49,7 +49,18 @@ void ConsoleStatusDisplay::AddMessage(const char* text) {
         if (!end) break;
         piece = end + 1;
     }
-    if (consoleEcho) std::fflush(stderr);
+    if (!consoleEcho) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - windowStart_ >= kEchoWindow) {
+        windowStart_ = now;
+        windowMessages_ = 0;
+    }
+    if (++windowMessages_ <= kEchoBurst) std::fflush(stderr);
+}
+
+void ConsoleStatusDisplay::FlushEcho() {
+    std::fflush(stderr);
+    windowMessages_ = 0;
 }
 
 void ConsoleStatusDisplay::Clear() { Lines.Clear(); }

@@ -10,6 +10,8 @@
 // as that window lives; the run then feeds the window instead.
 #pragma once
 
+#include <chrono>
+
 #include "foundation/string_list.h"
 #include "foundation/text_string.h"
 
@@ -40,13 +42,27 @@ public:
 };
 
 // The status display without a window: the sink for status lines.
+//
+// A run's messages may come in floods (a table with an unknown tag in every
+// row gives one a row), and a system call for each cost a tenth of such a
+// run.  So standard error is fully buffered from the start of the program
+// (main), and a message is flushed at once unless more than kEchoBurst
+// messages came within the last kEchoWindow; the rest of a flood is flushed
+// by the first message after the window, at the end of each file
+// (FlushEcho) and at exit.  Everything written to standard error shares the
+// one buffer, so the order of lines is kept.
 class ConsoleStatusDisplay : public StatusDisplay {
 public:
+    static constexpr int kEchoBurst = 16;
+    static constexpr std::chrono::milliseconds kEchoWindow{50};
+
     // Lines are written to standard error as they arrive.
     bool consoleEcho = true;
 
     // Each piece loses the carriage returns that end it.
     void AddMessage(const char* text) override;
+    // Writes out what the echo holds back.
+    void FlushEcho();
     void Clear() override;
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
@@ -54,6 +70,8 @@ public:
 
 private:
     bool visible_ = false;
+    std::chrono::steady_clock::time_point windowStart_{};
+    int windowMessages_ = 0;
 };
 
 // The program's single status display: the attached status window, else the

@@ -11,6 +11,7 @@
 #include "app/batch_mode.h"
 #include "app/front_end.h"
 #include "foundation/message_classes.h"
+#include "platform/file_stream.h"
 #include "platform/output_files.h"
 #ifdef VENDREL_FRONT_END_MODULE
 #include "app/front_end_module.h"
@@ -18,7 +19,16 @@
 #include "platform/file_status.h"
 #endif
 
+namespace {
+
+constexpr size_t kStandardErrorBuffer = 64 * 1024;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Standard error is buffered: the console status display flushes it
+    // (ConsoleStatusDisplay), and exit writes out the rest.
+    SetFileBuffer(stderr, nullptr, kStandardErrorBuffer);
     // A run stopped by SIGTERM, SIGINT or SIGHUP leaves no temporary file.
     RemoveTemporariesOnTermination();
 #ifdef VENDREL_FRONT_END_MODULE

@@ -32,7 +32,8 @@ inline long FilePosition(std::FILE* stream) { return std::ftell(stream); }
 inline bool SeekFile(std::FILE* stream, long position) { return std::fseek(stream, position, SEEK_SET) == 0; }
 
 // Makes the stream write through `buffer` of `size` bytes, full buffers at
-// a time; the buffer must outlive the stream.  False when it cannot.
+// a time; the buffer must outlive the stream (null: the library gives the
+// stream one of its own).  False when it cannot.
 inline bool SetFileBuffer(std::FILE* stream, char* buffer, size_t size) {
     return std::setvbuf(stream, buffer, _IOFBF, size) == 0;
 }

@@ -255,3 +255,30 @@ TEST_F(MessagesTest, InfoMessagesAreHiddenWhenAsked) {
 }
 
 }  // namespace
+
+// A flood of messages (an unknown tag in every row) is held back and written
+// in runs: every line still reaches standard error once, in the order the
+// run made it, before the next file's lines, also when the program ends by
+// an error of the run.
+TEST_F(MessagesTest, AFloodOfMessagesKeepsEveryLineInOrder) {
+    constexpr int kRows = 3000;
+    std::string table = "Name      Value\n";
+    for (int row = 0; row < kRows; ++row)
+        table += "Row" + std::to_string(row) + "[[NOSUCH" + std::to_string(row) + "]]   1\n";
+    Write("a.txt", table);
+    Write("b.txt", kTable);
+    for (const char* arguments : {"a.txt b.txt", "a.txt b.txt missing.txt"}) {
+        SCOPED_TRACE(arguments);
+        const ProgramRun run = Run(arguments);
+        size_t at = run.err.find("Processing : \"a.txt\"");
+        ASSERT_NE(at, std::string::npos) << run.err.substr(0, 2000);
+        for (int row = 0; row < kRows; ++row) {
+            const std::string tag = "[[NOSUCH" + std::to_string(row) + "]]\n";
+            const size_t next = run.err.find(tag, at);
+            ASSERT_NE(next, std::string::npos) << "row " << row;
+            EXPECT_EQ(run.err.find(tag, next + 1), std::string::npos) << "row " << row;
+            at = next;
+        }
+        EXPECT_NE(run.err.find("Processing : \"b.txt\"", at), std::string::npos);
+    }
+}
