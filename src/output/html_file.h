@@ -114,6 +114,11 @@ public:
         if (extend) ExtendPlainFront(length, true);
     }
     void EndLineWritten(int length) { EndPendingLine(length, false); }
+    // Whether lines of `bytes` bytes in all (their newlines counted) leave
+    // the buffer no further than kFlushThreshold: each of them but the
+    // first then finds no flush due in BufferedPlainLineSpace, and one call
+    // for their room stands for all (its flush before the first as before).
+    bool TakesWithoutFlush(int bytes) const { return int64_t{pending.length} + bytes <= kFlushThreshold; }
     // BufferedPlainLineSpace, the line `front` + `text` + `back` put there
     // and EndLineWritten, for a long text the caller gives up (a large
     // cell's): the line is put together in the text's own room, grown in

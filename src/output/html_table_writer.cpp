@@ -630,6 +630,56 @@ const char* EndComment(TableSource source) {
 
 }  // namespace
 
+namespace {
+
+// A row of one short plain cell without a colour, where the buffering HTML
+// file writer `html` takes the row's start tag and the cell's line without
+// a flush due before the next line: the row's three lines go into its
+// buffer with one call for their room, as the row's start, the cell and
+// the row's end put them there one by one.  False, and nothing done, for
+// any other row (see WriteHtmlRowStart and WriteShortPlainCell).
+bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writing::PlainCellOutput& plain,
+                     HTMLFile& html, PlainStartTag& startTag) {
+    if (row.colour || row.cells.size() != 1) return false;
+    const CellRecord& cell = row.cells.front();
+    if (cell.merged || !cell.plainMarkup || cell.onlySpacing || cell.width != 0 || cell.span > 1 || cell.rowSpan > 1)
+        return false;
+    const bool minimise = plain.minimise;
+    const bool top = row.vAlignment != 0;
+    const std::string_view tag =
+        minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
+    const std::string_view rowEnd = minimise ? "</TR>" : "  </TR>";
+    MatchStartTag<false>(startTag, plain, cell.htmlAlignment, cell.vAlignment, row.headerRow);
+    const ShortPiece& end = kShortPieces[row.headerRow ? kHeaderEnd : kDataEnd];
+    const size_t cellLength = startTag.size + static_cast<size_t>(cell.text->length) + end.size;
+    if (cellLength > static_cast<size_t>(kLongCellLine)) return false;
+    const int tagLength = static_cast<int>(tag.size());
+    const int lineLength = static_cast<int>(cellLength);
+    if (!html.TakesWithoutFlush(tagLength + 1 + lineLength + 1)) return false;
+
+    // The cell's text as the loop over the cells takes it.
+    TextString* given = cell.text;
+    if (!cell.ownText) {
+        TextString& text = out.scratch.cellText;
+        std::swap(text, *cell.text);
+        cell.text->MakeEmpty();
+        given = &text;
+    }
+    const int endLength = static_cast<int>(rowEnd.size());
+    char* at = html.BufferedPlainLineSpace(out.policies, tagLength + 1 + lineLength + 1 + endLength);
+    std::memcpy(at, tag.data(), tag.size());
+    html.EndPlainLine(tagLength);
+    at += tagLength + 1;
+    PutPlainCell(at, startTag, given->view(), given->capacity >= 16, end);
+    html.EndPlainLine(lineLength);
+    at += lineLength + 1;
+    std::memcpy(at, rowEnd.data(), rowEnd.size());
+    html.EndPlainLine(endLength);
+    return true;
+}
+
+}  // namespace
+
 void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
     const bool minimise = out.policies && out.policies->IsOn(Pol::MinimiseHTMLFileSize);
     if (row.userTable) {
@@ -641,7 +691,6 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
     // Row tags and plain cells go to the buffer of the HTML file writer as
     // lines it need not scan again.
     HTMLFile* const buffered = row_writing::BufferingHtmlFile(out.policies, out.writer);
-    WriteHtmlRowStart(row, out, minimise, buffered);
 
     const row_writing::PlainCellOutput plain{out.policies,
                                              out.writer,
@@ -651,12 +700,15 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
                                              out.scratch.plainCellMarkup,
                                              out.scratch.cellLinePiece,
                                              buffered};
+    PlainStartTag startTag;
+    if (buffered && WriteOneCellRow(row, out, plain, *buffered, startTag)) return;
+    WriteHtmlRowStart(row, out, minimise, buffered);
+
     // A cell written from its own text (a plain text) leaves it as it is;
     // any other is taken over into a scratch text, which the cell writer
     // changes: the row's cells are reset before they are read again, so
     // the text is moved, not copied (a cell may hold a whole block).
     TextString& text = out.scratch.cellText;
-    PlainStartTag startTag;
     for (const CellRecord& cell : row.cells) {
         TextString* given = cell.text;
         if (!cell.ownText) {

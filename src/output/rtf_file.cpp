@@ -280,18 +280,30 @@ bool RTFFile::TakesTextAsItStands(FC* set, OutputDocument* document) const {
 
 int RTFFile::WriteLines(FC* set, OutputDocument* document, std::string_view lines) {
     int result = 1;
-    if (pending.length > kFlushThreshold) result = FlushBuffer(set, document, 0);
-    pending.AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    OpenLines(set, document, &result).AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    CloseLines(false);
     return result;
 }
 
 int RTFFile::WritePlainLines(FC* set, OutputDocument* document, std::string_view lines) {
     int result = 1;
-    if (pending.length > kFlushThreshold) result = FlushBuffer(set, document, 0);
-    const bool extend = plainFront == pending.length;
-    pending.AppendBytes(lines.data(), static_cast<int>(lines.size()));
-    if (extend && !lines.empty() && lines.back() == '\n') plainFront = pending.length;
+    OpenLines(set, document, &result).AppendBytes(lines.data(), static_cast<int>(lines.size()));
+    CloseLines(true);
     return result;
+}
+
+TextString& RTFFile::OpenLines(FC* set, OutputDocument* document, int* result) {
+    if (pending.length > kFlushThreshold) {
+        const int flushed = FlushBuffer(set, document, 0);
+        if (result) *result = flushed;
+    }
+    linesFollowPlainFront = plainFront == pending.length;
+    return pending;
+}
+
+void RTFFile::CloseLines(bool plain) {
+    if (plain && linesFollowPlainFront && pending.length > 0 && pending.buffer[pending.length - 1] == '\n')
+        plainFront = pending.length;
 }
 
 int RTFFile::WriteText(FC* set, OutputDocument* document, const char* text) {

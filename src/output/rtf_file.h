@@ -85,6 +85,15 @@ public:
     // the buffer holds no other text, a flush writes them without looking
     // for the forms.
     int WritePlainLines(FC* set, OutputDocument* document, std::string_view lines);
+    // The buffer, for a writer that TakesTextAsItStands to add lines to it
+    // itself as WriteLines adds them (each ended by a newline, none holding
+    // a NUL byte): a buffer already past kFlushThreshold characters is
+    // flushed first (its result, where `result` is given).  CloseLines ends
+    // what was added since: `plain` says that it holds none of the forms the
+    // tidy pass rewrites, as WritePlainLines's lines.  Nothing else writes
+    // to the buffer in between.
+    TextString& OpenLines(FC* set, OutputDocument* document, int* result = nullptr);
+    void CloseLines(bool plain);
 
     // True while this document's output is buffered.
     bool IsBuffered(FC* set) const;
@@ -96,6 +105,8 @@ private:
     // How many bytes at the front of the buffer are known to hold no form
     // the tidy pass rewrites (WritePlainLines); they end with a newline.
     int plainFront = 0;
+    // Whether the lines being added (OpenLines) follow the plain front.
+    bool linesFollowPlainFront = false;
 };
 
 // Opens the output file for `inputName` and writes the header; a previous

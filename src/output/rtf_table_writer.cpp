@@ -29,8 +29,9 @@ namespace {
 
 // Where a row's lines go.  Where the RTF writer takes a text as it stands
 // (no encoding converts it, the output is buffered: the common case), the
-// lines are gathered in one text and handed over together, some kilobytes
-// at a time; else each goes to the writer's WriteText as it is made.
+// lines are put together in the writer's buffer itself (RTFFile::OpenLines),
+// handed over some kilobytes at a time; else each goes to the writer's
+// WriteText as it is made.
 //
 // The lines of a row that is not a user table's hold none of the forms the
 // RTF writer's tidy pass rewrites ("\line\cell" or "\par\cell" within a
@@ -38,17 +39,14 @@ namespace {
 // markup is made of other words, and every cell line ends with "\cell" or
 // "\cell}".  Only a cell text can bring one in, with a backslash or a line
 // end of its own (NoteCellText); the lines of the other rows are handed over
-// as plain ones (RTFFile::WritePlainLines).
+// as plain ones (see RTFFile::WritePlainLines).
 class RowLines {
 public:
     // (No writer derives from the RTF writer: the type is compared, which
     // costs a row less than a cast that searches the class tree.)
     explicit RowLines(const RowWriterContext& out)
-        : out_(out),
-          rtf_(typeid(*out.writer) == typeid(RTFFile) ? static_cast<RTFFile*>(out.writer) : nullptr),
-          gathered_(out.scratch.rtfRowLines) {
+        : out_(out), rtf_(typeid(*out.writer) == typeid(RTFFile) ? static_cast<RTFFile*>(out.writer) : nullptr) {
         gathering_ = rtf_ && rtf_->TakesTextAsItStands(out.policies, out.writer);
-        gathered_.MakeEmpty();
     }
     RowLines(const RowLines&) = delete;
     RowLines& operator=(const RowLines&) = delete;
@@ -62,8 +60,8 @@ public:
     // Writes the line made of `pieces` as WriteText writes it: up to the
     // first NUL byte among them.  Only the piece `text` (an index into
     // `pieces`) may hold one; the others are markup.  Gathered, the pieces
-    // are put together in the gathered text; else in a scratch text handed
-    // to WriteText.
+    // are put together in the writer's buffer; else in a scratch text
+    // handed to WriteText.
     static constexpr size_t kNoText = ~size_t{0};
     void Write(std::initializer_list<std::string_view> pieces, size_t text = kNoText) {
         if (!gathering_) {
@@ -74,15 +72,15 @@ public:
             GiveBackLargeRoom(line);
             return;
         }
-        PutLine(gathered_, pieces, text);
-        if (gathered_.length > kGatheredBytes) HandOver();
+        PutLine(Gathered(), pieces, text);
+        if (gathered_->length - openedAt_ > kGatheredBytes) HandOver();
     }
     // Whether the lines are gathered.
     bool Gathering() const { return gathering_; }
     // Adds lines put together by PutLine, where the lines are gathered.
     void WriteGathered(std::string_view putLines) {
-        Add(gathered_, putLines);
-        if (gathered_.length > kGatheredBytes) HandOver();
+        Add(Gathered(), putLines);
+        if (gathered_->length - openedAt_ > kGatheredBytes) HandOver();
     }
     // Appends the line made of `pieces` to `to` as the lines are gathered
     // (see Write), with its newline.
@@ -114,12 +112,9 @@ public:
     }
     // Hands over what is gathered; the row's lines are all written then.
     void HandOver() {
-        if (gathered_.IsEmpty()) return;
-        if (plain_)
-            rtf_->WritePlainLines(out_.policies, out_.writer, gathered_.view());
-        else
-            rtf_->WriteLines(out_.policies, out_.writer, gathered_.view());
-        gathered_.MakeEmpty();
+        if (!gathered_) return;
+        rtf_->CloseLines(plain_);
+        gathered_ = nullptr;
     }
     // The lines written from here on may hold a form the tidy pass rewrites
     // (a user table's, a large cell's).
@@ -151,9 +146,20 @@ private:
         while (n < piece.size() && piece[n] != '\0') ++n;
         return n;
     }
+    // The writer's buffer the lines are gathered in, opened by the first of
+    // them (a buffer past the writer's threshold is flushed then), and its
+    // length then.
+    TextString& Gathered() {
+        if (!gathered_) {
+            gathered_ = &rtf_->OpenLines(out_.policies, out_.writer);
+            openedAt_ = gathered_->length;
+        }
+        return *gathered_;
+    }
     const RowWriterContext& out_;
     RTFFile* rtf_;
-    TextString& gathered_;
+    TextString* gathered_ = nullptr;
+    int openedAt_ = 0;
     bool gathering_ = false;
     bool plain_ = true;  // no line gathered may hold a form the tidy pass rewrites
 };
@@ -375,7 +381,6 @@ void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     WriteRtfCells(row, out, lines);
     lines.Write("}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
     lines.HandOver();
-    GiveBackLargeRoom(out.scratch.rtfRowLines);
 }
 
 // The caption is a paragraph of its own, before the table's rows: "Body"

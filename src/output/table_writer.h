@@ -48,7 +48,6 @@ struct TableWriterScratch {
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
     TextString rtfClosing;  // WriteRtfCells
-    TextString rtfRowLines;  // WriteRtfRow (the row's lines gathered)
 
     TableWriterScratch();
     ~TableWriterScratch();

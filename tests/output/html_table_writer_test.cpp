@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,73 @@ TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
         const std::vector<std::string> lineByLine = run(false);
         ASSERT_GT(lineByLine.size(), 30 * cases.size());
         EXPECT_EQ(run(true), lineByLine);
+    }
+}
+
+// A row of one short plain cell goes into the buffer of a buffering HTML
+// file writer with one call for its three lines: rows of one cell of every
+// length around the longest short line, of either vertical alignment, with
+// and without a colour, a span or a text of their own, at every place in
+// the buffer (a flush due before, within or after them), come out as their
+// lines written one by one, in full and minimised HTML.
+TEST(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
+    Context context;
+    InstallTagExecutors(context);
+    FC set;
+    set.SetContext(&context);
+    context.documentState.outputPass = 1;
+    TableWriterScratch scratch;
+    struct Shape {
+        std::string text;
+        int alignment, vAlignment, rowVAlignment, span;
+        bool header, ownText, coloured;
+    };
+    std::mt19937 random(58);
+    std::vector<Shape> shapes(300);
+    for (Shape& shape : shapes) {
+        const size_t length = random() % 3 == 0 ? 100 + random() % 40 : random() % 24;
+        shape.text = std::string(length, static_cast<char>('a' + random() % 26));
+        if (length > 2) shape.text[length / 2] = ' ';
+        shape.alignment = 1 + static_cast<int>(random() % 3);
+        shape.vAlignment = static_cast<int>(random() % 4);
+        shape.rowVAlignment = random() % 4 == 0 ? kVerticalTop : 0;
+        shape.span = random() % 10 == 0 ? 2 : 1;
+        shape.header = random() % 5 == 0;
+        shape.ownText = random() % 2 == 0;
+        shape.coloured = random() % 10 == 0;
+    }
+    const TextString colour("#FFEEDD");
+    for (const int minimise : {0, 1}) {
+        SCOPED_TRACE(minimise ? "minimised" : "in full");
+        set.SetInt(Pol::MinimiseHTMLFileSize, minimise);
+        // A text taken over is emptied: each run writes rows of new texts.
+        std::vector<TextString> texts(shapes.size());
+        auto rowOf = [&](size_t i) {
+            const Shape& shape = shapes[i];
+            texts[i] = shape.text.c_str();
+            RowRecord row;
+            row.headerRow = shape.header;
+            row.vAlignment = shape.rowVAlignment;
+            if (shape.coloured) row.colour = &colour;
+            CellRecord cell = PlainCell(0, texts[i], shape.alignment, shape.vAlignment, 0, shape.span);
+            cell.ownText = shape.ownText;
+            row.cells.push_back(cell);
+            return row;
+        };
+        const std::vector<std::string> lineByLine = HtmlFileLines(set, [&](HTMLFile& writer) {
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                RecordingDocument lines;
+                RowWriterContext toLines{&set, &lines, scratch};
+                WriteHtmlRow(rowOf(i), toLines);
+                WriteRecorded(lines, set, writer);
+            }
+        });
+        const std::vector<std::string> asRows = HtmlFileLines(set, [&](HTMLFile& writer) {
+            RowWriterContext toFile{&set, &writer, scratch};
+            for (size_t i = 0; i < shapes.size(); ++i) WriteHtmlRow(rowOf(i), toFile);
+        });
+        ASSERT_GE(lineByLine.size(), 3 * shapes.size());
+        EXPECT_EQ(asRows, lineByLine);
     }
 }
 

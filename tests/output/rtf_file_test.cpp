@@ -421,6 +421,8 @@ TEST_F(RTFFileTest, RandomLinesWrittenToAFileInRunsComeOutAsOneByOne) {
 // Lines handed over as plain ones (a table's rows) are written as they
 // stand, and the flush still tidies every other line: those before them,
 // between them and after them, in a buffer that is flushed now and then.
+// Lines a writer adds to the buffer itself (OpenLines) are written as
+// those it hands over.
 TEST_F(RTFFileTest, PlainLinesLeaveTheLinesAroundThemTidied) {
     const std::string plainLines[] = {"\\trowd \\trgaph108\\trleft-108\n\\cellx1608\n", "\\intbl word\\cell\n",
                                       "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }\n"};
@@ -428,23 +430,36 @@ TEST_F(RTFFileTest, PlainLinesLeaveTheLinesAroundThemTidied) {
     std::mt19937 random(58);
     context.documentState.rtfOutput = 1;
     for (int round = 0; round < 100; ++round) {
-        std::vector<std::pair<bool, std::string>> writes(1 + random() % 80);
+        struct Write {
+            bool plain;
+            std::string text;
+            bool direct;  // added to the buffer by the writer
+        };
+        std::vector<Write> writes(1 + random() % 80);
         std::string buffered;
-        for (auto& [plain, text] : writes) {
-            plain = random() % 3 != 0;
-            text = plain ? plainLines[random() % std::size(plainLines)]
-                         : tidiedLines[random() % std::size(tidiedLines)];
-            buffered += plain ? text : text + "\n";
+        for (Write& write : writes) {
+            write.plain = random() % 3 != 0;
+            write.text = write.plain ? plainLines[random() % std::size(plainLines)]
+                                     : tidiedLines[random() % std::size(tidiedLines)];
+            write.direct = random() % 2 != 0;
+            buffered += write.plain ? write.text : write.text + "\n";
         }
         TextString expected(buffered);
         RTF_TidyBuffer(&set, expected);
         auto fill = [&](RTFFile& document) {
             document.fileStarted = 1;
-            for (const auto& [plain, text] : writes)
-                if (plain)
-                    document.WritePlainLines(&set, &document, text);
-                else
-                    document.WriteText(&set, &document, text.c_str());
+            for (const Write& write : writes) {
+                if (write.direct) {
+                    TextString& buffer = document.OpenLines(&set, &document);
+                    buffer.AppendBytes(write.text.data(), static_cast<int>(write.text.size()));
+                    if (!write.plain) buffer.AppendChar('\n');
+                    document.CloseLines(write.plain);
+                } else if (write.plain) {
+                    document.WritePlainLines(&set, &document, write.text);
+                } else {
+                    document.WriteText(&set, &document, write.text.c_str());
+                }
+            }
             EXPECT_EQ(document.FlushBuffer(&set, &document, 1), 1);
         };
         const auto [listed, file] = ListedAndFiled(fill, "plain_runs.rtf");
