@@ -74,11 +74,7 @@ SharedText& SharedText::AssignSlowly(const SharedText& other) {
     return *this;
 }
 
-void SharedText::AssignSharingBuffer(TextString& text, const SharedText& other) {
-    if (text.length < kShareFrom) {
-        AssignSharing(text.view(), other);
-        return;
-    }
+void SharedText::AssignSharingBufferSlowly(TextString& text, const SharedText& other) {
     const std::string_view theirs = other.View();
     if (theirs.size() == static_cast<size_t>(text.length) &&
         (theirs.data() == text.buffer || std::memcmp(theirs.data(), text.buffer, theirs.size()) == 0)) {

@@ -114,7 +114,12 @@ public:
     // `text`'s text: shared with `other` when they are long and equal, else
     // when long sharing `text`'s own buffer (which `text` keeps), else a
     // copy.
-    void AssignSharingBuffer(TextString& text, const SharedText& other);
+    void AssignSharingBuffer(TextString& text, const SharedText& other) {
+        if (text.length < kShareFrom) [[likely]]
+            AssignSharing(text.view(), other);
+        else
+            AssignSharingBufferSlowly(text, other);
+    }
     // The whole text, a buffer of its own (copied first while it is shared
     // with another text or a part).
     TextString& Edit() {
@@ -165,6 +170,8 @@ private:
     // The other cases of Assign, the copy and AssignPart.
     void AssignUnshared(std::string_view text);
     SharedText& AssignSlowly(const SharedText& other);
+    // AssignSharingBuffer for a long text.
+    void AssignSharingBufferSlowly(TextString& text, const SharedText& other);
     void AssignPartSlowly(std::string_view whole, int start, int n, const SharedText& other);
     // This text becomes `other`'s (shared) bytes, `start` and `n` bytes of
     // them when `n` is not -1.

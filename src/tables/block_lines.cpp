@@ -291,16 +291,14 @@ LineText PreFormLine::Display() const {
     return LineText{other.elsewhere ? other.elsewhere : LayoutBytes() + other.layoutBytes + 1, other.displayBytes};
 }
 
-void PreFormLine::PutLayoutPiece(TextString& to, int first, int n) const {
-    if (hasOther && first == 0 && n > 0) {
-        const OtherTexts other = Other();
-        if ((other.before & kKeptInPlace) && n == other.layoutBytes) {
-            // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is kept in 48 bits (see the class)
-            to.JoinSharedText(reinterpret_cast<char*>(static_cast<uintptr_t>(layoutAddress)), n);
-            return;
-        }
+void PreFormLine::PutWholeLayoutPiece(TextString& to, int n) const {
+    const OtherTexts other = Other();
+    if ((other.before & kKeptInPlace) && n == other.layoutBytes) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is kept in 48 bits (see the class)
+        to.JoinSharedText(reinterpret_cast<char*>(static_cast<uintptr_t>(layoutAddress)), n);
+        return;
     }
-    to.AssignChars(LayoutBytes() + first, n);
+    to.AssignChars(LayoutBytes(), n);
 }
 
 const char* PreFormLine::AfterTexts(const OtherTexts& other) const {

@@ -247,7 +247,12 @@ public:
     // Puts the `n` bytes of the layout text from byte `first` on into `to`:
     // a copy, or the layout text's own buffer shared (copy on write) where
     // they are the whole of a layout text kept where it is (a long line).
-    void PutLayoutPiece(TextString& to, int first, int n) const;
+    void PutLayoutPiece(TextString& to, int first, int n) const {
+        if (!hasOther || first != 0 || n <= 0) [[likely]]
+            to.AssignChars(LayoutBytes() + first, n);
+        else
+            PutWholeLayoutPiece(to, n);
+    }
 
     // Replace one of the texts (the others keep their values); new bytes
     // come from `arena`.  `length` follows the layout text.
@@ -289,6 +294,8 @@ private:
         const char* beforeEnd = nullptr;  // where what `before` names ends
     };
 
+    // PutLayoutPiece from the layout text's first byte on a line with other texts.
+    void PutWholeLayoutPiece(TextString& to, int n) const;
     const char* LayoutBytes() const {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is kept in 48 bits (see the class)
         return reinterpret_cast<const char*>(static_cast<uintptr_t>(layoutAddress));

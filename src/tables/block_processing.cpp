@@ -287,13 +287,6 @@ void PreForm::WritePassThroughLine(const PassThroughLines::Line& line) {
     document->WriteText(policies, document, text.buffer);
 }
 
-std::pair<size_t, size_t> PreForm::TakePolicyLinesBefore(size_t lineIndex) {
-    const size_t first = policyLinesTaken;
-    while (policyLinesTaken < policyLines.size() && policyLines.lines[policyLinesTaken].linesAbove <= lineIndex)
-        ++policyLinesTaken;
-    return {first, policyLinesTaken};
-}
-
 void PreForm::ApplyPolicyLinesBefore(size_t lineIndex) {
     const auto [first, end] = TakePolicyLinesBefore(lineIndex);
     for (size_t k = first; k < end; ++k) ApplyPolicyLine(policyLines.TextOf(policyLines.lines[k]));

@@ -205,7 +205,12 @@ public:
     // Takes the CHANGE_POLICY lines not taken yet that stand before line
     // `lineIndex` of the block (all of them for lines.size() or more): the
     // range [first, end) of policyLines.
-    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex);
+    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) {
+        const size_t first = policyLinesTaken;
+        while (policyLinesTaken < policyLines.size() && policyLines.lines[policyLinesTaken].linesAbove <= lineIndex)
+            ++policyLinesTaken;
+        return {first, policyLinesTaken};
+    }
     // Takes them and applies them.
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.

@@ -182,7 +182,7 @@ public:
     // that are left for the table's line count or more, the lines below
     // the table: `below`).
     void AddPolicyLinesBefore(size_t i, bool below = false) {
-        if (trial) return;
+        if (trial || table.policyLinesTaken == table.policyLines.size()) return;
         const auto [first, end] = table.TakePolicyLinesBefore(i);
         for (size_t k = first; k < end; ++k) AddPolicyLine(k, below);
     }
