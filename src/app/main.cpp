@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kStandardErrorBuffer = 64 * 1024;
+constexpr size_t kStandardErrorBuffer = size_t{64} * 1024;
 
 }  // namespace
 
