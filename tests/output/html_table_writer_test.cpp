@@ -109,17 +109,26 @@ TEST_F(HtmlRowWriterTest, PlainCellsOfARowComeOutAsEachOnItsOwn) {
     }
 }
 
+// A buffering HTML file writer's row tests: a context with the tag
+// executors, in the output pass.
+class HtmlRowWriterBufferTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallTagExecutors(context);
+        set.SetContext(&context);
+        context.documentState.outputPass = 1;
+    }
+
+    Context context;
+    FC set;
+    TableWriterScratch scratch;
+};
+
 // A buffering HTML file writer takes a row's short plain cells straight
 // into its buffer; the row comes out as the same row's lines written one by
 // one: cells around the longest short line, wider, spanning and empty
 // cells among them, in a data row and a header row.
-TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
-    Context context;
-    InstallTagExecutors(context);
-    FC set;
-    set.SetContext(&context);
-    context.documentState.outputPass = 1;
-    TableWriterScratch scratch;
+TEST_F(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
     struct Case {
         size_t length;
         int alignment = 1, vAlignment = 0, width = 0, span = 1;
@@ -172,13 +181,7 @@ TEST(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
 // and without a colour, a span or a text of their own, at every place in
 // the buffer (a flush due before, within or after them), come out as their
 // lines written one by one, in full and minimised HTML.
-TEST(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
-    Context context;
-    InstallTagExecutors(context);
-    FC set;
-    set.SetContext(&context);
-    context.documentState.outputPass = 1;
-    TableWriterScratch scratch;
+TEST_F(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
     struct Shape {
         std::string text;
         int alignment, vAlignment, rowVAlignment, span;
