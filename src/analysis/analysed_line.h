@@ -23,6 +23,7 @@ class Context;
 class FC;
 class OutputDocument;
 class PreformattedScoreRecord;
+struct TagReadTexts;
 enum class TagReading;  // analysis/inline_tag_args.h
 
 // Attribute bits of the flag word.
@@ -201,7 +202,11 @@ public:
     // A message about a word of this line: to the line during a conversion
     // (which keeps it to itself), to the policy set's reporter without one.
     void WordMessage(FC& set, const TextString& text, int level);
-    virtual void ProcessInLineTag(const TextString& tag, FC& set);
+    // The line's own handling of one in-line tag, which it reads into
+    // `texts` (see TagReadTexts).
+    virtual void ProcessInLineTag(const TextString& tag, FC& set, TagReadTexts& texts);
+    // The same with texts of its own.
+    void ProcessInLineTag(const TextString& tag, FC& set);
     // While a line's tags are read one after another (BeginTagBatch ..
     // EndTagBatch), each tag's replacement is recorded and the line's texts
     // are rebuilt once at the end, each in one pass: replacing tag by tag

@@ -327,12 +327,6 @@ bool ReadPlainTagNameOf(const FC& policies, std::string_view tag, std::string_vi
 
 }  // namespace
 
-bool IsPlainDelimiter(std::string_view delimiter) {
-    return !delimiter.empty() && std::none_of(delimiter.begin(), delimiter.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c));
-    });
-}
-
 bool IsKnownTagName(const char* name) {
     // A name is known when it equals a tag's name without regard to case.
     return name && IsKnownName(name);

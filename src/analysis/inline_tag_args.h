@@ -26,7 +26,13 @@ bool IsKnownTagName(const char* name);
 // A tag delimiter that holds no blank, tab, letter or NUL byte: the
 // case-blind search (TextString::Find) finds it where an exact one does,
 // and collapsing blanks can neither make nor break it.
-bool IsPlainDelimiter(std::string_view delimiter);
+// (Asked of the delimiters for nearly every tag read: kept inline.)
+inline bool IsPlainDelimiter(std::string_view delimiter) {
+    if (delimiter.empty()) return false;
+    for (const char c : delimiter)
+        if (c == ' ' || c == '\t' || c == '\0' || IsAsciiLetter(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 // Splits a tag text into its name and normalised arguments.  The delimiters
 // (or the directive prefix) are cut off, the name is the text up to the first
@@ -40,6 +46,15 @@ bool RecogniseTag(FC& policies, const TextString& tagText, TextString& name, Tex
 // What reading a tag text found: RecogniseTag's outcomes, before any error
 // text is composed.
 enum class TagReading { kRecognised, kNestedOrIncomplete, kUnknownName, kUnparsable };
+
+// The texts a tag is read into (its name and arguments) and its replacement
+// made in: a scan over many tags keeps one set and lends it to each tag, so
+// that their room is kept from tag to tag.
+struct TagReadTexts {
+    TextString name;
+    TextString arguments;
+    TextString replacement;
+};
 
 // Whether ReadTag reads the arguments of a tag whose name is unknown.
 enum class UnknownTagArguments { kRead, kLeftUnread };

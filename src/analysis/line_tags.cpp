@@ -138,8 +138,15 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
 }
 
 void AnalysedLine::ProcessInLineTag(const TextString& tag, FC& set) {
-    TextString replacement(" ");
-    TextString name, arguments;
+    TagReadTexts texts;
+    ProcessInLineTag(tag, set, texts);
+}
+
+void AnalysedLine::ProcessInLineTag(const TextString& tag, FC& set, TagReadTexts& texts) {
+    TextString& replacement = texts.replacement;
+    replacement.AssignChars(" ", 1);
+    TextString& name = texts.name;
+    TextString& arguments = texts.arguments;
     // Of the tags whose names are unknown, only FOLIO and QUAD are read for
     // their arguments.
     TagReading reading = ReadTag(set, tag, name, arguments, UnknownTagArguments::kLeftUnread);
@@ -359,8 +366,14 @@ void AnalysedLine::EndTagBatch() {
     const bool allTexts = std::any_of(tagBatch.begin(), tagBatch.end(),
                                       [](const TagReplacement& entry) { return !entry.currentTextOnly; });
     if (allTexts) {
+        // The input and plain texts nearly always hold the same bytes: the
+        // same replacements then make the same text, made once.
+        const bool same = plainText.View() == inputText.View();
         ReplaceTagsInOnePass(inputText, tagBatch, false);
-        ReplaceTagsInOnePass(plainText, tagBatch, false);
+        if (same)
+            plainText.AssignSharing(inputText.View(), inputText);
+        else
+            ReplaceTagsInOnePass(plainText, tagBatch, false);
     }
     ReplaceTagsInOnePass(*this, tagBatch, true);
     if (allTexts) trimmedLength = plainText.Length();

@@ -32,22 +32,31 @@ void StatusDisplay::SetOwner(BaseDialog* owner, int closeAutomatically) {
     CloseAutomatically = closeAutomatically;
 }
 
+// A message that has nothing to be shown otherwise (most have not) is echoed
+// in one write, its line feeds as they stand.
 void ConsoleStatusDisplay::AddMessage(const char* text) {
-    const char* piece = text ? text : "";
-    for (;;) {
-        const char* end = std::strchr(piece, '\n');
-        const size_t length = end ? static_cast<size_t>(end - piece) : std::strlen(piece);
-        std::string_view cut(piece, length);
+    const std::string_view whole(text ? text : "");
+    const bool asItStands = IsShownAsItStands(whole);
+    TextString& line = line_;
+    for (size_t from = 0;;) {
+        const size_t end = whole.find('\n', from);
+        std::string_view cut =
+            whole.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
         while (!cut.empty() && cut.back() == '\r') cut.remove_suffix(1);
-        TextString line(cut);
-        ShowControlCharacters(line);
+        line.AssignChars(cut.data(), static_cast<int>(cut.size()));
+        if (!asItStands) ShowControlCharacters(line);
         Lines.Add(line.buffer);
-        if (consoleEcho) {
+        if (consoleEcho && !asItStands) {
             line.AppendChar('\n');
             std::fwrite(line.buffer, 1, static_cast<size_t>(line.length), stderr);
         }
-        if (!end) break;
-        piece = end + 1;
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+    }
+    if (line.capacity > kKeptScratchBytes) line = TextString();
+    if (consoleEcho && asItStands) {
+        std::fwrite(whole.data(), 1, whole.size(), stderr);
+        std::fputc('\n', stderr);
     }
     if (!consoleEcho) return;
     const auto now = std::chrono::steady_clock::now();

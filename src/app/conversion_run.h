@@ -70,6 +70,8 @@ public:
 
 private:
     bool visible_ = false;
+    // The line being added, its room kept from message to message.
+    TextString line_;
     std::chrono::steady_clock::time_point windowStart_{};
     int windowMessages_ = 0;
 };

@@ -29,28 +29,27 @@ namespace {
 bool IsShownEscaped(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F; }
 
 // A C1 control written in UTF-8: C2 80 to C2 9F.
-bool IsUtf8C1Control(const TextString& text, int i) {
-    return static_cast<unsigned char>(text.buffer[i]) == 0xC2 && i + 1 < text.length &&
-           static_cast<unsigned char>(text.buffer[i + 1]) >= 0x80 &&
-           static_cast<unsigned char>(text.buffer[i + 1]) <= 0x9F;
+bool IsUtf8C1Control(std::string_view text, size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
-bool IsShownDifferently(const TextString& text, int i) {
-    return IsShownEscaped(static_cast<unsigned char>(text.buffer[i])) || IsUtf8C1Control(text, i);
+bool IsShownDifferently(std::string_view text, size_t i) {
+    return IsShownEscaped(static_cast<unsigned char>(text[i])) || IsUtf8C1Control(text, i);
 }
 
 // The first byte of the text shown otherwise than as it stands, or its
 // length.  Messages are long at times (a block's tag errors together): the
 // candidates, the bytes other than printable ASCII, tab and line ends (and
 // the carriage return), are found sixteen bytes at a time.
-int FirstShownDifferently(const TextString& text) {
-    const char* const bytes = text.buffer;
-    const int n = text.length;
-    int i = 0;
+size_t FirstShownDifferently(std::string_view text) {
+    const char* const bytes = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
     for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
         for (byte_scan::Mask candidates = byte_scan::OtherMask(bytes + i) | byte_scan::MatchMask(bytes + i, '\r');
              candidates != 0; candidates &= candidates - 1) {
-            const int at = i + __builtin_ctz(candidates);
+            const size_t at = i + static_cast<size_t>(__builtin_ctz(candidates));
             if (IsShownDifferently(text, at)) return at;
         }
     }
@@ -61,8 +60,10 @@ int FirstShownDifferently(const TextString& text) {
 
 }  // namespace
 
+bool IsShownAsItStands(std::string_view text) { return FirstShownDifferently(text) == text.size(); }
+
 void ShowControlCharacters(TextString& text) {
-    const int first = FirstShownDifferently(text);
+    const int first = static_cast<int>(FirstShownDifferently(text.view()));
     if (first == text.length) return;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown(text.buffer, static_cast<size_t>(first));
@@ -72,7 +73,7 @@ void ShowControlCharacters(TextString& text) {
             shown += "\\x";
             shown += kHex[c >> 4];
             shown += kHex[c & 15];
-        } else if (IsUtf8C1Control(text, i)) {
+        } else if (IsUtf8C1Control(text.view(), static_cast<size_t>(i))) {
             const auto code = static_cast<unsigned char>(text.buffer[++i]);
             shown += "\\u00";
             shown += kHex[code >> 4];

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "foundation/message_classes.h"
 #include "foundation/message_levels.h"
@@ -34,6 +35,8 @@ void AppendReason(TextString& message, const std::string& reason);
 // U+009F) as "\uHHHH".  Every message and status line passes through it
 // before it is shown or logged.
 void ShowControlCharacters(TextString& text);
+// Whether ShowControlCharacters leaves the text as it stands.
+bool IsShownAsItStands(std::string_view text);
 
 // Receives one shown message or status line.  The dialog program installs the
 // status window's append routine; the reporter relies only on the call

@@ -4,6 +4,7 @@
 #include "output/output_document.h"
 
 #include "analysis/analysed_line.h"
+#include "analysis/inline_tag_args.h"
 #include "context/context.h"
 #include "foundation/message_reporter.h"
 #include "policies/fc.h"
@@ -53,15 +54,19 @@ namespace {
 class TagScan {
 public:
     TagScan(const TextString& text, const TextString& start, const TextString& end)
-        : text(text), start(start), end(end) {}
+        : text(text),
+          start(start),
+          end(end),
+          startPlain(IsPlainDelimiter(start.view())),
+          endPlain(IsPlainDelimiter(end.view())) {}
 
     // The next tag, both delimiters included; false when no complete tag is
     // left.
     bool Next(TextString& tag) {
         unbalanced = false;
         while (position <= text.length) {
-            const bool hasStart = Look(start, startAt);
-            const bool hasEnd = Look(end, endAt);
+            const bool hasStart = Look(start, startPlain, startAt);
+            const bool hasEnd = Look(end, endPlain, endAt);
             if (!hasStart || !hasEnd) {
                 unbalanced = hasStart != hasEnd;
                 return false;
@@ -85,12 +90,19 @@ private:
     static constexpr int kNone = -2;  // not in the text from where it was looked for on
 
     // The place of `delimiter` at or after the position, kept in `at` while
-    // it stays ahead of the position.
-    bool Look(const TextString& delimiter, int& at) {
+    // it stays ahead of the position.  A plain delimiter (see
+    // IsPlainDelimiter) is looked for as it stands, which finds the same
+    // place as the case-blind search with less work.
+    bool Look(const TextString& delimiter, bool plain, int& at) {
         if (at == kNone) return false;
         if (at < position) {
-            int found = -1;
-            at = text.Find(position, delimiter.buffer, &found, 0) ? found : kNone;
+            if (plain) {
+                const size_t found = text.view().find(delimiter.view(), static_cast<size_t>(position));
+                at = found == std::string_view::npos ? kNone : static_cast<int>(found);
+            } else {
+                int found = -1;
+                at = text.Find(position, delimiter.buffer, &found, 0) ? found : kNone;
+            }
         }
         return at != kNone;
     }
@@ -98,6 +110,8 @@ private:
     const TextString& text;
     const TextString& start;
     const TextString& end;
+    const bool startPlain;
+    const bool endPlain;
     int position = 0;
     int startAt = kNotSearched;
     int endAt = kNotSearched;
@@ -123,12 +137,16 @@ void OutputDocument::ProcessInLineTags(AnalysedLine* line, FC* set) {
     work.AssignChars(text.data(), static_cast<int>(text.size()));
     TagScan scan(work, start, end);
     TextString tag = std::move(scannedTag);
+    TagReadTexts texts = std::move(scannedTexts);
     line->BeginTagBatch();
-    while (scan.Next(tag)) line->ProcessInLineTag(tag, *set);
+    while (scan.Next(tag)) line->ProcessInLineTag(tag, *set, texts);
     line->EndTagBatch();
     // The room of a long line is not kept.
     if (work.capacity <= kKeptScratchBytes) scannedLine = std::move(work);
     if (tag.capacity <= kKeptScratchBytes) scannedTag = std::move(tag);
+    for (TextString* kept : {&texts.name, &texts.arguments, &texts.replacement})
+        if (kept->capacity > kKeptScratchBytes) *kept = TextString();
+    scannedTexts = std::move(texts);
 }
 
 // The output side works on a copy of the line's current text.  Each tag is

@@ -6,6 +6,7 @@
 // tag executor.
 #pragma once
 
+#include "analysis/inline_tag_args.h"
 #include "context/wrapped_text_file.h"
 #include "foundation/text_file.h"
 #include "foundation/text_line.h"
@@ -85,4 +86,5 @@ private:
     // gives them back, so that a scan begun inside it makes its own.
     TextString scannedLine;
     TextString scannedTag;
+    TagReadTexts scannedTexts;
 };

@@ -1,7 +1,10 @@
 #include "policies/colour_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,17 +25,6 @@ constexpr NamedColour kNamedColours[] = {
 
 bool IsUpperHexDigit(char c) { return IsAsciiDigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); }
 
-// True when the `n` bytes from `text` are all hexadecimal digits after upper-casing.
-bool AllHex(const TextString& upper, int first, int n) {
-    for (int i = first; i < first + n; ++i)
-        if (!IsUpperHexDigit(upper.buffer[i])) return false;
-    return true;
-}
-
-void UpperCase(TextString* text) {
-    for (int i = 0; i < text->length; ++i) text->buffer[i] = ToUpperAscii(text->buffer[i]);
-}
-
 int ColourByte(double fraction) {
     double scaled = std::trunc(fraction * 256.0);
     if (!(scaled > 0.0)) return 0;  // also catches NaN
@@ -42,40 +34,50 @@ int ColourByte(double fraction) {
 
 }  // namespace
 
+// The text is read in place, and the upper-cased copy made only for a text
+// that is not a colour's name (colours are given for many cells).
 int NormaliseHTMLColour(const TextString& in, TextString* out) {
-    // Work on a copy so that `in` and `out` may be the same string.
-    TextString colour(in);
-    TextString upper(in);
-    UpperCase(&upper);
-    int valid = 0;
-    if (colour.length == 0) {
-        valid = 1;
-    } else if (colour.buffer[0] == '#') {
-        valid = (upper.length == 7 && AllHex(upper, 1, 6)) ? 1 : 0;
-        colour = upper;
-    } else {
-        for (const NamedColour& named : kNamedColours) {
-            if (colour.Matches(named.name, 0, 0)) valid = 1;
-        }
-        if (colour.Matches("Magenta", 0, 0)) valid = 1;
-        if (!valid) {
-            if (upper.length == 6 && AllHex(upper, 0, 6)) {
-                valid = 1;
-                colour = "#" + upper;
-            } else {
-                colour = upper;
-            }
+    const std::string_view colour = in.view();
+    const auto sameNoCase = [](std::string_view text, std::string_view name) {
+        return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
+                   return ToUpperAscii(a) == ToUpperAscii(b);
+               });
+    };
+    if (colour.empty()) {
+        out->MakeEmpty();
+        return 1;
+    }
+    if (colour[0] != '#') {
+        bool named = sameNoCase(colour, "Magenta");
+        for (const NamedColour& entry : kNamedColours) named = named || sameNoCase(colour, entry.name);
+        if (named) {
+            // `out` may be `in`.
+            if (out != &in) out->AssignChars(in.buffer, in.length);
+            return 1;
         }
     }
-    if (valid && colour.length == 7 && colour.buffer[0] == '#') {
-        for (const NamedColour& named : kNamedColours) {
-            if (colour.Matches(named.value, 0, 0)) {
-                colour = named.name;
+    std::string normalised(colour);
+    for (char& c : normalised) c = ToUpperAscii(c);
+    const auto allHex = [&normalised](size_t first, size_t n) {
+        return std::all_of(normalised.begin() + static_cast<std::ptrdiff_t>(first),
+                           normalised.begin() + static_cast<std::ptrdiff_t>(first + n), IsUpperHexDigit);
+    };
+    int valid = 0;
+    if (colour[0] == '#') {
+        valid = (normalised.size() == 7 && allHex(1, 6)) ? 1 : 0;
+    } else if (normalised.size() == 6 && allHex(0, 6)) {
+        valid = 1;
+        normalised.insert(normalised.begin(), '#');
+    }
+    if (valid && normalised.size() == 7 && normalised[0] == '#') {
+        for (const NamedColour& entry : kNamedColours) {
+            if (sameNoCase(normalised, entry.value)) {
+                normalised = entry.name;
                 break;
             }
         }
     }
-    *out = colour;
+    out->AssignChars(normalised.data(), static_cast<int>(normalised.size()));
     return valid;
 }
 

@@ -92,8 +92,9 @@ bool MayHold(const TextString& text, const TextString& delimiter) {
 // as TextString::Find finds it, without regard to letter case; -1 when it
 // holds none.  A plain delimiter is looked for as it stands, which finds
 // the same place with less work (every cell's tags are looked for so).
-int FindDelimiter(const TextString& text, int from, const TextString& delimiter) {
-    if (IsPlainDelimiter(delimiter.view())) {
+// `plain` is IsPlainDelimiter of the delimiter, found once for a scan.
+int FindDelimiter(const TextString& text, int from, const TextString& delimiter, bool plain) {
+    if (plain) {
         if (from < 0) return -1;
         const size_t at = text.view().find(delimiter.view(), static_cast<size_t>(from));
         return at == std::string_view::npos ? -1 : static_cast<int>(at);
@@ -101,13 +102,17 @@ int FindDelimiter(const TextString& text, int from, const TextString& delimiter)
     int at = -1;
     return text.Find(from, delimiter.buffer, &at, 0) ? at : -1;
 }
+int FindDelimiter(const TextString& text, int from, const TextString& delimiter) {
+    return FindDelimiter(text, from, delimiter, IsPlainDelimiter(delimiter.view()));
+}
 
 // Whether `text` holds the start delimiter `start` followed by `name`,
 // found as TextString::Find finds the two put together: without regard to
 // letter case.
 bool HoldsTagOpening(const TextString& text, const TextString& start, std::string_view name) {
     const size_t n = name.size();
-    for (int from = 0, at = 0; (at = FindDelimiter(text, from, start)) >= 0; from = at + 1) {
+    const bool plain = IsPlainDelimiter(start.view());
+    for (int from = 0, at = 0; (at = FindDelimiter(text, from, start, plain)) >= 0; from = at + 1) {
         const int after = at + start.length;
         if (static_cast<size_t>(text.length - after) < n) return false;
         size_t i = 0;
@@ -121,20 +126,45 @@ bool HoldsTagOpening(const TextString& text, const TextString& start, std::strin
 // When a second start delimiter stands before the end delimiter, the tag is
 // the one that starts last: "a [[ b [[BR]]" holds the tag "[[BR]]" and the
 // text before it stays text.
-bool FindCellTag(const TextString& text, int from, const TextString& start, const TextString& end, int* first,
-                 int* last) {
+//
+// The delimiters are looked for as a scan of a text's tags looks for them:
+// whether each is plain (IsPlainDelimiter) is found once for the scan.
+class CellTagDelimiters {
+public:
+    CellTagDelimiters(const TextString& start, const TextString& end)
+        : start(start),
+          end(end),
+          startPlain(IsPlainDelimiter(start.view())),
+          endPlain(IsPlainDelimiter(end.view())),
+          startCaseless(startPlain || std::none_of(start.buffer, start.buffer + start.length, [](char c) {
+                            return IsAsciiLetter(static_cast<unsigned char>(c));
+                        })) {}
+
+    // The next tag of `text` at or after `from`: its first and last
+    // character.
+    bool FindCellTag(const TextString& text, int from, int* first, int* last) const;
+
+private:
+    const TextString& start;
+    const TextString& end;
+    const bool startPlain;
+    const bool endPlain;
+    // The start delimiter holds no letter.
+    const bool startCaseless;
+};
+
+bool CellTagDelimiters::FindCellTag(const TextString& text, int from, int* first, int* last) const {
     if (from < 0 || from >= text.length) return false;
-    int open = FindDelimiter(text, from, start);
+    int open = FindDelimiter(text, from, start, startPlain);
     if (open < 0) return false;
-    const int close = FindDelimiter(text, open + start.length, end);
+    const int close = FindDelimiter(text, open + start.length, end, endPlain);
     if (close < 0) return false;
     // A start delimiter without letters is looked for again only between
     // the two: the case-blind search finds no other.
     const std::string_view between(text.buffer + open + 1, static_cast<size_t>(close - open - 1));
-    const bool caseless = std::none_of(start.buffer, start.buffer + start.length,
-                                       [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); });
-    if (!caseless || between.find(std::string_view(start.buffer)) != std::string_view::npos)
-        for (int again = 0; (again = FindDelimiter(text, open + 1, start)) >= 0 && again + start.length <= close;)
+    if (!startCaseless || between.find(std::string_view(start.buffer)) != std::string_view::npos)
+        for (int again = 0;
+             (again = FindDelimiter(text, open + 1, start, startPlain)) >= 0 && again + start.length <= close;)
             open = again;
     *first = open;
     *last = close + end.length - 1;
@@ -871,17 +901,30 @@ bool IsInlineTagTableName(const TextString& name) {
     return false;
 }
 
+// The cell's own tags by the length of their names (the longest is
+// VERTICAL_ALIGNMENT's).
+static_assert(std::all_of(std::begin(kCellTagHandlers), std::end(kCellTagHandlers),
+                          [](const CellTagEntry& entry) { return entry.name.size() <= kLongestInlineTagName; }));
+using CellTagEntriesByLength = std::array<std::vector<const CellTagEntry*>, kLongestInlineTagName + 1>;
+const CellTagEntriesByLength& CellTagEntriesOfEachLength() {
+    static const CellTagEntriesByLength entries = [] {
+        CellTagEntriesByLength byLength;
+        for (const CellTagEntry& entry : kCellTagHandlers) byLength[entry.name.size()].push_back(&entry);
+        return byLength;
+    }();
+    return entries;
+}
+
 // The handler of the tag named `name`; null when the cell has none for it.
+// A name is compared only with the few names of its length (the names are
+// upper case).
 CellTagHandler FindCellTagHandler(const TextString& name) {
     const std::string_view wanted = name.view();
-    auto same = [wanted](std::string_view known) {
-        for (size_t i = 0; i < known.size(); ++i)
-            if (ToUpperAscii(wanted[i]) != known[i]) return false;
-        return true;
-    };
-    // The names are upper case; most differ from the tag's in length.
-    for (const CellTagEntry& entry : kCellTagHandlers)
-        if (entry.name.size() == wanted.size() && same(entry.name)) return entry.handle;
+    if (wanted.empty() || wanted.size() > kLongestInlineTagName) return nullptr;
+    for (const CellTagEntry* entry : CellTagEntriesOfEachLength()[wanted.size()])
+        if (std::equal(entry->name.begin(), entry->name.end(), wanted.begin(),
+                       [](char upper, char c) { return upper == ToUpperAscii(c); }))
+            return entry->handle;
     return nullptr;
 }
 
@@ -1005,7 +1048,8 @@ void ScanCellTags(PreForm& engine, TableCell* cell, AnalysedLine& scratch, CellL
     TextString& tag = texts.tag;
     int position = 0;
     int first = -1, last = -1;
-    while (FindCellTag(scratch, position, start, end, &first, &last)) {
+    const CellTagDelimiters delimiters(start, end);
+    while (delimiters.FindCellTag(scratch, position, &first, &last)) {
         done.AppendBytes(scratch.buffer + position, first - position);
         tag.AssignChars(scratch.buffer + first, last - first + 1);
         const int remaining = scratch.length - first;
@@ -1222,7 +1266,8 @@ void PreForm::ProcessWSTags(TableCell* cell, TextString* text) {
     };
     std::vector<Place> tags;
     int first = -1, last = -1;
-    for (int position = 0; FindCellTag(copy, position, start, end, &first, &last); position = last + 1) {
+    const CellTagDelimiters delimiters(start, end);
+    for (int position = 0; delimiters.FindCellTag(copy, position, &first, &last); position = last + 1) {
         TextString tag, name, arguments;
         tag.AssignSubstring(copy.buffer, first, last - first + 1);
         if (SplitCellTag(set, tag, name, arguments) && NameIs(name, "WS")) tags.push_back({first, last});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -305,6 +306,39 @@ TEST(ConsoleStatusDisplayTest, EachPieceOfAMessageIsALine) {
     EXPECT_STREQ(window.Lines.TextAt(2), "");
     window.Clear();
     EXPECT_EQ(window.Lines.count, 0);
+}
+
+// What the console keeps and what it echoes are the same lines, in order,
+// whether or not a message has anything to be shown otherwise.
+TEST(ConsoleStatusDisplayTest, EchoesTheLinesItKeeps) {
+    const struct {
+        const char* message;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one", {"one"}},
+        {"TAG ERROR: a\n           TAG ERROR: b\n", {"TAG ERROR: a", "           TAG ERROR: b", ""}},
+        {"two\r\r\nthree\r", {"two", "three"}},
+        {"a\x1B[1mb\nc\td", {"a\\x1B[1mb", "c\td"}},
+        {"x\ry\n\xC2\x85z", {"x\\x0Dy", "\\u0085z"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ConsoleStatusDisplay window;
+        testing::internal::CaptureStderr();
+        window.AddMessage("first");
+        window.AddMessage(c.message);
+        std::fflush(stderr);
+        const std::string echoed = testing::internal::GetCapturedStderr();
+        std::string expected = "first\n";
+        ASSERT_EQ(window.Lines.count, static_cast<int>(c.lines.size()) + 1);
+        EXPECT_STREQ(window.Lines.TextAt(0), "first");
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(window.Lines.TextAt(static_cast<int>(i) + 1), c.lines[i]);
+            expected += c.lines[i] + "\n";
+        }
+        EXPECT_EQ(echoed, expected);
+    }
 }
 
 TEST_F(ConversionRunTest, Languages) {

@@ -14,7 +14,7 @@ namespace {
 class RecordingLine : public AnalysedLine {
 public:
     std::vector<std::string> tags;
-    void ProcessInLineTag(const TextString& tag, FC&) override { tags.push_back(tag.str()); }
+    void ProcessInLineTag(const TextString& tag, FC&, TagReadTexts&) override { tags.push_back(tag.str()); }
 };
 
 class InlineTagScanTest : public testing::Test {

@@ -24,6 +24,11 @@ TEST(ColourValues, NormaliseHTMLColour) {
     TextString colour("#800080");  // the policy reader normalises in place
     EXPECT_EQ(NormaliseHTMLColour(colour, &colour), 1);
     EXPECT_EQ(colour.str(), "Purple");
+    for (const Case& c : cases) {
+        TextString same(c.in);
+        EXPECT_EQ(NormaliseHTMLColour(same, &same), c.valid) << c.in;
+        EXPECT_EQ(same.str(), c.out) << c.in;
+    }
 }
 
 TEST(ColourValues, FormatRGBColourAndParseColourValue) {
