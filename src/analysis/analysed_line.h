@@ -232,6 +232,13 @@ public:
     bool ExecuteReadTag(int mode, OutputDocument* document, const TextString& tag, TagReading reading,
                         const TextString& name, const TextString& arguments, FC& set, TextString& messages,
                         int& level);
+    // What ExecuteReadTag does with a tag not recognised, without a line:
+    // adds its message to `messages` and raises `level`.  True when the
+    // tag stands escaped in the current text, as `shown` (HTML output);
+    // false when it stands as it is.
+    static bool ReportUnrecognisedTag(OutputDocument* document, const TextString& tag, TagReading reading,
+                                      const TextString& name, const FC& set, TextString& messages, int& level,
+                                      TextString& shown);
 
     // Lists, definitions, rulers, pre-formatted text (src/analysis/lists.cpp).
     // The "previous line" of these tests is GetAnalysisPreviousLine(this)

@@ -112,7 +112,7 @@ bool SplitTagContent(const FC& policies, const TextString& tagText, TextString& 
             break;
         }
     }
-    name.AssignSubstring(content.buffer, 0, nameEnd);
+    AssignTagPiece(name, content.buffer, 0, nameEnd);
     return true;
 }
 
@@ -524,18 +524,39 @@ TextString JoinTagArguments(const TextString& arguments) {
     return out;
 }
 
+// The tag's text is cut down in place, as a view, and copied once.
 TextString RawTagArgumentText(const FC& set, const TextString& tag, const TextString& name) {
-    TextString text(tag);
+    const auto sameNoCase = [](const char* a, const char* b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+        return true;
+    };
+    std::string_view text = tag.view();
     const TextString& start = set.GetText(Pol::StartTagDelimiter);
     const TextString& end = set.GetText(Pol::EndTagDelimiter);
-    if (start.length > 0 && text.StartsWith(start.buffer, 0)) text.SubString(start.length, text.length);
-    if (end.length > 0 && text.length >= end.length &&
-        CompareTextN(text.buffer + text.length - end.length, end.buffer, end.length, 1) == 0)
-        text.SubString(0, text.length - end.length);
-    int at = -1;
-    if (name.length > 0 && text.Find(0, name.buffer, &at, 0)) text.SubString(at + name.length, text.length);
-    if (text.length > 0 && IsBlankOrTab(text.buffer[0])) text.SubString(1, text.length);
-    return text;
+    // The delimiters are C texts where they are compared, whole texts where
+    // they are cut off.
+    if (start.length > 0) {
+        const size_t compared = std::strlen(start.buffer);
+        if (compared > 0 && text.size() >= compared && sameNoCase(text.data(), start.buffer, compared) &&
+            static_cast<size_t>(start.length) <= text.size())
+            text.remove_prefix(static_cast<size_t>(start.length));
+    }
+    if (end.length > 0 && text.size() >= static_cast<size_t>(end.length) &&
+        CompareTextN(text.data() + text.size() - end.length, end.buffer, end.length, 1) == 0)
+        text.remove_suffix(static_cast<size_t>(end.length));
+    // The name, found without regard to case, and what stands before it go.
+    const size_t nameLength = name.length > 0 ? std::strlen(name.buffer) : 0;
+    if (nameLength > 0 && nameLength <= text.size()) {
+        for (size_t at = 0; at + nameLength <= text.size(); ++at) {
+            if (!sameNoCase(text.data() + at, name.buffer, nameLength)) continue;
+            if (at + static_cast<size_t>(name.length) <= text.size())
+                text.remove_prefix(at + static_cast<size_t>(name.length));
+            break;
+        }
+    }
+    if (!text.empty() && IsBlankOrTab(text[0])) text.remove_prefix(1);
+    return TextString(text);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 // the first character of "|#?/\+^&*=~" that the text does not contain.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "foundation/text_string.h"
@@ -46,6 +48,17 @@ bool RecogniseTag(FC& policies, const TextString& tagText, TextString& name, Tex
 // What reading a tag text found: RecogniseTag's outcomes, before any error
 // text is composed.
 enum class TagReading { kRecognised, kNestedOrIncomplete, kUnknownName, kUnparsable };
+
+// The `n` bytes of `source` from `start` on into `out`, as
+// TextString::AssignSubstring copies them (they end at a NUL byte of
+// `source`), where `start` and `n` are not negative and `source` does not
+// lie in `out`: without measuring the source first.
+inline void AssignTagPiece(TextString& out, const char* source, int start, int n) {
+    const size_t reach = static_cast<size_t>(start) + static_cast<size_t>(n);
+    const void* nul = std::memchr(source, '\0', reach);
+    const int available = nul ? std::max(0, static_cast<int>(static_cast<const char*>(nul) - source) - start) : n;
+    out.AssignChars(source + start, std::min(n, available));
+}
 
 // The texts a tag is read into (its name and arguments) and its replacement
 // made in: a scan over many tags keeps one set and lends it to each tag, so

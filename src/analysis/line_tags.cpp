@@ -104,16 +104,9 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
                                   const TextString& name, const TextString& arguments, FC& set, TextString& messages,
                                   int& level) {
     if (reading != TagReading::kRecognised) {
-        // A second fault of the line goes on a line of its own, indented.
-        if (!messages.IsEmpty()) messages.Append("\n           ");
-        AppendTagReadingError(reading, name, tag, MessageClassWord(MessageClass::kTagError), messages);
-        level = kLevelAlways;
-        // The tag stays in the text.  Its markup characters were kept as
-        // they are when the line was read, for a tag's executor to write;
-        // written into HTML now they would be taken for markup, and what
-        // follows them lost from the page.
-        if (document && set.context && set.context->outputFormat == kOutputHTML)
-            ReplaceTag(tag, HTML_EscapeLeftTag(tag), true);
+        TextString shown;
+        if (ReportUnrecognisedTag(document, tag, reading, name, set, messages, level, shown))
+            ReplaceTag(tag, shown, true);
         return false;
     }
 
@@ -135,6 +128,22 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
     if (executed && lineType == kLineBlank) SetLineType(kLineText);
     if (replace) ReplaceTag(tag, replacement, true);
     return executed;
+}
+
+bool AnalysedLine::ReportUnrecognisedTag(OutputDocument* document, const TextString& tag, TagReading reading,
+                                         const TextString& name, const FC& set, TextString& messages, int& level,
+                                         TextString& shown) {
+    // A second fault of the line goes on a line of its own, indented.
+    if (!messages.IsEmpty()) messages.Append("\n           ");
+    AppendTagReadingError(reading, name, tag, MessageClassWord(MessageClass::kTagError), messages);
+    level = kLevelAlways;
+    // The tag stays in the text.  Its markup characters were kept as they
+    // are when the line was read, for a tag's executor to write; written
+    // into HTML now they would be taken for markup, and what follows them
+    // lost from the page.
+    if (!document || !set.context || set.context->outputFormat != kOutputHTML) return false;
+    shown = HTML_EscapeLeftTag(tag);
+    return true;
 }
 
 void AnalysedLine::ProcessInLineTag(const TextString& tag, FC& set) {
@@ -365,17 +374,28 @@ void AnalysedLine::EndTagBatch() {
     if (tagBatch.empty()) return;
     const bool allTexts = std::any_of(tagBatch.begin(), tagBatch.end(),
                                       [](const TagReplacement& entry) { return !entry.currentTextOnly; });
+    // The input and plain texts nearly always hold the same bytes, and a
+    // short line's current text too while the tags read give the current
+    // text what they give the others: the same replacements then make the
+    // same text, made once.
+    const bool currentSame = allTexts && length < SharedText::kShareFrom && view() == inputText.View() &&
+                             std::all_of(tagBatch.begin(), tagBatch.end(), [](const TagReplacement& entry) {
+                                 return !entry.currentTextOnly && entry.ForCurrentText() == entry.replacement;
+                             });
     if (allTexts) {
-        // The input and plain texts nearly always hold the same bytes: the
-        // same replacements then make the same text, made once.
-        const bool same = plainText.View() == inputText.View();
+        const bool plainSame = plainText.View() == inputText.View();
         ReplaceTagsInOnePass(inputText, tagBatch, false);
-        if (same)
+        if (plainSame)
             plainText.AssignSharing(inputText.View(), inputText);
         else
             ReplaceTagsInOnePass(plainText, tagBatch, false);
     }
-    ReplaceTagsInOnePass(*this, tagBatch, true);
+    if (currentSame) {
+        const std::string_view replaced = inputText.View();
+        AssignChars(replaced.data(), static_cast<int>(replaced.size()));
+    } else {
+        ReplaceTagsInOnePass(*this, tagBatch, true);
+    }
     if (allTexts) trimmedLength = plainText.Length();
     // The room of a few replacements is kept for the next line's tags.
     tagBatch.clear();

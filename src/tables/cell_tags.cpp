@@ -111,6 +111,14 @@ int FindDelimiter(const TextString& text, int from, const TextString& delimiter)
 // letter case.
 bool HoldsTagOpening(const TextString& text, const TextString& start, std::string_view name) {
     const size_t n = name.size();
+    // Most texts do not hold the name's first letter, in either case.
+    if (n > 0 && text.length > 0) {
+        const size_t size = static_cast<size_t>(text.length);
+        const char lower = ToLowerAscii(name[0]);
+        const char upper = ToUpperAscii(name[0]);
+        if (!std::memchr(text.buffer, lower, size) && (lower == upper || !std::memchr(text.buffer, upper, size)))
+            return false;
+    }
     const bool plain = IsPlainDelimiter(start.view());
     for (int from = 0, at = 0; (at = FindDelimiter(text, from, start, plain)) >= 0; from = at + 1) {
         const int after = at + start.length;
@@ -180,7 +188,7 @@ bool SplitCellTagName(FC& set, const TextString& tag, TextString& name, TextStri
     if (tag.length < start.length + end.length) return false;
     // The content is normalised where the arguments are kept.
     TextString& content = arguments;
-    content.AssignSubstring(tag.buffer, start.length, tag.length - start.length - end.length);
+    AssignTagPiece(content, tag.buffer, start.length, tag.length - start.length - end.length);
     content.CollapseBlanks();
     content.Trim(0, " ");
     if (content.IsEmpty()) return false;
@@ -192,7 +200,7 @@ bool SplitCellTagName(FC& set, const TextString& tag, TextString& name, TextStri
             break;
         }
     }
-    name.AssignSubstring(content.buffer, 0, nameEnd);
+    name.AssignChars(content.buffer, nameEnd);
     return true;
 }
 
@@ -512,7 +520,22 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
     const TagReading reading = argumentsRead && ReadTagGivesSplit(set, tagText, name)
                                    ? TagReading::kRecognised
                                    : ReadTag(set, tagText, name, arguments, UnknownTagArguments::kLeftUnread);
-    if (reading == TagReading::kRecognised) Line();
+    if (reading != TagReading::kRecognised) {
+        // Reported, and kept as text (escaped as the line would escape it)
+        // unless its name is one of the program's own: the line's tag batch
+        // is not needed.
+        TextString shown;
+        const bool escaped = AnalysedLine::ReportUnrecognisedTag(engine.document, tagText, reading, name, set,
+                                                                 messages, level, shown);
+        if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
+        if (!knownName) {
+            const std::string_view piece = escaped ? shown.view() : tagText.view();
+            done->AppendBytes(piece.data(), static_cast<int>(piece.size()));
+        }
+        next = tagEnd + 1;
+        return 1;
+    }
+    Line();
     scratch.BeginTagBatch();
     scratch.ExecuteReadTag(executorMode, engine.document, tagText, reading, name, arguments, set, messages, level);
     std::vector<AnalysedLine::TagReplacement> batch = scratch.TakeTagBatch();

@@ -630,11 +630,32 @@ TEST(InlineTagArgs, RawArgumentTextKeepsWhatTheListWouldLose) {
         {"[[", "]]", "[[TEXT]]", ""},
         {"<<", ">>", "<<TEXT a, b>>", "a, b"},
         {"<<", ">>", "<<TEXT a]]>>", "a]]"},
+        {"<<", ">>", "<<text any case>>", "any case"},
+        {"{t", "t}", "{TTEXT abct}", "abc"},
+        {"[[", "]]", "[[ TEXT after a blank]]", "after a blank"},
+        {"[[", "]]", "TEXT no start]]", "no start"},
+        {"[[", "]]", "[[TEX]]", "TEX"},
     };
     for (const Case& c : cases) {
         FC set;
         set.SetText(Pol::StartTagDelimiter, c.start);
         set.SetText(Pol::EndTagDelimiter, c.end);
         EXPECT_EQ(RawTagArgumentText(set, TextString(c.tag), TextString("TEXT")).str(), c.expected) << c.tag;
+    }
+}
+
+// A piece of a tag is copied as AssignSubstring copies it: up to a NUL byte.
+TEST(InlineTagArgs, TagPiecesStopAtANulByte) {
+    const std::string source("[[NA\0ME]]x", 11);
+    const struct {
+        int start;
+        int n;
+    } cases[] = {{2, 6}, {0, 4}, {0, 5}, {4, 3}, {5, 3}, {2, 0}, {10, 1}};
+    for (const auto& c : cases) {
+        TextString expected("junk");
+        expected.AssignSubstring(source.data(), c.start, c.n);
+        TextString piece("junk");
+        AssignTagPiece(piece, source.data(), c.start, c.n);
+        EXPECT_EQ(piece.str(), expected.str()) << c.start << " " << c.n;
     }
 }
