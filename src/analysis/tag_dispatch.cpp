@@ -133,15 +133,18 @@ bool GetTagColour(FC* policies, AnalysedLine* line, const TextString& name, cons
         return false;
     }
 
-    TextString normalised;
-    if (!NormaliseTagColour(set, given, normalised)) return false;
-    if (IsRuleSet(set.ruleSetCode) && normalised.Matches("White", 0, 0)) {
+    // Normalised where it is given back; emptied again where it is not.
+    if (!NormaliseTagColour(set, given, colour)) {
+        colour.MakeEmpty();
+        return false;
+    }
+    if (IsRuleSet(set.ruleSetCode) && colour.Matches("White", 0, 0)) {
+        colour.MakeEmpty();
         set.ReportMessage(MessageClass::kTagError, "\"white\" text not allowed against white background",
                           kLevelAlways);
         return false;
     }
-    if (normalised.Matches("Black", 0, 0)) return true;
-    colour = normalised;
+    if (colour.Matches("Black", 0, 0)) colour.MakeEmpty();
     return true;
 }
 

@@ -282,7 +282,8 @@ bool ExecuteColour(TagCall& call) {
         return true;
     }
     const FontSpec* current = call.context->GetCurrentFont();
-    const TextString currentColour = current ? current->colour : TextString();
+    const TextString noColour;
+    const TextString& currentColour = current ? current->colour : noColour;
     if (currentColour.Matches(colour.buffer, 0, 0)) {
         call.Remove();
         return true;
