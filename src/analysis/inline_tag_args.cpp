@@ -73,20 +73,23 @@ bool IsNameEnd(char c) { return c == ' ' || c == ',' || c == '='; }
 // (or the directive prefix) cut off, trimmed; the name runs up to the first
 // blank, comma or "=" after its first character and ends at `nameEnd`.
 // False for a nested or incomplete tag (a second start delimiter).
+// `plainRead`: the tag's name was read in place (ReadPlainTagNameOf), which
+// found it opened and closed by plain delimiters with no second start
+// delimiter.
 bool SplitTagContent(const FC& policies, const TextString& tagText, TextString& content, TextString& name,
-                     int& nameEnd) {
+                     int& nameEnd, bool plainRead) {
     name.MakeEmpty();
     nameEnd = 0;
     const TextString& start = policies.GetText(Pol::StartTagDelimiter);
     const TextString& end = policies.GetText(Pol::EndTagDelimiter);
     const std::string_view tag = tagText.view();
     const size_t delimiters = static_cast<size_t>(start.length) + static_cast<size_t>(end.length);
-    if (IsPlainDelimiter(start.view()) && IsPlainDelimiter(end.view()) && tag.size() > delimiters &&
-        tag.starts_with(start.view()) && tag.ends_with(end.view())) {
+    if (plainRead || (IsPlainDelimiter(start.view()) && IsPlainDelimiter(end.view()) && tag.size() > delimiters &&
+                      tag.starts_with(start.view()) && tag.ends_with(end.view()))) {
         // The common tag, opened and closed by plain delimiters: only the
         // text between them is copied and collapsed, and a second start
         // delimiter is looked for as it stands.
-        if (tag.find(start.view(), 1) != std::string_view::npos) return false;
+        if (!plainRead && tag.find(start.view(), 1) != std::string_view::npos) return false;
         content.AssignChars(tag.data() + start.length, static_cast<int>(tag.size() - delimiters));
         content.CollapseBlanks();
     } else {
@@ -340,9 +343,13 @@ TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, Te
     // free, which needs a "|" in the tag.
     const bool unknownArgumentsWait =
         unknownArguments == UnknownTagArguments::kLeftUnread && tagText.view().find('|') == std::string_view::npos;
+    // A name read in place is the name the split gives (see
+    // ReadPlainTagNameOf): known, it is not looked up again.
+    bool plainRead = false;
     if (unknownArgumentsWait) {
         std::string_view plainName;
-        if (ReadPlainTagNameOf(policies, tagText.view(), plainName) && !IsKnownName(plainName)) {
+        plainRead = ReadPlainTagNameOf(policies, tagText.view(), plainName);
+        if (plainRead && !IsKnownName(plainName)) {
             name.AssignChars(plainName.data(), static_cast<int>(plainName.size()));
             return TagReading::kUnknownName;
         }
@@ -351,13 +358,13 @@ TagReading ReadTag(FC& policies, const TextString& tagText, TextString& name, Te
     // The content is split where the arguments are kept, and read there.
     TextString& content = arguments;
     int cut = 0;
-    if (!SplitTagContent(policies, tagText, content, name, cut)) {
+    if (!SplitTagContent(policies, tagText, content, name, cut, plainRead)) {
         name.MakeEmpty();
         arguments.MakeEmpty();
         return TagReading::kNestedOrIncomplete;
     }
     const std::string_view cName = CName(name);
-    const bool known = IsKnownName(cName);
+    const bool known = plainRead || IsKnownName(cName);
     if (!known && unknownArgumentsWait) {
         arguments.MakeEmpty();
         return TagReading::kUnknownName;
@@ -715,7 +722,7 @@ int RemoveTags(FC& policies, const char* startDelimiter, const char* endDelimite
             } else {
                 tag.AssignChars(work.buffer + start, tagLength);
                 int nameEnd = 0;
-                SplitTagContent(policies, tag, content, name, nameEnd);
+                SplitTagContent(policies, tag, content, name, nameEnd, false);
                 if (markup) {
                     name.Replace("</", "", 0, 1);
                     name.Replace("<", "", 0, 1);

@@ -3,6 +3,9 @@
 // to the line, and the output-side scan that executes them.
 #include "output/output_document.h"
 
+#include <optional>
+#include <string_view>
+
 #include "analysis/analysed_line.h"
 #include "analysis/inline_tag_args.h"
 #include "context/context.h"
@@ -132,21 +135,30 @@ void OutputDocument::ProcessInLineTags(AnalysedLine* line, FC* set) {
     const TextString& end = set->GetText(Pol::EndTagDelimiter);
     if (start.IsEmpty() || end.IsEmpty()) return;
 
-    TextString work = std::move(scannedLine);
+    // The kept texts, unless a scan that runs already holds them.
+    std::optional<ScanTexts> ownTexts;
+    ScanTexts* texts = &scanTexts;
+    if (scanTextsInUse) texts = &ownTexts.emplace();
+    struct Hold {
+        bool& inUse;
+        bool held;
+        ~Hold() {
+            if (held) inUse = false;
+        }
+    } hold{scanTextsInUse, texts == &scanTexts};
+    scanTextsInUse = true;
+
+    TextString& work = texts->line;
     const std::string_view text = line->taggedText.View();
     work.AssignChars(text.data(), static_cast<int>(text.size()));
     TagScan scan(work, start, end);
-    TextString tag = std::move(scannedTag);
-    TagReadTexts texts = std::move(scannedTexts);
+    TextString& tag = texts->tag;
     line->BeginTagBatch();
-    while (scan.Next(tag)) line->ProcessInLineTag(tag, *set, texts);
+    while (scan.Next(tag)) line->ProcessInLineTag(tag, *set, texts->read);
     line->EndTagBatch();
     // The room of a long line is not kept.
-    if (work.capacity <= kKeptScratchBytes) scannedLine = std::move(work);
-    if (tag.capacity <= kKeptScratchBytes) scannedTag = std::move(tag);
-    for (TextString* kept : {&texts.name, &texts.arguments, &texts.replacement})
+    for (TextString* kept : {&work, &tag, &texts->read.name, &texts->read.arguments, &texts->read.replacement})
         if (kept->capacity > kKeptScratchBytes) *kept = TextString();
-    scannedTexts = std::move(texts);
 }
 
 // The output side works on a copy of the line's current text.  Each tag is

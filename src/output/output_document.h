@@ -81,10 +81,14 @@ public:
                                  TextString* outText, int* result);
 
 private:
-    // The texts the input-side scan reads with: the line's text and the tag
-    // found.  Their room is kept from line to line; a scan takes them and
-    // gives them back, so that a scan begun inside it makes its own.
-    TextString scannedLine;
-    TextString scannedTag;
-    TagReadTexts scannedTexts;
+    // The texts the input-side scan reads with: the line's text, the tag
+    // found, and what the tag is read into.  Their room is kept from line to
+    // line; a scan begun while one runs makes its own.
+    struct ScanTexts {
+        TextString line;
+        TextString tag;
+        TagReadTexts read;
+    };
+    ScanTexts scanTexts;
+    bool scanTextsInUse = false;
 };
