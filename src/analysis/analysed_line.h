@@ -234,8 +234,9 @@ public:
                         int& level);
     // What ExecuteReadTag does with a tag not recognised, without a line:
     // adds its message to `messages` and raises `level`.  True when the
-    // tag stands escaped in the current text, as `shown` (HTML output);
-    // false when it stands as it is.
+    // tag stands escaped in the current text (HTML output): as `shown`, or
+    // as it is when escaping leaves it so (`shown` is then empty); false
+    // when it stands as it is.
     static bool ReportUnrecognisedTag(OutputDocument* document, const TextString& tag, TagReading reading,
                                       const TextString& name, const FC& set, TextString& messages, int& level,
                                       TextString& shown);

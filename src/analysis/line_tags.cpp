@@ -106,7 +106,7 @@ bool AnalysedLine::ExecuteReadTag(int mode, OutputDocument* document, const Text
     if (reading != TagReading::kRecognised) {
         TextString shown;
         if (ReportUnrecognisedTag(document, tag, reading, name, set, messages, level, shown))
-            ReplaceTag(tag, shown, true);
+            ReplaceTag(tag, shown.IsEmpty() ? tag : shown, true);
         return false;
     }
 
@@ -142,7 +142,8 @@ bool AnalysedLine::ReportUnrecognisedTag(OutputDocument* document, const TextStr
     // into HTML now they would be taken for markup, and what follows them
     // lost from the page.
     if (!document || !set.context || set.context->outputFormat != kOutputHTML) return false;
-    shown = HTML_EscapeLeftTag(tag);
+    shown.MakeEmpty();
+    if (HTML_MayEscapeMarkup(tag.view())) shown = HTML_EscapeLeftTag(tag);
     return true;
 }
 

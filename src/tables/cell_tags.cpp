@@ -529,7 +529,7 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
                                                                  messages, level, shown);
         if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
         if (!knownName) {
-            const std::string_view piece = escaped ? shown.view() : tagText.view();
+            const std::string_view piece = escaped && !shown.IsEmpty() ? shown.view() : tagText.view();
             done->AppendBytes(piece.data(), static_cast<int>(piece.size()));
         }
         next = tagEnd + 1;

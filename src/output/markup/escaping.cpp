@@ -280,7 +280,7 @@ bool EntityBeginsAt(const TextString& text, int at) {
 
 TextString HTML_EscapeMarkupOnce(const TextString& text) {
     // Most texts hold nothing that is escaped: they are copied as they are.
-    if (text.view().find_first_of("<>&") == std::string_view::npos) return text;
+    if (!HTML_MayEscapeMarkup(text.view())) return text;
     TextString out;
     out.ReserveAbout(int64_t{text.length} + 16);
     for (int i = 0; i < text.length; ++i) {

@@ -1,6 +1,8 @@
 // Escaping of generated text for the two output formats.
 #pragma once
 
+#include <string_view>
+
 #include "foundation/text_file.h"
 #include "foundation/text_string.h"
 
@@ -103,6 +105,11 @@ TextString RTF_EscapeMarkupOnce(const TextString& text);
 // known), escaped by HTML_EscapeMarkupOnce: the tag's 8-bit characters may
 // have become entities when it was read; the tag shows as typed.
 inline TextString HTML_EscapeLeftTag(const TextString& tag) { return HTML_EscapeMarkupOnce(tag); }
+// False when HTML_EscapeMarkupOnce gives the text as it is (it holds no '<',
+// '>' or '&'); true when it may change it.
+inline bool HTML_MayEscapeMarkup(std::string_view text) {
+    return text.find_first_of("<>&") != std::string_view::npos;
+}
 
 // Text to be written between "<!--" and "-->": every "--" becomes "- -"
 // ("---" becomes "- - -"), so the text can never end the comment early and
