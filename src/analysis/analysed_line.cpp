@@ -1,6 +1,8 @@
 #include "analysis/analysed_line.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <initializer_list>
 
 #include "context/code_locations.h"
@@ -136,15 +138,28 @@ void AnalysedLine::SetText(const char* text) {
         leadingBlanks = 0;
         return;
     }
-    // The text may be one of this line's own texts: copy it first.
-    const TextString copy(text);
-    Assign(copy.buffer);
-    rawText = copy;
+    // The text may be one of this line's own texts (or a part of one): it is
+    // copied first then.  (An empty text, which may be any empty text's
+    // shared buffer, is nobody's bytes.)
+    const auto within = [text](std::string_view held) {
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
+        const auto first = reinterpret_cast<std::uintptr_t>(held.data());
+        return at >= first && at < first + held.size();
+    };
+    if (*text != '\0' && (within(view()) || within(rawText.View()) || within(taggedText.View()) ||
+                          within(plainText.View()) || within(inputText.View()))) {
+        const TextString copy(text);
+        SetText(copy.buffer);
+        return;
+    }
+    Assign(text);
+    const TextString& current = *this;
+    rawText = current;
     taggedText = rawText;
     plainText = rawText;
     inputText = rawText;
-    leadingBlanks = CountLeadingBlanks(copy);
-    trimmedLength = LengthWithoutTrailingBlanks(copy);
+    leadingBlanks = CountLeadingBlanks(current);
+    trimmedLength = LengthWithoutTrailingBlanks(current);
     if (trimmedLength == 0) leadingBlanks = 0;
 }
 

@@ -199,6 +199,19 @@ TEST(AnalysedLine, SetTextMeasuresBlanks) {
     line.SetText("own");
     line.SetText(line.taggedText->buffer);
     EXPECT_EQ(line.inputText->str(), "own");
+    // Any of the line's own texts, or a part of one, is read before the
+    // texts are written.
+    for (int which = 0; which < 5; ++which) {
+        SCOPED_TRACE(which);
+        line.SetText("  mine and more");
+        const char* own[] = {line.buffer, line.rawText->buffer, line.taggedText->buffer, line.plainText->buffer,
+                             line.inputText->buffer};
+        line.SetText(own[which] + 2);
+        for (const std::string_view t : {line.view(), line.rawText.View(), line.taggedText.View(),
+                                         line.plainText.View(), line.inputText.View()})
+            EXPECT_EQ(t, "mine and more");
+        EXPECT_EQ(line.leadingBlanks, 0);
+    }
     line.SetText(nullptr);
     EXPECT_EQ(line.rawText->str() + line.inputText->str(), "");
 }
