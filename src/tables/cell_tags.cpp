@@ -1159,13 +1159,24 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// PreForm::ProcessCellTags for a text that may hold a start delimiter: kept
+// apart, so that the test every cell makes stays small.
+[[gnu::noinline]] void RunCellTagsIfAny(PreForm& engine, TableCell* cell, TextString& text,
+                                        const SourcePosition& where, const TextString& start) {
+    const TextString& end = engine.policies->GetText(Pol::EndTagDelimiter);
+    if (start.IsEmpty() || end.IsEmpty() || FindDelimiter(text, 0, start) < 0) return;
+    RunCellTags(engine, cell, text, where, start, end);
+}
+
+}  // namespace
+
 void PreForm::ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where) {
     if (!text || !policies) return;
     const TextString& start = policies->GetText(Pol::StartTagDelimiter);
     if (!MayHold(*text, start)) return;
-    const TextString& end = policies->GetText(Pol::EndTagDelimiter);
-    if (start.IsEmpty() || end.IsEmpty() || FindDelimiter(*text, 0, start) < 0) return;
-    RunCellTags(*this, cell, *text, where, start, end);
+    RunCellTagsIfAny(*this, cell, *text, where, start);
 }
 
 // ---------------------------------------------------------------------------
