@@ -266,7 +266,12 @@ void AnalysedLine::ProcessInLineTag(const TextString& tag, FC& set, TagReadTexts
 
 void AnalysedLine::ReplaceTag(const TextString& tag, const TextString& replacement, bool currentTextOnly) {
     if (tagBatchOpen) {
-        if (!tag.IsEmpty()) tagBatch.push_back(TagReplacement{tag.str(), replacement.str(), currentTextOnly, {}});
+        if (tag.IsEmpty()) return;
+        // Made in place: a line of many tags records one after another.
+        TagReplacement& entry = tagBatch.emplace_back();
+        entry.tag.assign(tag.buffer, static_cast<size_t>(tag.length));
+        entry.replacement.assign(replacement.buffer, static_cast<size_t>(replacement.length));
+        entry.currentTextOnly = currentTextOnly;
         return;
     }
     if (!currentTextOnly) {
