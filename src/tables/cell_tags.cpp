@@ -170,7 +170,8 @@ bool CellTagDelimiters::FindCellTag(const TextString& text, int from, int* first
     // A start delimiter without letters is looked for again only between
     // the two: the case-blind search finds no other.
     const std::string_view between(text.buffer + open + 1, static_cast<size_t>(close - open - 1));
-    if (!startCaseless || between.find(std::string_view(start.buffer)) != std::string_view::npos)
+    if (!startCaseless ||
+        between.find(startPlain ? start.view() : std::string_view(start.buffer)) != std::string_view::npos)
         for (int again = 0;
              (again = FindDelimiter(text, open + 1, start, startPlain)) >= 0 && again + start.length <= close;)
             open = again;
