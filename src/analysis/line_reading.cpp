@@ -64,6 +64,12 @@ unsigned FindConvertibleBytes(const TextString& text) {
     return found;
 }
 
+// WordEnd of a text shorter than a block of the scan kernels, byte by byte.
+int ShortWordEnd(const char* bytes, int i, int n) {
+    while (i < n && !IsBlankOrTab(bytes[i])) ++i;
+    return i;
+}
+
 // Lines of a user-defined table keep their text as it is.
 bool InUserTable(const FC* set) {
     return set->preprocessor.inSpecialBlock && set->preprocessor.specialBlockKind == 6;
@@ -92,15 +98,19 @@ void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int sk
     // which the line analysis reads.
     int start = 0;
     if (trim) {
+        // The first word is measured in the line itself, in the same pass as
+        // the blanks around the text: the input text is those bytes.
+        const char* const bytes = line.buffer;
         int end = line.length;
-        while (start < end && IsBlankOrTab(line.buffer[start])) ++start;
-        while (end > start && IsBlankOrTab(line.buffer[end - 1])) --end;
+        while (start < end && IsBlankOrTab(bytes[start])) ++start;
+        const int wordEnd = end - start > byte_scan::kBlock ? WordEnd(bytes, start, end) : ShortWordEnd(bytes, start, end);
+        while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
         line.inputText.AssignPart(line.view(), start, end - start, line.taggedText);
-        start = 0;
-    } else {
-        line.inputText.AssignSharing(line.view(), line.taggedText);
-        while (start < line.length && IsBlankOrTab(line.buffer[start])) ++start;
+        if (wordEnd > start) line.firstWordLength = wordEnd - start;
+        return;
     }
+    line.inputText.AssignSharing(line.view(), line.taggedText);
+    while (start < line.length && IsBlankOrTab(line.buffer[start])) ++start;
     const std::string_view input = line.inputText.View();
     const int end = WordEnd(input.data(), start, static_cast<int>(input.size()));
     if (end > start) line.firstWordLength = end - start;

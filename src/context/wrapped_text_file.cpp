@@ -104,8 +104,10 @@ int WrappedTextFile::ReadSourceLine(TextLine& line, FC& policies) {
         int accepted = 0;
         // Pending lines first; a line the acceptance test drops is followed by
         // the next pending line.
-        while (!accepted && TakePendingLine(line, policies, &accepted)) {
-        }
+        // (A reader without pending lines, the usual case, asks for none.)
+        if (nextPending != 0 || pendingLines.count > 0)
+            while (!accepted && TakePendingLine(line, policies, &accepted)) {
+            }
         // Then the file.
         while (!accepted) {
             // Nearly always the line is empty here (a line held back by the

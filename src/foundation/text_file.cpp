@@ -629,6 +629,25 @@ bool TextFile::ReadRawLineInto(TextString& to) {
         HandOnNewestLine(to);
         return true;
     }
+    // Nearly every line of a byte file stands whole in the chunk read, ended
+    // by a line feed: it is taken here, as ReadFileLine would take it.
+    if (depth > 0) {
+        FileState& state = fileStates.back();
+        if ((state.encoding == Encoding::EightBit || state.encoding == Encoding::Utf8) && state.blankLinesDue == 0 &&
+            state.pushedBack.empty() && state.chunkPos < state.chunkEnd) {
+            const char* from = state.chunk.data() + state.chunkPos;
+            const size_t available = state.chunkEnd - state.chunkPos;
+            const size_t stop = FindLineEndOrNul(from, available);
+            if (stop < available && from[stop] == static_cast<char>(kLineFeed)) {
+                to.AssignChars(from, static_cast<int>(stop));
+                state.chunkPos += stop + 1;
+                ++state.lineNumber;
+                if (state.encoding != Encoding::EightBit || utf8Text == 1) ConvertLine(to);
+                ++linesRead;
+                return true;
+            }
+        }
+    }
     return ReadFileLine(to);
 }
 
