@@ -93,7 +93,10 @@ void LineTextArena::ReleaseBefore(size_t line) {
 LineText LineTextArena::Copy(std::string_view text) {
     if (text.empty()) return LineText{};
     char* bytes = Allocate(text.size() + 1);
-    std::memcpy(bytes, text.data(), text.size());
+    if (text.size() <= kShortCopyBytes)
+        MoveShortBytes(bytes, text.data(), text.size());
+    else
+        std::memcpy(bytes, text.data(), text.size());
     bytes[text.size()] = '\0';
     return LineText{bytes, static_cast<int>(text.size())};
 }
@@ -145,8 +148,14 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
         line.originPosition.unit != line.position.unit || line.originPosition.line != line.position.line;
     // A long line's tagged text whose buffer is shared is kept where it is.
     const bool whole = taggedView.size() == static_cast<size_t>(tagged.length);
-    Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
-          whole ? &tagged : nullptr);
+    if (display.data() == taggedView.data() && raw.data() == taggedView.data() && !replacements && !included &&
+        !wide && !(whole && tagged.SharesBuffer())) {
+        // The usual line: its one text is the layout text (Place's first case).
+        PlaceLayoutOnly(arena, taggedView);
+    } else {
+        Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
+              whole ? &tagged : nullptr);
+    }
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
     // the raw text stay as the analysis left them.
@@ -160,6 +169,14 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
     }
 }
 
+void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view layout) {
+    // Nothing to keep beside the layout text.
+    const LineText copy = arena.Copy(layout);
+    layoutAddress = AddressOf(copy.buffer);
+    length = copy.length;
+    hasOther = 0;
+}
+
 void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::string_view display,
                         std::string_view raw, AnalysedLine* replacements, const SourcePosition* origin,
                         const TextString* whole) {
@@ -170,11 +187,7 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
     const bool sameOrigin = origin == nullptr;
     const bool kept = whole && whole->SharesBuffer() && whole->buffer == layout.data();
     if (!ownDisplay && rawIsLayout && !replacements && sameOrigin && !wide && !kept) {
-        // Nothing to keep beside the layout text.
-        const LineText copy = arena.Copy(layout);
-        layoutAddress = AddressOf(copy.buffer);
-        length = copy.length;
-        hasOther = 0;
+        PlaceLayoutOnly(arena, layout);
         return;
     }
     std::string runs;

@@ -325,6 +325,9 @@ private:
     // (LineTextArena::KeepShared) rather than copied.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
                AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr);
+    // Place for a line whose one text is the layout text, copied into the
+    // arena, with nothing beside it.
+    void PlaceLayoutOnly(LineTextArena& arena, std::string_view layout);
 };
 
 // The runs of blanks of a layout text that stand for tabs of its raw text:
