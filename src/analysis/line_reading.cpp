@@ -39,7 +39,7 @@ struct ConvertibleBytes {
 };
 constexpr ConvertibleBytes kConvertibleBytes;
 
-unsigned FindConvertibleBytes(const TextString& text) {
+[[gnu::always_inline]] inline unsigned FindConvertibleBytes(const TextString& text) {
     const char* const bytes = text.buffer;
     const int n = text.length;
     unsigned found = 0;
@@ -77,8 +77,8 @@ bool InUserTable(const FC* set) {
 
 // The reading-time conversion of a line whose text holds the bytes `found`
 // tells (see ConvertInputLine).
-void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int skipInTable, int trim,
-                     unsigned found) {
+[[gnu::always_inline]] inline void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context,
+                                                   int skipInTable, int trim, unsigned found) {
     switch (context.outputFormat) {
         case kOutputHTML:
             if (found & kHighBytes) HTML_ReferWindowsPunctuation(set, line);

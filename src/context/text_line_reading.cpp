@@ -239,8 +239,7 @@ int GatherCharsetStatistics(TextLine& line, FC* set) {
 // ---------------------------------------------------------------------------
 // Text commands and tabs
 
-void ExpandTabs(TextLine& line, FC* set) {
-    if (!set || !std::memchr(line.buffer, '\t', static_cast<size_t>(line.length))) return;
+void ExpandTabsOfLine(TextLine& line, FC* set) {
     const int tabWidth = set->GetInt(Pol::TabSize);
     const bool utf8 = set->context && set->context->documentState.utf8Text;
     if (!utf8 || tabWidth < 1 || !unicode::HasNonAscii(line)) {

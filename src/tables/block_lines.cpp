@@ -90,17 +90,6 @@ void LineTextArena::ReleaseBefore(size_t line) {
     }
 }
 
-LineText LineTextArena::Copy(std::string_view text) {
-    if (text.empty()) return LineText{};
-    char* bytes = Allocate(text.size() + 1);
-    if (text.size() <= kShortCopyBytes)
-        MoveShortBytes(bytes, text.data(), text.size());
-    else
-        std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
-    return LineText{bytes, static_cast<int>(text.size())};
-}
-
 char* LineTextArena::KeepShared(const TextString& text) {
     char* const room = text.ClaimFrontRoom();
     if (!room) return nullptr;
@@ -126,6 +115,14 @@ uint64_t PreFormLine::AddressOf(const char* bytes) {
     const auto address = reinterpret_cast<uintptr_t>(bytes);
     if (address >> kAddressBits) throw std::bad_alloc();
     return address;
+}
+
+inline void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view layout) {
+    // Nothing to keep beside the layout text.
+    const LineText copy = arena.Copy(layout);
+    layoutAddress = AddressOf(copy.buffer);
+    length = copy.length;
+    hasOther = 0;
 }
 
 PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text)
@@ -167,14 +164,6 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
             SetLayout(arena, withBar);
         }
     }
-}
-
-void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view layout) {
-    // Nothing to keep beside the layout text.
-    const LineText copy = arena.Copy(layout);
-    layoutAddress = AddressOf(copy.buffer);
-    length = copy.length;
-    hasOther = 0;
 }
 
 void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::string_view display,
@@ -524,22 +513,19 @@ void TabRuns::Decode(std::string_view layout, const unsigned char* runs, TextStr
     out.SubString(0, static_cast<int>(write + rest));
 }
 
-PreFormLine* BlockLines::NextRecord() {
-    if (count % kChunkLines == 0) {
-        if (runChunksUsed == runChunks) {
-            runChunks = runs.empty() ? kFirstRunChunks : kRunChunks;
-            runs.emplace_back(runChunks * kChunkBytes);
-            runChunksUsed = 0;
-            const RecordRun run{reinterpret_cast<uintptr_t>(runs.back().data()), runs.back().size(), count};
-            recordRuns.insert(
-                std::upper_bound(recordRuns.begin(), recordRuns.end(), run,
-                                 [](const RecordRun& a, const RecordRun& b) { return a.start < b.start; }),
-                run);
-        }
-        chunks.push_back(reinterpret_cast<PreFormLine*>(runs.back().data() + runChunksUsed * kChunkBytes));
-        ++runChunksUsed;
+PreFormLine* BlockLines::NewRecordChunk() {
+    if (runChunksUsed == runChunks) {
+        runChunks = runs.empty() ? kFirstRunChunks : kRunChunks;
+        runs.emplace_back(runChunks * kChunkBytes);
+        runChunksUsed = 0;
+        const RecordRun run{reinterpret_cast<uintptr_t>(runs.back().data()), runs.back().size(), count};
+        recordRuns.insert(std::upper_bound(recordRuns.begin(), recordRuns.end(), run,
+                                           [](const RecordRun& a, const RecordRun& b) { return a.start < b.start; }),
+                          run);
     }
-    return chunks.back() + count % kChunkLines;
+    chunks.push_back(reinterpret_cast<PreFormLine*>(runs.back().data() + runChunksUsed * kChunkBytes));
+    ++runChunksUsed;
+    return chunks.back();
 }
 
 PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {

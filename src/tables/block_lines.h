@@ -71,7 +71,16 @@ public:
         return bytesAt;
     }
     // A copy of `text` followed by a NUL (the empty text needs no bytes).
-    LineText Copy(std::string_view text);
+    LineText Copy(std::string_view text) {
+        if (text.empty()) return LineText{};
+        char* bytes = Allocate(text.size() + 1);
+        if (text.size() <= kShortCopyBytes)
+            MoveShortBytes(bytes, text.data(), text.size());
+        else
+            std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = '\0';
+        return LineText{bytes, static_cast<int>(text.size())};
+    }
     // Keeps `text`, whose buffer is shared (a long line's text: see
     // TextString::ShareBufferOf), where it is rather than copying it: the
     // block shares the buffer.  Returns the room in front of the text for
@@ -489,8 +498,14 @@ private:
         }
     };
     std::vector<PositionRun> positionRuns;
-    // The place of the next record.
-    PreFormLine* NextRecord();
+    // The place of the next record: in the newest chunk of records while it
+    // has room, else in a new one (NewRecordChunk).
+    PreFormLine* NextRecord() {
+        if (count % kChunkLines != 0) [[likely]]
+            return chunks.back() + count % kChunkLines;
+        return NewRecordChunk();
+    }
+    PreFormLine* NewRecordChunk();
     // The record Position or PositionOf was asked of last, and its
     // position.  (Records and their positions never change.)
     mutable const PreFormLine* positionAsked = nullptr;
