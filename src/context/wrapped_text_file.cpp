@@ -4,6 +4,7 @@
 
 #include "context/text_line_reading.h"
 #include "policies/fc.h"
+#include "policies/text_commands.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ int WrappedTextFile::ReadSourceLine(TextLine& line, FC& policies) {
     if (!result) return 0;
 
     line.PreprocessLine(&policies);
-    ApplyTextCommands(line, &policies);
+    if (policies.GetTextCommands().count > 0) ApplyTextCommands(line, &policies);
     line.rawText = static_cast<const TextString&>(line);
     if (!IsRuleSet(policies.ruleSetCode)) {
         try {

@@ -901,7 +901,8 @@ void PreForm::AnalyseLineStatistics() {
         }
         if (!line.isRuleLine && line.lineType != kStatementChangePolicy) {
             ++textLines;
-            if (IsFramedByBars(text)) ++framedLines;
+            // A framed line's text begins with its bar.
+            if (text.buffer[firstText] == '|' && IsFramedByBars(text)) ++framedLines;
         }
         if (!counted) continue;
         if (countCode && IsCodeLine(text.view(), 1)) ++codeLineCount;

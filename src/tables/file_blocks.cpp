@@ -83,12 +83,16 @@ FileBlocks::~FileBlocks() = default;
 
 FileBlocks::Block& FileBlocks::Current(bool userTable, bool fresh) {
     const int code = userTable && !wholeFileIsUserTable ? kSpecialUserTable : fileCode;
-    if (fresh || blocks.empty() || blocks.back().code != code) {
-        Block block;
-        block.first = block.end = lines.size();
-        block.code = code;
-        blocks.push_back(std::move(block));
-    }
+    if (fresh || blocks.empty() || blocks.back().code != code) [[unlikely]]
+        return OpenBlock(code);
+    return blocks.back();
+}
+
+FileBlocks::Block& FileBlocks::OpenBlock(int code) {
+    Block block;
+    block.first = block.end = lines.size();
+    block.code = code;
+    blocks.push_back(std::move(block));
     return blocks.back();
 }
 
