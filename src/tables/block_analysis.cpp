@@ -825,8 +825,12 @@ void PreForm::Analyse() {
     columns.SetLaidBars({});
     if (AlignPipeRows(*this)) AnalyseLineStatistics();
     bool anyText = false;
-    for (const PreFormLine* line : lines)
-        if (!line->isBlank) anyText = true;
+    for (const PreFormLine* line : lines) {
+        if (!line->isBlank) {
+            anyText = true;
+            break;
+        }
+    }
     if (!anyText) {
         // Nothing to find columns in.
         DropColumns();

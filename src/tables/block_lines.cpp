@@ -537,6 +537,12 @@ PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {
     return record;
 }
 
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures) {
+    PreFormLine& record = Add(line, utf8Text);
+    measures.Note(record, line);
+    return record;
+}
+
 PreFormLine& BlockLines::AddCopy(const BlockLines& from, size_t i) {
     PreFormLine* at = NextRecord();
     PreFormLine& record = *new (at) PreFormLine(*from[i]);

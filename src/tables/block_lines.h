@@ -19,6 +19,7 @@
 #include "platform/heap_blocks.h"
 
 class AnalysedLine;
+struct LineMeasures;
 
 // A text of a block line: `length` bytes at `buffer`, followed by a NUL.
 // The bytes belong to the line's block (see LineTextArena) and stay where
@@ -433,6 +434,8 @@ public:
 
     // Appends the record of an analysed line (see PreFormLine).
     PreFormLine& Add(const AnalysedLine& line, bool utf8Text);
+    // Add, and the record noted in `measures` (LineMeasures::Note).
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures);
     // Appends a copy of line i of `from`, at its position: the copy shares
     // the texts of the line in `from`, which must outlive these lines
     // (and keep those texts: see ReleaseTextsBefore).

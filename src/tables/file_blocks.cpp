@@ -105,7 +105,7 @@ void FileBlocks::Take(Block& block, const AnalysedLine& line, LineRole role) {
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = set.context && set.context->documentState.utf8Text;
-    block.measures.Note(lines.Add(line, utf8Text), line);
+    lines.Add(line, utf8Text, block.measures);
     block.end = lines.size();
 }
 
