@@ -103,7 +103,8 @@ bool InUserTable(const FC* set) {
         const char* const bytes = line.buffer;
         int end = line.length;
         while (start < end && IsBlankOrTab(bytes[start])) ++start;
-        const int wordEnd = end - start > byte_scan::kBlock ? WordEnd(bytes, start, end) : ShortWordEnd(bytes, start, end);
+        const int wordEnd =
+            end - start > byte_scan::kBlock ? WordEnd(bytes, start, end) : ShortWordEnd(bytes, start, end);
         while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
         line.inputText.AssignPart(line.view(), start, end - start, line.taggedText);
         if (wordEnd > start) line.firstWordLength = wordEnd - start;
