@@ -64,12 +64,6 @@ constexpr ConvertibleBytes kConvertibleBytes;
     return found;
 }
 
-// WordEnd of a text shorter than a block of the scan kernels, byte by byte.
-int ShortWordEnd(const char* bytes, int i, int n) {
-    while (i < n && !IsBlankOrTab(bytes[i])) ++i;
-    return i;
-}
-
 // Lines of a user-defined table keep their text as it is.
 bool InUserTable(const FC* set) {
     return set->preprocessor.inSpecialBlock && set->preprocessor.specialBlockKind == 6;
@@ -103,8 +97,7 @@ bool InUserTable(const FC* set) {
         const char* const bytes = line.buffer;
         int end = line.length;
         while (start < end && IsBlankOrTab(bytes[start])) ++start;
-        const int wordEnd =
-            end - start > byte_scan::kBlock ? WordEnd(bytes, start, end) : ShortWordEnd(bytes, start, end);
+        const int wordEnd = WordEnd(bytes, start, end);
         while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
         line.inputText.AssignPart(line.view(), start, end - start, line.taggedText);
         if (wordEnd > start) line.firstWordLength = wordEnd - start;
