@@ -74,7 +74,11 @@ void AnalysedLine::ReleaseTexts(int keptRoom) {
         static_cast<TextString&>(*this) = TextString();
     else
         MakeEmpty();
-    for (SharedText* text : {&rawText, &taggedText, &plainText, &inputText}) text->Release(keptRoom);
+    // One by one rather than through a list: this runs for every line.
+    rawText.Release(keptRoom);
+    taggedText.Release(keptRoom);
+    plainText.Release(keptRoom);
+    inputText.Release(keptRoom);
 }
 
 void AnalysedLine::ReleaseAnalysisTexts() {

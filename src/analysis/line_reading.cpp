@@ -39,7 +39,7 @@ struct ConvertibleBytes {
 };
 constexpr ConvertibleBytes kConvertibleBytes;
 
-unsigned FindConvertibleBytes(const TextString& text) {
+[[gnu::always_inline]] inline unsigned FindConvertibleBytes(const TextString& text) {
     const char* const bytes = text.buffer;
     const int n = text.length;
     unsigned found = 0;
@@ -71,8 +71,8 @@ bool InUserTable(const FC* set) {
 
 // The reading-time conversion of a line whose text holds the bytes `found`
 // tells (see ConvertInputLine).
-void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int skipInTable, int trim,
-                     unsigned found) {
+[[gnu::always_inline]] inline void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context,
+                                                   int skipInTable, int trim, unsigned found) {
     switch (context.outputFormat) {
         case kOutputHTML:
             if (found & kHighBytes) HTML_ReferWindowsPunctuation(set, line);
@@ -92,15 +92,19 @@ void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int sk
     // which the line analysis reads.
     int start = 0;
     if (trim) {
+        // The first word is measured in the line itself, in the same pass as
+        // the blanks around the text: the input text is those bytes.
+        const char* const bytes = line.buffer;
         int end = line.length;
-        while (start < end && IsBlankOrTab(line.buffer[start])) ++start;
-        while (end > start && IsBlankOrTab(line.buffer[end - 1])) --end;
+        while (start < end && IsBlankOrTab(bytes[start])) ++start;
+        const int wordEnd = WordEnd(bytes, start, end);
+        while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
         line.inputText.AssignPart(line.view(), start, end - start, line.taggedText);
-        start = 0;
-    } else {
-        line.inputText.AssignSharing(line.view(), line.taggedText);
-        while (start < line.length && IsBlankOrTab(line.buffer[start])) ++start;
+        if (wordEnd > start) line.firstWordLength = wordEnd - start;
+        return;
     }
+    line.inputText.AssignSharing(line.view(), line.taggedText);
+    while (start < line.length && IsBlankOrTab(line.buffer[start])) ++start;
     const std::string_view input = line.inputText.View();
     const int end = WordEnd(input.data(), start, static_cast<int>(input.size()));
     if (end > start) line.firstWordLength = end - start;

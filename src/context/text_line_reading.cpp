@@ -83,7 +83,7 @@ bool InRange(unsigned c, unsigned low, unsigned high) { return c >= low && c <= 
 // Counts every adjacent byte pair of the text into the statistics.  Only
 // bytes inside the text are read: the third byte of a UTF-8 sequence is
 // looked at only where the text has one.
-void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
+[[gnu::noinline]] void CountCharsetPairs(const TextString& text, CharsetStatistics& stats) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.buffer);
     int doubleByteSkip = 0;  // pairs still to pass after a counted double-byte pair
     int shiftJisSkip = 0;  // the same after a counted Shift-JIS lead pair
@@ -239,8 +239,7 @@ int GatherCharsetStatistics(TextLine& line, FC* set) {
 // ---------------------------------------------------------------------------
 // Text commands and tabs
 
-void ExpandTabs(TextLine& line, FC* set) {
-    if (!set || !std::memchr(line.buffer, '\t', static_cast<size_t>(line.length))) return;
+void ExpandTabsOfLine(TextLine& line, FC* set) {
     const int tabWidth = set->GetInt(Pol::TabSize);
     const bool utf8 = set->context && set->context->documentState.utf8Text;
     if (!utf8 || tabWidth < 1 || !unicode::HasNonAscii(line)) {

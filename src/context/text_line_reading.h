@@ -7,8 +7,11 @@
 // TextLine in foundation/.
 #pragma once
 
+#include <cstring>
+
+#include "foundation/text_line.h"
+
 class FC;
-class TextLine;
 
 // The acceptance test of the source reader: 1 accepted; 0 with an empty text
 // dropped; 0 with text kept: incomplete, the next physical line is appended
@@ -19,6 +22,12 @@ int GatherCharsetStatistics(TextLine& line, FC* set);
 // Runs the policy set's text commands on the line.
 void ApplyTextCommands(TextLine& line, FC* set);
 
+// Expands the tabs of a line that holds one (ExpandTabs).
+void ExpandTabsOfLine(TextLine& line, FC* set);
+
 // Expands the line's tabs with the "TAB size" policy; in UTF-8 text tab stops
-// are counted in the positions the characters take.
-void ExpandTabs(TextLine& line, FC* set);
+// are counted in the positions the characters take.  A line without a tab
+// (nearly every line) is passed over here.
+inline void ExpandTabs(TextLine& line, FC* set) {
+    if (set && std::memchr(line.buffer, '\t', static_cast<size_t>(line.length))) ExpandTabsOfLine(line, set);
+}

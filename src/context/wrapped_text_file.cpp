@@ -4,6 +4,7 @@
 
 #include "context/text_line_reading.h"
 #include "policies/fc.h"
+#include "policies/text_commands.h"
 
 namespace {
 
@@ -104,8 +105,10 @@ int WrappedTextFile::ReadSourceLine(TextLine& line, FC& policies) {
         int accepted = 0;
         // Pending lines first; a line the acceptance test drops is followed by
         // the next pending line.
-        while (!accepted && TakePendingLine(line, policies, &accepted)) {
-        }
+        // (A reader without pending lines, the usual case, asks for none.)
+        if (nextPending != 0 || pendingLines.count > 0)
+            while (!accepted && TakePendingLine(line, policies, &accepted)) {
+            }
         // Then the file.
         while (!accepted) {
             // Nearly always the line is empty here (a line held back by the
@@ -161,7 +164,7 @@ int WrappedTextFile::ReadSourceLine(TextLine& line, FC& policies) {
     if (!result) return 0;
 
     line.PreprocessLine(&policies);
-    ApplyTextCommands(line, &policies);
+    if (policies.GetTextCommands().count > 0) ApplyTextCommands(line, &policies);
     line.rawText = static_cast<const TextString&>(line);
     if (!IsRuleSet(policies.ruleSetCode)) {
         try {

@@ -505,9 +505,12 @@ void TextFile::TakeCarriageReturnEnd(FileState& state) {
 }
 
 bool TextFile::ReadByteLine(TextString& line) {
-    FileState& state = fileStates.back();
-    bool any = false;  // a byte of the line was taken
     line.MakeEmpty();
+    return ContinueByteLine(line, false);
+}
+
+bool TextFile::ContinueByteLine(TextString& line, bool any) {
+    FileState& state = fileStates.back();
     for (;;) {
         int c;
         if (!state.pushedBack.empty()) {
@@ -628,6 +631,28 @@ bool TextFile::ReadRawLineInto(TextString& to) {
         if (!ReadRawLine()) return false;
         HandOnNewestLine(to);
         return true;
+    }
+    // A line of a byte file is taken here, as ReadFileLine would take it:
+    // nearly every line stands whole in the chunk read, ended by a line
+    // feed; any other (a line end of carriage returns, a NUL byte, the end
+    // of the chunk) is read on from where its first bytes end.
+    if (depth > 0) {
+        FileState& state = fileStates.back();
+        if ((state.encoding == Encoding::EightBit || state.encoding == Encoding::Utf8) && state.blankLinesDue == 0 &&
+            state.pushedBack.empty() && state.chunkPos < state.chunkEnd) {
+            const char* from = state.chunk.data() + state.chunkPos;
+            const size_t available = state.chunkEnd - state.chunkPos;
+            const size_t stop = FindLineEndOrNul(from, available);
+            to.AssignChars(from, static_cast<int>(stop));
+            const bool ended = stop < available && from[stop] == static_cast<char>(kLineFeed);
+            state.chunkPos += ended ? stop + 1 : stop;
+            if (!ended) [[unlikely]]
+                ContinueByteLine(to, true);
+            ++state.lineNumber;
+            if (state.encoding != Encoding::EightBit || utf8Text == 1) ConvertLine(to);
+            ++linesRead;
+            return true;
+        }
     }
     return ReadFileLine(to);
 }

@@ -235,6 +235,9 @@ private:
     // Reads the bytes through the next line end; false at the end of the
     // file.  NUL bytes become blanks.
     bool ReadByteLine(TextString& line);
+    // ReadByteLine of a line whose first bytes `line` holds already when
+    // `any` (they were taken from the chunk, which goes on after them).
+    bool ContinueByteLine(TextString& line, bool any);
     // The next line of the open files into `line`, counted; false at the
     // end of all input.
     bool ReadFileLine(TextString& line);

@@ -64,11 +64,9 @@ void TextLine::LinkAfter(TextLine* previousLine) {
 
 void TextLine::AnalyseLine(FC*) { lineType = kLineText; }
 
-void TextLine::PreprocessLine(FC*) {
-    if (length > 0 && buffer[length - 1] == '\r') {
-        AssignChars(buffer, length - 1);
-        rawText = static_cast<const TextString&>(*this);
-    }
+void TextLine::DropCarriageReturn() {
+    AssignChars(buffer, length - 1);
+    rawText = static_cast<const TextString&>(*this);
 }
 
 void TextLine::TidyLine(FC*) {}

@@ -57,12 +57,17 @@ public:
     // Links this line after `previousLine` (which may be null) as the last
     // line of the chain.
     void LinkAfter(TextLine* previousLine);
+    // Drops the final carriage return of the text and refreshes the raw text.
+    void DropCarriageReturn();
 
     virtual int GetMaxLength() const { return 1024; }
     virtual void SetLineType(int type) { lineType = type; }
     virtual void AnalyseLine(FC* set);
-    // Removes a final carriage return and refreshes the raw text.
-    virtual void PreprocessLine(FC* set);
+    // Removes a final carriage return and refreshes the raw text.  (Read for
+    // every line: a line without one is passed over here.)
+    virtual void PreprocessLine(FC*) {
+        if (length > 0 && buffer[length - 1] == '\r') DropCarriageReturn();
+    }
     virtual void TidyLine(FC* set);
     // Cuts the piece of at most about `width` characters that begins at
     // `start` into `out` (emptied first); *nextStart is where the next piece

@@ -65,6 +65,33 @@ inline int GrownLength(int64_t length, int64_t extra) {
     return static_cast<int>(grown);
 }
 
+// Texts up to this long (a word, a short line) are copied inline rather
+// than through a library call.
+constexpr size_t kShortCopyBytes = 16;
+
+// Copies the `n` bytes at `from` (1 <= n <= kShortCopyBytes) to `to`, which
+// may overlap them: every byte is loaded before any is stored.
+inline void MoveShortBytes(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        const char first = from[0], middle = from[n / 2], last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
+}
+
 // A scratch text that is refilled call after call keeps its room up to this
 // size; one that has served a larger text (a whole file of short lines can be
 // one table cell) gives its room back once that text is done, so that the
@@ -98,7 +125,12 @@ public:
     // buffer already owned is made here, without a call.
     TextString& operator=(const TextString& other) {
         if (this == &other || other.length > capacity) return CopyGrowing(other);
-        if (other.length > 0) std::memcpy(buffer, other.buffer, static_cast<size_t>(other.length));
+        if (other.length > 0) {
+            if (static_cast<size_t>(other.length) <= kShortCopyBytes)
+                MoveShortBytes(buffer, other.buffer, static_cast<size_t>(other.length));
+            else
+                std::memcpy(buffer, other.buffer, static_cast<size_t>(other.length));
+        }
         length = other.length;
         if (capacity > 0) buffer[length] = '\0';  // the shared empty buffer has no room
         return *this;
@@ -118,7 +150,10 @@ public:
     // call (lines and their copies are assigned several times each).
     int AssignChars(const char* source, int n) {
         if (n > 0 && n <= capacity && source != nullptr && source != buffer) {
-            std::memmove(buffer, source, static_cast<size_t>(n));
+            if (static_cast<size_t>(n) <= kShortCopyBytes)
+                MoveShortBytes(buffer, source, static_cast<size_t>(n));
+            else
+                std::memmove(buffer, source, static_cast<size_t>(n));
             length = n;
             buffer[n] = '\0';
             return 1;

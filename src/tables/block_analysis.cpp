@@ -825,8 +825,12 @@ void PreForm::Analyse() {
     columns.SetLaidBars({});
     if (AlignPipeRows(*this)) AnalyseLineStatistics();
     bool anyText = false;
-    for (const PreFormLine* line : lines)
-        if (!line->isBlank) anyText = true;
+    for (const PreFormLine* line : lines) {
+        if (!line->isBlank) {
+            anyText = true;
+            break;
+        }
+    }
     if (!anyText) {
         // Nothing to find columns in.
         DropColumns();
@@ -901,7 +905,8 @@ void PreForm::AnalyseLineStatistics() {
         }
         if (!line.isRuleLine && line.lineType != kStatementChangePolicy) {
             ++textLines;
-            if (IsFramedByBars(text)) ++framedLines;
+            // A framed line's text begins with its bar.
+            if (text.buffer[firstText] == '|' && IsFramedByBars(text)) ++framedLines;
         }
         if (!counted) continue;
         if (countCode && IsCodeLine(text.view(), 1)) ++codeLineCount;

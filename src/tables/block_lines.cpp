@@ -90,14 +90,6 @@ void LineTextArena::ReleaseBefore(size_t line) {
     }
 }
 
-LineText LineTextArena::Copy(std::string_view text) {
-    if (text.empty()) return LineText{};
-    char* bytes = Allocate(text.size() + 1);
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
-    return LineText{bytes, static_cast<int>(text.size())};
-}
-
 char* LineTextArena::KeepShared(const TextString& text) {
     char* const room = text.ClaimFrontRoom();
     if (!room) return nullptr;
@@ -125,6 +117,14 @@ uint64_t PreFormLine::AddressOf(const char* bytes) {
     return address;
 }
 
+inline void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view layout) {
+    // Nothing to keep beside the layout text.
+    const LineText copy = arena.Copy(layout);
+    layoutAddress = AddressOf(copy.buffer);
+    length = copy.length;
+    hasOther = 0;
+}
+
 PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text)
     : flags(line.flags), hasTagCode(line.tagCode != kStatementNone ? 1 : 0), lineType(line.lineType) {
     const TextString& tagged = line.taggedText;
@@ -145,8 +145,14 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
         line.originPosition.unit != line.position.unit || line.originPosition.line != line.position.line;
     // A long line's tagged text whose buffer is shared is kept where it is.
     const bool whole = taggedView.size() == static_cast<size_t>(tagged.length);
-    Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
-          whole ? &tagged : nullptr);
+    if (display.data() == taggedView.data() && raw.data() == taggedView.data() && !replacements && !included &&
+        !wide && !(whole && tagged.SharesBuffer())) {
+        // The usual line: its one text is the layout text (Place's first case).
+        PlaceLayoutOnly(arena, taggedView);
+    } else {
+        Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
+              whole ? &tagged : nullptr);
+    }
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
     // the raw text stay as the analysis left them.
@@ -170,11 +176,7 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
     const bool sameOrigin = origin == nullptr;
     const bool kept = whole && whole->SharesBuffer() && whole->buffer == layout.data();
     if (!ownDisplay && rawIsLayout && !replacements && sameOrigin && !wide && !kept) {
-        // Nothing to keep beside the layout text.
-        const LineText copy = arena.Copy(layout);
-        layoutAddress = AddressOf(copy.buffer);
-        length = copy.length;
-        hasOther = 0;
+        PlaceLayoutOnly(arena, layout);
         return;
     }
     std::string runs;
@@ -511,22 +513,19 @@ void TabRuns::Decode(std::string_view layout, const unsigned char* runs, TextStr
     out.SubString(0, static_cast<int>(write + rest));
 }
 
-PreFormLine* BlockLines::NextRecord() {
-    if (count % kChunkLines == 0) {
-        if (runChunksUsed == runChunks) {
-            runChunks = runs.empty() ? kFirstRunChunks : kRunChunks;
-            runs.emplace_back(runChunks * kChunkBytes);
-            runChunksUsed = 0;
-            const RecordRun run{reinterpret_cast<uintptr_t>(runs.back().data()), runs.back().size(), count};
-            recordRuns.insert(
-                std::upper_bound(recordRuns.begin(), recordRuns.end(), run,
-                                 [](const RecordRun& a, const RecordRun& b) { return a.start < b.start; }),
-                run);
-        }
-        chunks.push_back(reinterpret_cast<PreFormLine*>(runs.back().data() + runChunksUsed * kChunkBytes));
-        ++runChunksUsed;
+PreFormLine* BlockLines::NewRecordChunk() {
+    if (runChunksUsed == runChunks) {
+        runChunks = runs.empty() ? kFirstRunChunks : kRunChunks;
+        runs.emplace_back(runChunks * kChunkBytes);
+        runChunksUsed = 0;
+        const RecordRun run{reinterpret_cast<uintptr_t>(runs.back().data()), runs.back().size(), count};
+        recordRuns.insert(std::upper_bound(recordRuns.begin(), recordRuns.end(), run,
+                                           [](const RecordRun& a, const RecordRun& b) { return a.start < b.start; }),
+                          run);
     }
-    return chunks.back() + count % kChunkLines;
+    chunks.push_back(reinterpret_cast<PreFormLine*>(runs.back().data() + runChunksUsed * kChunkBytes));
+    ++runChunksUsed;
+    return chunks.back();
 }
 
 PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {
@@ -535,6 +534,12 @@ PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {
     PreFormLine& record = *new (at) PreFormLine(line, texts, utf8Text);
     NotePosition(line.position);
     ++count;
+    return record;
+}
+
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures) {
+    PreFormLine& record = Add(line, utf8Text);
+    measures.Note(record, line);
     return record;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/heap_blocks.h"
 
 class AnalysedLine;
+struct LineMeasures;
 
 // A text of a block line: `length` bytes at `buffer`, followed by a NUL.
 // The bytes belong to the line's block (see LineTextArena) and stay where
@@ -71,7 +72,16 @@ public:
         return bytesAt;
     }
     // A copy of `text` followed by a NUL (the empty text needs no bytes).
-    LineText Copy(std::string_view text);
+    LineText Copy(std::string_view text) {
+        if (text.empty()) return LineText{};
+        char* bytes = Allocate(text.size() + 1);
+        if (text.size() <= kShortCopyBytes)
+            MoveShortBytes(bytes, text.data(), text.size());
+        else
+            std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = '\0';
+        return LineText{bytes, static_cast<int>(text.size())};
+    }
     // Keeps `text`, whose buffer is shared (a long line's text: see
     // TextString::ShareBufferOf), where it is rather than copying it: the
     // block shares the buffer.  Returns the room in front of the text for
@@ -325,6 +335,9 @@ private:
     // (LineTextArena::KeepShared) rather than copied.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
                AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr);
+    // Place for a line whose one text is the layout text, copied into the
+    // arena, with nothing beside it.
+    void PlaceLayoutOnly(LineTextArena& arena, std::string_view layout);
 };
 
 // The runs of blanks of a layout text that stand for tabs of its raw text:
@@ -421,6 +434,8 @@ public:
 
     // Appends the record of an analysed line (see PreFormLine).
     PreFormLine& Add(const AnalysedLine& line, bool utf8Text);
+    // Add, and the record noted in `measures` (LineMeasures::Note).
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures);
     // Appends a copy of line i of `from`, at its position: the copy shares
     // the texts of the line in `from`, which must outlive these lines
     // (and keep those texts: see ReleaseTextsBefore).
@@ -486,8 +501,14 @@ private:
         }
     };
     std::vector<PositionRun> positionRuns;
-    // The place of the next record.
-    PreFormLine* NextRecord();
+    // The place of the next record: in the newest chunk of records while it
+    // has room, else in a new one (NewRecordChunk).
+    PreFormLine* NextRecord() {
+        if (count % kChunkLines != 0) [[likely]]
+            return chunks.back() + count % kChunkLines;
+        return NewRecordChunk();
+    }
+    PreFormLine* NewRecordChunk();
     // The record Position or PositionOf was asked of last, and its
     // position.  (Records and their positions never change.)
     mutable const PreFormLine* positionAsked = nullptr;

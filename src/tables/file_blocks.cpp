@@ -83,12 +83,16 @@ FileBlocks::~FileBlocks() = default;
 
 FileBlocks::Block& FileBlocks::Current(bool userTable, bool fresh) {
     const int code = userTable && !wholeFileIsUserTable ? kSpecialUserTable : fileCode;
-    if (fresh || blocks.empty() || blocks.back().code != code) {
-        Block block;
-        block.first = block.end = lines.size();
-        block.code = code;
-        blocks.push_back(std::move(block));
-    }
+    if (fresh || blocks.empty() || blocks.back().code != code) [[unlikely]]
+        return OpenBlock(code);
+    return blocks.back();
+}
+
+FileBlocks::Block& FileBlocks::OpenBlock(int code) {
+    Block block;
+    block.first = block.end = lines.size();
+    block.code = code;
+    blocks.push_back(std::move(block));
     return blocks.back();
 }
 
@@ -101,7 +105,7 @@ void FileBlocks::Take(Block& block, const AnalysedLine& line, LineRole role) {
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = set.context && set.context->documentState.utf8Text;
-    block.measures.Note(lines.Add(line, utf8Text), line);
+    lines.Add(line, utf8Text, block.measures);
     block.end = lines.size();
 }
 

@@ -86,6 +86,8 @@ private:
     // The block that takes the lines now: a new one when the newest is of
     // another kind (`userTable`) or `fresh` is asked for.
     Block& Current(bool userTable, bool fresh = false);
+    // A new block of kind `code` after the others, which then takes the lines.
+    Block& OpenBlock(int code);
     // Adds the line to the block: a CHANGE_POLICY line (`role` kPolicy)
     // beside its lines, any other as its last line.
     void Take(Block& block, const AnalysedLine& line, LineRole role);

@@ -192,6 +192,10 @@ TEST_F(ReaderTest, TextsOfAReadLine) {
         {2, 0, 0, " a < b", " a < b", " a < b", " a < b", " a < b", 1, 6, -1},
         {0, 0, 1, "  1  2 ", "  1  2 ", "  1  2 ", "  1  2 ", "  1  2 ", 2, 6, -1},
         {0, 0, 0, "\x1b[1mbold\x1b[0m a<b", "bold a&lt;b", "bold a<b", "bold a<b", "bold a&lt;b", 0, 11, 4},
+        {0, 0, 0, "a-first-word-of-twenty x ", "a-first-word-of-twenty x ", "a-first-word-of-twenty x ",
+         "a-first-word-of-twenty x ", "a-first-word-of-twenty x", 0, 24, 22},
+        {0, 0, 0, "word", "word", "word", "word", "word", 0, 4, 4},
+        {0, 0, 0, "   ", "   ", "   ", "   ", "", 0, 0, -1},
     };
     for (const auto& c : cases) {
         context.outputFormat = c.format;

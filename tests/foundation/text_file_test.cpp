@@ -510,6 +510,21 @@ TEST_F(TextFileTest, LinesHandedOnLeaveTheHistoryWhole) {
     EXPECT_TRUE(to.IsEmpty());
 }
 
+namespace {
+
+// `count` lines of one to nine letters, some with a blank inside or after.
+std::string ShortLines(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.append(static_cast<size_t>(i % 9 + 1), static_cast<char>('a' + i % 26));
+        if (i % 7 == 0) bytes += " x ";
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+}  // namespace
+
 TEST_F(TextFileTest, LinesReadIntoATextAreTheLinesReadThroughTheHistory) {
     const std::string longLine(70000, 'w');
     const struct {
@@ -523,6 +538,9 @@ TEST_F(TextFileTest, LinesReadIntoATextAreTheLinesReadThroughTheHistory) {
         {"a long line between short ones", "x\n" + longLine + "\ny\n"},
         {"UTF-16 with its mark", kLeMark + Utf16le(u"\u00e9t\u00e9\nhiver\n")},
         {"8-bit text", "caf\xE9\nna\xEFve\n"},
+        {"UTF-8 text", "na\xC3\xAFve\nd\xC3\xA9j\xC3\xA0\n\n"},
+        {"short lines over several read blocks", ShortLines(30000)},
+        {"a carriage return at a read block's end", std::string(65535, 'c') + "\r\nd\ne"},
     };
     for (const auto& c : cases) {
         const Lines expected = ReadFile(c.bytes);

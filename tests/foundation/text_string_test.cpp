@@ -796,3 +796,18 @@ TEST(TextStringShared, TheFrontRoomIsGivenOnce) {
     owned.AppendChar('!');
     EXPECT_EQ(owned.view(), sample + "!");
 }
+
+TEST(MoveShortBytes, MovesEveryShortLengthAsMemmoveDoesOverlapsIncluded) {
+    constexpr int kRoom = 48;
+    for (size_t n = 1; n <= kShortCopyBytes; ++n) {
+        for (int shift = -5; shift <= 5; ++shift) {
+            char moved[kRoom];
+            char expected[kRoom];
+            for (int i = 0; i < kRoom; ++i) moved[i] = expected[i] = static_cast<char>('A' + i % 26);
+            const int from = 16;
+            MoveShortBytes(moved + from + shift, moved + from, n);
+            std::memmove(expected + from + shift, expected + from, n);
+            EXPECT_EQ(std::string(moved, kRoom), std::string(expected, kRoom)) << n << " bytes moved by " << shift;
+        }
+    }
+}
