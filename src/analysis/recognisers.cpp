@@ -50,7 +50,7 @@ int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation) {
                 end = blockEnd;
         } else {
             char tail[byte_scan::kBlock] = {};
-            std::memcpy(tail, bytes + i, static_cast<size_t>(rest));
+            byte_scan::CopyShort(tail, bytes + i, static_cast<size_t>(rest));
             int blockEnd = n;
             if (block(tail, byte_scan::FirstBits(static_cast<size_t>(rest)), i, blockEnd)) end = blockEnd;
         }
