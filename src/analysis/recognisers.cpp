@@ -17,23 +17,28 @@ bool Holds(const TextString& text, const char* what) { return text.Find(0, what,
 
 bool HoldsChar(const TextString& text, char c) { return text.FindChar(0, c, nullptr, 1); }
 
-// Where the text ends (its first NUL byte, else its length), and whether
-// '(', '=' or '/' stands before that end: the bytes the quick code-line
-// test needs, in one pass.
-int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation) {
+// Where the text ends (its first NUL byte, else its length), whether '(',
+// '=' or '/' stands before that end, and whether any byte a code line ends
+// or starts with (';', '{', '}', ':', '#') does: the bytes the quick
+// code-line test needs, in one pass.
+int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation, bool& codeMarks) {
     punctuation = false;
     unsigned seen = 0;  // whether any of the three came before the end
+    unsigned seenMarks = 0;  // whether any of the five did
     // The masks of sixteen bytes; true when the text ends among them.
     auto block = [&](const char* from, unsigned valid, int at, int& end) {
         const unsigned zeros = byte_scan::MatchMask(from, '\0') & valid;
         const unsigned hits = byte_scan::MatchMask(from, '(', '=', '/') & valid;
+        const unsigned marks = byte_scan::MatchMask(from, ';', '{', '}', ':', '#') & valid;
         if (zeros) {
             const int first = __builtin_ctz(zeros);
             seen |= hits & ((1u << first) - 1);
+            seenMarks |= marks & ((1u << first) - 1);
             end = at + first;
             return true;
         }
         seen |= hits;
+        seenMarks |= marks;
         return false;
     };
     int end = n;
@@ -56,6 +61,7 @@ int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation) {
         }
     }
     punctuation = seen != 0;
+    codeMarks = seenMarks != 0;
     return end;
 }
 
@@ -296,8 +302,11 @@ bool IsCodeLine(std::string_view line, int extended) {
         // One pass finds the end of the text and whether '(', '=' or '/'
         // stands before it; the blanks and tabs cut from the ends hold
         // none of them.
-        bool punctuation = false;
-        textEnd = TextEndAndPunctuation(line.data(), static_cast<int>(line.size()), punctuation);
+        bool punctuation = false, codeMarks = false;
+        textEnd = TextEndAndPunctuation(line.data(), static_cast<int>(line.size()), punctuation, codeMarks);
+        // Without the extended tests a text that holds none of the eight
+        // bytes is told at once.
+        if (!extended && !punctuation && !codeMarks) return false;
         const char* begin = line.data();
         const char* end = begin + textEnd;
         while (begin < end && IsBlankOrTab(*begin)) ++begin;
