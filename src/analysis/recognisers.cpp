@@ -17,28 +17,27 @@ bool Holds(const TextString& text, const char* what) { return text.Find(0, what,
 
 bool HoldsChar(const TextString& text, char c) { return text.FindChar(0, c, nullptr, 1); }
 
-// Where the text ends (its first NUL byte, else its length), whether '(',
-// '=' or '/' stands before that end, and whether any byte a code line ends
-// or starts with (';', '{', '}', ':', '#') does: the bytes the quick
-// code-line test needs, in one pass.
+// Where the text ends (its first NUL byte, else its length), and whether
+// '(', '=' or '/' stands before that end: the bytes the quick code-line
+// test needs, in one pass.  Of a text shorter than a block, looked at in a
+// copy, `codeMarks` tells too whether a byte a code line ends or starts
+// with (';', '{', '}', ':', '#') stands before the end; of a longer one it
+// is true (they are not looked for).
 int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation, bool& codeMarks) {
     punctuation = false;
+    codeMarks = true;
     unsigned seen = 0;  // whether any of the three came before the end
-    unsigned seenMarks = 0;  // whether any of the five did
     // The masks of sixteen bytes; true when the text ends among them.
     auto block = [&](const char* from, unsigned valid, int at, int& end) {
         const unsigned zeros = byte_scan::MatchMask(from, '\0') & valid;
         const unsigned hits = byte_scan::MatchMask(from, '(', '=', '/') & valid;
-        const unsigned marks = byte_scan::MatchMask(from, ';', '{', '}', ':', '#') & valid;
         if (zeros) {
             const int first = __builtin_ctz(zeros);
             seen |= hits & ((1u << first) - 1);
-            seenMarks |= marks & ((1u << first) - 1);
             end = at + first;
             return true;
         }
         seen |= hits;
-        seenMarks |= marks;
         return false;
     };
     int end = n;
@@ -58,10 +57,11 @@ int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation, bool& cod
             byte_scan::CopyShort(tail, bytes + i, static_cast<size_t>(rest));
             int blockEnd = n;
             if (block(tail, byte_scan::FirstBits(static_cast<size_t>(rest)), i, blockEnd)) end = blockEnd;
+            codeMarks = (byte_scan::MatchMask(tail, ';', '{', '}', ':', '#') &
+                         byte_scan::FirstBits(static_cast<size_t>(end))) != 0;
         }
     }
     punctuation = seen != 0;
-    codeMarks = seenMarks != 0;
     return end;
 }
 
@@ -304,8 +304,8 @@ bool IsCodeLine(std::string_view line, int extended) {
         // none of them.
         bool punctuation = false, codeMarks = false;
         textEnd = TextEndAndPunctuation(line.data(), static_cast<int>(line.size()), punctuation, codeMarks);
-        // Without the extended tests a text that holds none of the eight
-        // bytes is told at once.
+        // Without the extended tests a short text that holds none of the
+        // eight bytes is told at once.
         if (!extended && !punctuation && !codeMarks) return false;
         const char* begin = line.data();
         const char* end = begin + textEnd;
