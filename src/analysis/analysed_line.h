@@ -304,6 +304,14 @@ public:
     void CheckCentring(FC* set);
     // Whether the line is quoted text ("> text", "!text", "]text").
     bool IsQuotedLine() const;
+    // Whether the line is short (less than sixteen bytes) and its current,
+    // plain and input texts, all equal, hold none of the bytes the bar,
+    // ruler, definition, quotation and code tests need one of to find
+    // anything ('|', a ruler character, a separator's '-', ':' or '=', a
+    // quote mark '>', '!' or ']', code's ';', '{', '}', ':', '#', '(', '='
+    // or '/'): the line typing then passes those tests over.  One look at a
+    // block of the line's bytes.
+    bool HoldsNoLineMarks() const;
     // Whether the text before a header line's ':' (`length` bytes) is one of
     // the known mail and news header names, compared without regard to case.
     static bool IsMailHeaderName(const char* name, int length);

@@ -454,6 +454,24 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
+bool AnalysedLine::HoldsNoLineMarks() const {
+    const std::string_view current = view();
+    const std::string_view plain = plainText.View();
+    const std::string_view input = inputText.View();
+    const size_t n = current.size();
+    if (n >= static_cast<size_t>(kOneLook) || plain.size() != n || input.size() != n) return false;
+    char block[kOneLook] = {}, plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
+    byte_scan::CopyShort(block, current.data(), n);
+    byte_scan::CopyShort(plainBlock, plain.data(), n);
+    byte_scan::CopyShort(inputBlock, input.data(), n);
+    const byte_scan::Mask valid = byte_scan::FirstBits(n);
+    if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
+        return false;
+    const byte_scan::Mask marks = byte_scan::MatchMask(block, '|', '*', '+', '-', '/', '=', '_', '~', '.', ':', '>',
+                                                       '!', ']', ';', '{', '}', '#', '(');
+    return (marks & valid) == 0;
+}
+
 bool AnalysedLine::IsQuotedLine() const {
     // Most lines hold no '>' and start with neither quote mark: they are
     // told at once.  (A NUL byte before the first text ends the text: that
@@ -696,12 +714,14 @@ bool TypeBlankOrPageBreak(FC& set, AnalysedLine& line, Tracker& tracker, const T
 
 // The tests that mark the line without typing it: the contents list
 // boundary, bar lines, pre-formatted text, mail headers and centring.
+// `markFree`: the line holds none of the marks the bar test needs
+// (AnalysedLine::HoldsNoLineMarks).
 void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine* previousLine,
-                    const TextString& working, bool switchesOn, PreformattedScoreRecord& score) {
+                    const TextString& working, bool switchesOn, bool markFree, PreformattedScoreRecord& score) {
     const DocumentState::HeadingState& headings = context.documentState.headingState;
     if (headings.contentsGate == 0 && !headings.contentsLocked) UpdateContentsListBoundary(&set, line);
 
-    if (switchesOn) line.CheckBarLine();
+    if (switchesOn && !markFree) line.CheckBarLine();
 
     if (switchesOn && set.IsOn(Pol::LookForPreformattedText) && !line.HasFlag(kFlagBarLine) &&
         !line.HasFlag(kFlagNotAnalysed) && !line.HasFlag(kFlagProtected)) {
@@ -796,20 +816,22 @@ void AcceptListItem(AnalysedLine& line, int bulletType) {
 // The tests of a line still typed as text: definitions, quoted text, program
 // code, hanging paragraphs and columns, rulers, list and definition
 // continuations.  True when the line analysis ends here (the line underlines
-// the one above it).
-bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn) {
+// the one above it).  `markFree`: the line holds none of the marks the
+// definition, quotation, code and ruler tests need
+// (AnalysedLine::HoldsNoLineMarks).
+bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn, bool markFree) {
     const auto allowed = [&tracker](int slot) { return tracker.permissions[static_cast<size_t>(slot)] != 0; };
 
-    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn) {
+    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn && !markFree) {
         const int definition = line.CheckDefinitionLine(&set);
         if (definition != kLineNotAnalysed) line.lineType = definition;
     }
 
-    if (line.lineType == kLineText && allowed(kPermissionQuotedText) && set.IsOn(Pol::LookForQuotedText) &&
-        line.IsQuotedLine())
+    if (line.lineType == kLineText && !markFree && allowed(kPermissionQuotedText) &&
+        set.IsOn(Pol::LookForQuotedText) && line.IsQuotedLine())
         line.lineType = kLineQuoted;
 
-    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && allowed(kPermissionCodeLines) &&
+    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && !markFree && allowed(kPermissionCodeLines) &&
         switchesOn && IsCodeLine(line.inputText.View(), 0)) {
         line.preFormatKind = 10;
         line.SetFlag(kFlagPreformatted, true);
@@ -819,7 +841,7 @@ bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn
     if (line.lineType == kLineText && set.GetInt(Pol::NewParagraphOffset) < 0) line.CheckHangingParagraph(&set);
     if (line.lineType == kLineText) line.CheckHangingColumns(&set);
 
-    if (line.lineType == kLineText && switchesOn) {
+    if (line.lineType == kLineText && switchesOn && !markFree) {
         const int ruler = line.CheckRulerLine(&set);
         if (ruler == kLineUnderline) {
             line.lineType = kLineUnderline;
@@ -922,8 +944,9 @@ void AnalysedLine::AnalyseLine(FC* set) {
 
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
+    const bool markFree = HoldsNoLineMarks();
     PreformattedScoreRecord score;
-    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, score);
+    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, markFree, score);
 
     // Numbered headings: a level-1 number inside running text does not make
     // a heading.
@@ -949,7 +972,7 @@ void AnalysedLine::AnalyseLine(FC* set) {
         return;
     }
 
-    if (TypeTextLine(*set, *this, tracker, switchesOn)) return;
+    if (TypeTextLine(*set, *this, tracker, switchesOn, markFree)) return;
 
     if (!switchesOn && TrackerListItemNumber(tracker) > 0) PutLineIntoListItem(*set, *this);
 

@@ -9,6 +9,7 @@
 
 #include "analysis/analysed_line.h"
 #include "analysis/lists.h"
+#include "analysis/recognisers.h"
 #include "context/context.h"
 #include "policies/fc.h"
 #include "support/reading_harness.h"
@@ -204,6 +205,58 @@ TEST_F(LineTypingTest, QuotedTextBeginsWithAQuoteMark) {
         line->plainText = TextString(c.text);
         EXPECT_EQ(line->IsQuotedLine(), c.quoted) << c.text;
     }
+}
+
+// A line the one look at its bytes finds free of marks is one the bar,
+// ruler, definition, quotation and code tests each find nothing in: words
+// of every length below a block, with every byte those tests look for at
+// the start, inside and at the end (the look must find each of them), and
+// lines whose texts differ.
+TEST_F(LineTypingTest, LinesWithoutMarksAreThoseTheByteTestsFindNothingIn) {
+    const std::string marks = "|*+-/=_~.:>!];{}#(";
+    const std::string wordBytes = "ab Cd 09 xyz q";
+    std::vector<std::pair<std::string, bool>> cases;  // text, free of marks
+    for (size_t length = 0; length <= 18; ++length) {
+        std::string words;
+        for (size_t i = 0; i < length; ++i) words += wordBytes[i % wordBytes.size()];
+        cases.emplace_back(words, length < 16);
+        if (length == 0) continue;
+        for (const char mark : marks)
+            for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+                std::string marked = words;
+                marked[at] = mark;
+                cases.emplace_back(marked, false);
+                // A mark after a blank: "- item", ": x", "= y".
+                if (at + 1 < length) cases.emplace_back(marked.substr(0, at) + mark + ' ' + words, false);
+            }
+    }
+    for (const char* text : {"   > indented", "a - b", "term: text", "x = y;", "| bar", "-----", "#define A"})
+        cases.emplace_back(text, false);
+    cases.emplace_back("plain words", true);
+    cases.emplace_back("\tplain\t", true);
+
+    for (const auto& [text, free] : cases) {
+        lines.clear();
+        Add("", kLineBlank);
+        AnalysedLine* line = Add(text, kLineText);
+        EXPECT_EQ(line->HoldsNoLineMarks(), free) << '"' << text << '"';
+        if (!line->HoldsNoLineMarks()) continue;
+        EXPECT_FALSE(line->IsQuotedLine()) << text;
+        EXPECT_FALSE(IsCodeLine(line->inputText.View(), 0)) << text;
+        EXPECT_EQ(line->CheckDefinitionLine(&set), kLineNotAnalysed) << text;
+        EXPECT_EQ(line->CheckRulerLine(&set), kLineNotAnalysed) << text;
+        EXPECT_FALSE(line->CheckBarLine()) << text;
+    }
+
+    // The tests read the plain and input texts too: a line whose texts
+    // differ is left to them.
+    lines.clear();
+    AnalysedLine* line = Add("plain words");
+    line->plainText = TextString("> quoted");
+    EXPECT_FALSE(line->HoldsNoLineMarks());
+    line = Add("plain words");
+    line->inputText = TextString("plain word;");
+    EXPECT_FALSE(line->HoldsNoLineMarks());
 }
 
 TEST_F(LineTypingTest, ALoneQuoteMarkNeedsQuotedTextAroundIt) {
