@@ -454,7 +454,7 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
-bool AnalysedLine::HoldsNoLineMarks() const {
+bool AnalysedLine::HoldsWordBytesOnly() const {
     const std::string_view current = view();
     const std::string_view plain = plainText.View();
     const std::string_view input = inputText.View();
@@ -465,11 +465,10 @@ bool AnalysedLine::HoldsNoLineMarks() const {
     byte_scan::CopyShort(plainBlock, plain.data(), n);
     byte_scan::CopyShort(inputBlock, input.data(), n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
-    if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
-        return false;
-    const byte_scan::Mask marks = byte_scan::MatchMask(block, '|', '*', '+', '-', '/', '=', '_', '~', '.', ':', '>',
-                                                       '!', ']', ';', '{', '}', '#', '(');
-    return (marks & valid) == 0;
+    const byte_scan::Mask words = byte_scan::LetterMask(block) | byte_scan::DigitMask(block) |
+                                  byte_scan::MatchMask(block, ' ', '\t') | byte_scan::HighMask(block);
+    return (byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & words & valid) ==
+           valid;
 }
 
 bool AnalysedLine::IsQuotedLine() const {
@@ -714,14 +713,14 @@ bool TypeBlankOrPageBreak(FC& set, AnalysedLine& line, Tracker& tracker, const T
 
 // The tests that mark the line without typing it: the contents list
 // boundary, bar lines, pre-formatted text, mail headers and centring.
-// `markFree`: the line holds none of the marks the bar test needs
-// (AnalysedLine::HoldsNoLineMarks).
+// `wordBytesOnly`: the line holds none of the marks the bar test needs
+// (AnalysedLine::HoldsWordBytesOnly).
 void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine* previousLine,
-                    const TextString& working, bool switchesOn, bool markFree, PreformattedScoreRecord& score) {
+                    const TextString& working, bool switchesOn, bool wordBytesOnly, PreformattedScoreRecord& score) {
     const DocumentState::HeadingState& headings = context.documentState.headingState;
     if (headings.contentsGate == 0 && !headings.contentsLocked) UpdateContentsListBoundary(&set, line);
 
-    if (switchesOn && !markFree) line.CheckBarLine();
+    if (switchesOn && !wordBytesOnly) line.CheckBarLine();
 
     if (switchesOn && set.IsOn(Pol::LookForPreformattedText) && !line.HasFlag(kFlagBarLine) &&
         !line.HasFlag(kFlagNotAnalysed) && !line.HasFlag(kFlagProtected)) {
@@ -816,23 +815,23 @@ void AcceptListItem(AnalysedLine& line, int bulletType) {
 // The tests of a line still typed as text: definitions, quoted text, program
 // code, hanging paragraphs and columns, rulers, list and definition
 // continuations.  True when the line analysis ends here (the line underlines
-// the one above it).  `markFree`: the line holds none of the marks the
+// the one above it).  `wordBytesOnly`: the line holds none of the marks the
 // definition, quotation, code and ruler tests need
-// (AnalysedLine::HoldsNoLineMarks).
-bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn, bool markFree) {
+// (AnalysedLine::HoldsWordBytesOnly).
+bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn, bool wordBytesOnly) {
     const auto allowed = [&tracker](int slot) { return tracker.permissions[static_cast<size_t>(slot)] != 0; };
 
-    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn && !markFree) {
+    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn && !wordBytesOnly) {
         const int definition = line.CheckDefinitionLine(&set);
         if (definition != kLineNotAnalysed) line.lineType = definition;
     }
 
-    if (line.lineType == kLineText && !markFree && allowed(kPermissionQuotedText) &&
+    if (line.lineType == kLineText && !wordBytesOnly && allowed(kPermissionQuotedText) &&
         set.IsOn(Pol::LookForQuotedText) && line.IsQuotedLine())
         line.lineType = kLineQuoted;
 
-    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && !markFree && allowed(kPermissionCodeLines) &&
-        switchesOn && IsCodeLine(line.inputText.View(), 0)) {
+    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && !wordBytesOnly &&
+        allowed(kPermissionCodeLines) && switchesOn && IsCodeLine(line.inputText.View(), 0)) {
         line.preFormatKind = 10;
         line.SetFlag(kFlagPreformatted, true);
         line.SetFlag(kFlagCodeLine, true);
@@ -841,7 +840,7 @@ bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn
     if (line.lineType == kLineText && set.GetInt(Pol::NewParagraphOffset) < 0) line.CheckHangingParagraph(&set);
     if (line.lineType == kLineText) line.CheckHangingColumns(&set);
 
-    if (line.lineType == kLineText && switchesOn && !markFree) {
+    if (line.lineType == kLineText && switchesOn && !wordBytesOnly) {
         const int ruler = line.CheckRulerLine(&set);
         if (ruler == kLineUnderline) {
             line.lineType = kLineUnderline;
@@ -944,9 +943,9 @@ void AnalysedLine::AnalyseLine(FC* set) {
 
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
-    const bool markFree = HoldsNoLineMarks();
+    const bool wordBytesOnly = HoldsWordBytesOnly();
     PreformattedScoreRecord score;
-    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, markFree, score);
+    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, score);
 
     // Numbered headings: a level-1 number inside running text does not make
     // a heading.
@@ -960,7 +959,8 @@ void AnalysedLine::AnalyseLine(FC* set) {
     }
 
     int bulletType = 0;
-    if (set->IsOn(Pol::LookForBullets) && !previousSummary.preformatted) bulletType = CheckBulletLine(set);
+    if (set->IsOn(Pol::LookForBullets) && !previousSummary.preformatted)
+        bulletType = CheckBulletLine(set, wordBytesOnly);
 
     if (candidate != 0) {
         AcceptHeading(*set, *context, *this, candidate, previousLine, working, words);
@@ -972,7 +972,7 @@ void AnalysedLine::AnalyseLine(FC* set) {
         return;
     }
 
-    if (TypeTextLine(*set, *this, tracker, switchesOn, markFree)) return;
+    if (TypeTextLine(*set, *this, tracker, switchesOn, wordBytesOnly)) return;
 
     if (!switchesOn && TrackerListItemNumber(tracker) > 0) PutLineIntoListItem(*set, *this);
 

@@ -195,7 +195,7 @@ void SummariseLine(FC* set, const AnalysedLine* line, LineSummary& summary) {
 // ---------------------------------------------------------------------------
 // Bullets
 
-int AnalysedLine::CheckBulletLine(FC* set) {
+int AnalysedLine::CheckBulletLine(FC* set, bool wordBytesOnly) {
     if (!set || !set->IsOn(Pol::LookForBullets) || !set->bulletsExpected) return 0;
     const int blanks = LeadingBlanks(*this);
     const int lastIndent = LastIndentPosition(set);
@@ -206,6 +206,17 @@ int AnalysedLine::CheckBulletLine(FC* set) {
     const int lead = CountLeadingWhiteSpace(*this);
     const std::string_view work = view().substr(static_cast<size_t>(lead));
     if (work.empty()) return 0;
+    // A line of word bytes whose first word has two bytes or more is none
+    // of the forms below: the second byte is no blank, the first word holds
+    // no closing mark, and no tag can start in the line when the tag
+    // delimiter starts with a mark (outside the special rule sets, which
+    // take any first word).
+    if (wordBytesOnly && work.size() >= 2 && !IsBlankOrTab(work[1]) && !IsRuleSet(set->ruleSetCode)) {
+        const TextString& delimiter = set->GetText(Pol::StartTagDelimiter);
+        const auto opening = static_cast<unsigned char>(delimiter.buffer[0]);
+        if (delimiter.length > 0 && opening < 0x80 && !IsAsciiAlnum(opening) && !IsBlankOrTab(delimiter.buffer[0]))
+            return 0;
+    }
     // (The permission is asked only where it decides.)
     const auto bulletsAllowed = [set] { return Permitted(set, kPermissionBullets); };
 

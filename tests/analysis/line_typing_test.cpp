@@ -207,15 +207,18 @@ TEST_F(LineTypingTest, QuotedTextBeginsWithAQuoteMark) {
     }
 }
 
-// A line the one look at its bytes finds free of marks is one the bar,
-// ruler, definition, quotation and code tests each find nothing in: words
+// A line the one look at its bytes finds to hold word bytes only is one the
+// bar, ruler, definition, quotation and code tests each find nothing in,
+// and the bullet test told so gives what it gives without being told: words
 // of every length below a block, with every byte those tests look for at
-// the start, inside and at the end (the look must find each of them), and
-// lines whose texts differ.
-TEST_F(LineTypingTest, LinesWithoutMarksAreThoseTheByteTestsFindNothingIn) {
-    const std::string marks = "|*+-/=_~.:>!];{}#(";
+// the start, inside and at the end (the look must find each of them), other
+// punctuation, bytes above 127, one-letter first words that may be bullets
+// or numbers, tag delimiters of marks and of letters, and lines whose texts
+// differ.
+TEST_F(LineTypingTest, LinesOfWordBytesAreThoseTheByteTestsFindNothingIn) {
+    const std::string marks = "|*+-/=_~.:>!];{}#(),&<'\"?";
     const std::string wordBytes = "ab Cd 09 xyz q";
-    std::vector<std::pair<std::string, bool>> cases;  // text, free of marks
+    std::vector<std::pair<std::string, bool>> cases;  // text, word bytes only
     for (size_t length = 0; length <= 18; ++length) {
         std::string words;
         for (size_t i = 0; i < length; ++i) words += wordBytes[i % wordBytes.size()];
@@ -230,22 +233,28 @@ TEST_F(LineTypingTest, LinesWithoutMarksAreThoseTheByteTestsFindNothingIn) {
                 if (at + 1 < length) cases.emplace_back(marked.substr(0, at) + mark + ' ' + words, false);
             }
     }
-    for (const char* text : {"   > indented", "a - b", "term: text", "x = y;", "| bar", "-----", "#define A"})
+    for (const char* text :
+         {"   > indented", "a - b", "term: text", "x = y;", "| bar", "-----", "#define A", "1. one"})
         cases.emplace_back(text, false);
-    cases.emplace_back("plain words", true);
-    cases.emplace_back("\tplain\t", true);
+    for (const char* text : {"plain words", "\tplain\t", "o item", "x", "1 one", "iv four", "  b item",
+                             "\xC3\xA9t\xC3\xA9", "\x95 bullet", "ab\tcd"})
+        cases.emplace_back(text, true);
 
-    for (const auto& [text, free] : cases) {
-        lines.clear();
-        Add("", kLineBlank);
-        AnalysedLine* line = Add(text, kLineText);
-        EXPECT_EQ(line->HoldsNoLineMarks(), free) << '"' << text << '"';
-        if (!line->HoldsNoLineMarks()) continue;
-        EXPECT_FALSE(line->IsQuotedLine()) << text;
-        EXPECT_FALSE(IsCodeLine(line->inputText.View(), 0)) << text;
-        EXPECT_EQ(line->CheckDefinitionLine(&set), kLineNotAnalysed) << text;
-        EXPECT_EQ(line->CheckRulerLine(&set), kLineNotAnalysed) << text;
-        EXPECT_FALSE(line->CheckBarLine()) << text;
+    for (const char* delimiter : {"[[", "x", "{"}) {
+        set.SetText(Pol::StartTagDelimiter, delimiter);
+        for (const auto& [text, wordBytes] : cases) {
+            lines.clear();
+            Add("", kLineBlank);
+            AnalysedLine* line = Add(text, kLineText);
+            EXPECT_EQ(line->HoldsWordBytesOnly(), wordBytes) << '"' << text << '"';
+            if (!line->HoldsWordBytesOnly()) continue;
+            EXPECT_EQ(line->CheckBulletLine(&set, true), line->CheckBulletLine(&set, false)) << delimiter << text;
+            EXPECT_FALSE(line->IsQuotedLine()) << text;
+            EXPECT_FALSE(IsCodeLine(line->inputText.View(), 0)) << text;
+            EXPECT_EQ(line->CheckDefinitionLine(&set), kLineNotAnalysed) << text;
+            EXPECT_EQ(line->CheckRulerLine(&set), kLineNotAnalysed) << text;
+            EXPECT_FALSE(line->CheckBarLine()) << text;
+        }
     }
 
     // The tests read the plain and input texts too: a line whose texts
@@ -253,10 +262,10 @@ TEST_F(LineTypingTest, LinesWithoutMarksAreThoseTheByteTestsFindNothingIn) {
     lines.clear();
     AnalysedLine* line = Add("plain words");
     line->plainText = TextString("> quoted");
-    EXPECT_FALSE(line->HoldsNoLineMarks());
+    EXPECT_FALSE(line->HoldsWordBytesOnly());
     line = Add("plain words");
     line->inputText = TextString("plain word;");
-    EXPECT_FALSE(line->HoldsNoLineMarks());
+    EXPECT_FALSE(line->HoldsWordBytesOnly());
 }
 
 TEST_F(LineTypingTest, ALoneQuoteMarkNeedsQuotedTextAroundIt) {
