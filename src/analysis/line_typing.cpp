@@ -455,20 +455,24 @@ void AnalysedLine::CheckCentring(FC* set) {
 }
 
 bool AnalysedLine::HoldsWordBytesOnly() const {
+    if (length >= kOneLook) return false;
     const std::string_view current = view();
     const std::string_view plain = plainText.View();
     const std::string_view input = inputText.View();
     const size_t n = current.size();
     if (n >= static_cast<size_t>(kOneLook) || plain.size() != n || input.size() != n) return false;
-    char block[kOneLook] = {}, plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
+    // The current text first: the other two are copied only for a line of
+    // word bytes.
+    char block[kOneLook] = {};
     byte_scan::CopyShort(block, current.data(), n);
-    byte_scan::CopyShort(plainBlock, plain.data(), n);
-    byte_scan::CopyShort(inputBlock, input.data(), n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
     const byte_scan::Mask words = byte_scan::LetterMask(block) | byte_scan::DigitMask(block) |
                                   byte_scan::MatchMask(block, ' ', '\t') | byte_scan::HighMask(block);
-    return (byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & words & valid) ==
-           valid;
+    if ((words & valid) != valid) return false;
+    char plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
+    byte_scan::CopyShort(plainBlock, plain.data(), n);
+    byte_scan::CopyShort(inputBlock, input.data(), n);
+    return (byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) == valid;
 }
 
 bool AnalysedLine::IsQuotedLine() const {

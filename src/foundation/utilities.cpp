@@ -607,7 +607,8 @@ bool IsMostlyPunctuation(std::string_view text) {
     const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ') & valid;
     const byte_scan::Mask letters = byte_scan::LetterMask(block) & valid;
     const byte_scan::Mask punctuation = valid & ~(blanks | letters | byte_scan::DigitMask(block));
-    const byte_scan::Mask marks = punctuation & byte_scan::MatchMask(block, '&', '.', '/', ':', '<', '>', '?');
+    const byte_scan::Mask marks =
+        punctuation ? punctuation & byte_scan::MatchMask(block, '&', '.', '/', ':', '<', '>', '?') : 0;
     // A letter that repeats the byte before it.
     const byte_scan::Mask repeats = (byte_scan::SameMask(block, block + 1) << 1) & letters;
     const byte_scan::Mask nonBlank = valid & ~blanks;
