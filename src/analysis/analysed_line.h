@@ -314,7 +314,12 @@ public:
     // anything ('|', a ruler character, a separator, a quote mark, the
     // punctuation of code, a bullet's closing mark), so that the line
     // typing passes those tests over.  One look at a block of the bytes.
-    bool HoldsWordBytesOnly() const;
+    // When `plainNoDiagram` is given, it tells whether the plain text of such
+    // a line is known to be neither mostly punctuation (IsMostlyPunctuation)
+    // nor one byte long: it holds letters, digits and blanks only, two or
+    // more of them letters or digits that do not repeat the byte before
+    // them.
+    bool HoldsWordBytesOnly(bool* plainNoDiagram = nullptr) const;
     // Whether the text before a header line's ':' (`length` bytes) is one of
     // the known mail and news header names, compared without regard to case.
     static bool IsMailHeaderName(const char* name, int length);

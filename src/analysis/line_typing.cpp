@@ -454,25 +454,39 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
-bool AnalysedLine::HoldsWordBytesOnly() const {
+bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram) const {
+    if (plainNoDiagram) *plainNoDiagram = false;
     if (length >= kOneLook) return false;
     const std::string_view current = view();
     const std::string_view plain = plainText.View();
     const std::string_view input = inputText.View();
     const size_t n = current.size();
-    if (n >= static_cast<size_t>(kOneLook) || plain.size() != n || input.size() != n) return false;
+    if (plain.size() != n || input.size() != n) return false;
     // The current text first: the other two are copied only for a line of
-    // word bytes.
-    char block[kOneLook] = {};
+    // word bytes.  (The block holds a NUL after the text, read as the byte
+    // after its last.)
+    char block[kOneLook + 1] = {};
     byte_scan::CopyShort(block, current.data(), n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
-    const byte_scan::Mask words = byte_scan::LetterMask(block) | byte_scan::DigitMask(block) |
-                                  byte_scan::MatchMask(block, ' ', '\t') | byte_scan::HighMask(block);
-    if ((words & valid) != valid) return false;
+    const byte_scan::Mask alphanumeric = byte_scan::LetterMask(block) | byte_scan::DigitMask(block);
+    const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ');
+    const byte_scan::Mask others = valid & ~(alphanumeric | blanks);
+    if (others & ~(byte_scan::MatchMask(block, '\t') | byte_scan::HighMask(block))) return false;
     char plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
     byte_scan::CopyShort(plainBlock, plain.data(), n);
     byte_scan::CopyShort(inputBlock, input.data(), n);
-    return (byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) == valid;
+    if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
+        return false;
+    if (plainNoDiagram && !others) {
+        // The letters and digits that count against punctuation: those that
+        // do not repeat the letter before them (IsMostlyPunctuation counts
+        // repeated letters with the blanks).
+        const byte_scan::Mask repeats =
+            (byte_scan::SameMask(block, block + 1) << 1) & byte_scan::LetterMask(block) & valid;
+        const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
+        *plainNoDiagram = (counting & (counting - 1)) != 0;
+    }
+    return true;
 }
 
 bool AnalysedLine::IsQuotedLine() const {
@@ -718,9 +732,12 @@ bool TypeBlankOrPageBreak(FC& set, AnalysedLine& line, Tracker& tracker, const T
 // The tests that mark the line without typing it: the contents list
 // boundary, bar lines, pre-formatted text, mail headers and centring.
 // `wordBytesOnly`: the line holds none of the marks the bar test needs
-// (AnalysedLine::HoldsWordBytesOnly).
+// (AnalysedLine::HoldsWordBytesOnly); `noDiagram`: its plain text is neither
+// mostly punctuation nor one byte long (the score need not look at the
+// line before it for a diagram).
 void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine* previousLine,
-                    const TextString& working, bool switchesOn, bool wordBytesOnly, PreformattedScoreRecord& score) {
+                    const TextString& working, bool switchesOn, bool wordBytesOnly, bool noDiagram,
+                    PreformattedScoreRecord& score) {
     const DocumentState::HeadingState& headings = context.documentState.headingState;
     if (headings.contentsGate == 0 && !headings.contentsLocked) UpdateContentsListBoundary(&set, line);
 
@@ -728,7 +745,7 @@ void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine*
 
     if (switchesOn && set.IsOn(Pol::LookForPreformattedText) && !line.HasFlag(kFlagBarLine) &&
         !line.HasFlag(kFlagNotAnalysed) && !line.HasFlag(kFlagProtected)) {
-        const int kind = score.Score(&set, &line, previousLine, 1);
+        const int kind = score.Score(&set, &line, previousLine, 1, noDiagram);
         if (kind > 0) {
             line.preFormatKind = kind;
             line.SetFlag(kFlagPreformattedByScore, true);
@@ -947,9 +964,10 @@ void AnalysedLine::AnalyseLine(FC* set) {
 
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
-    const bool wordBytesOnly = HoldsWordBytesOnly();
+    bool noDiagram = false;
+    const bool wordBytesOnly = HoldsWordBytesOnly(&noDiagram);
     PreformattedScoreRecord score;
-    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, score);
+    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, noDiagram, score);
 
     // Numbered headings: a level-1 number inside running text does not make
     // a heading.

@@ -901,7 +901,8 @@ int NeighbourScore(FC* set, const AnalysedLine& line, const AnalysedLine& neighb
 
 }  // namespace
 
-int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode) {
+int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                      bool lineNoDiagram) {
     if (!line) return 0;
     if (TrimmedLength(*line) > 200 || line->HasFlag(kFlagProtected)) return 0;
     // No line counts as a blank one.
@@ -926,7 +927,7 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
     }
 
     int score = std::max(d, ShapeScore(set, *line, mode));
-    if (score < 5 && neighbour && IsOn(set, Pol::LookForDiagrams) &&
+    if (score < 5 && neighbour && !lineNoDiagram && IsOn(set, Pol::LookForDiagrams) &&
         IsMostlyPunctuation(neighbour->plainText.View())) {
         const TextString& own = line->plainText;
         const int ownStart = CountLeadingWhiteSpace(own);
@@ -990,9 +991,10 @@ bool PreformattedScoreRecord::Holds(const FC* set, const AnalysedLine* line, con
     return in.twoAbove == twoAbove && (!twoAbove || in.twoAboveMark == (twoAbove->flags & kFlagPreformatted));
 }
 
-int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode) {
+int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                                   bool lineNoDiagram) {
     if (valid && Holds(set, line, neighbour, mode)) return score;
-    score = PreformattedScore(set, line, neighbour, mode);
+    score = PreformattedScore(set, line, neighbour, mode, lineNoDiagram);
     Take(set, line, neighbour, mode);
     valid = true;
     return score;

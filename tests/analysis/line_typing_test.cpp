@@ -11,6 +11,7 @@
 #include "analysis/lists.h"
 #include "analysis/recognisers.h"
 #include "context/context.h"
+#include "foundation/utilities.h"
 #include "policies/fc.h"
 #include "support/reading_harness.h"
 #include "support/recording_document.h"
@@ -254,6 +255,45 @@ TEST_F(LineTypingTest, LinesOfWordBytesAreThoseTheByteTestsFindNothingIn) {
             EXPECT_EQ(line->CheckDefinitionLine(&set), kLineNotAnalysed) << text;
             EXPECT_EQ(line->CheckRulerLine(&set), kLineNotAnalysed) << text;
             EXPECT_FALSE(line->CheckBarLine()) << text;
+        }
+    }
+
+    // Of a line of letters, digits and blanks the look tells too whether its
+    // plain text can be mostly punctuation or one byte long (what a diagram
+    // needs): it cannot when two of its letters or digits do not repeat the
+    // byte before them.
+    const std::pair<const char*, bool> diagrams[] = {
+        {"plain words", true}, {"ab", true},     {"a  a", true},  {"11", true},
+        {"aA", true},          {"a", false},     {"aaaa", false}, {"aa  a", true},
+        {"aaa a", true},       {"  x  ", false}, {"a\tb", false}, {"\xC3\xA9t\xC3\xA9", false},
+        {"a - b", false},      {"bb", false},    {"b b", true},
+    };
+    for (const auto& [text, noDiagram] : diagrams) {
+        lines.clear();
+        AnalysedLine* line = Add(text);
+        bool told = !noDiagram;
+        line->HoldsWordBytesOnly(&told);
+        EXPECT_EQ(told, noDiagram) << '"' << text << '"';
+        if (!told) continue;
+        const std::string_view plain = line->plainText.View();
+        EXPECT_FALSE(IsMostlyPunctuation(plain)) << text;
+        EXPECT_NE(plain.find_first_not_of(' '), plain.find_last_not_of(' ')) << text;
+    }
+    // Every text of up to seven bytes of a few letters, a digit and a blank.
+    const std::string bytes = "aAb1 ";
+    for (size_t length = 1; length <= 7; ++length) {
+        std::string text(length, 'a');
+        for (size_t code = 0;; ++code) {
+            size_t rest = code;
+            for (size_t i = 0; i < length; ++i, rest /= bytes.size()) text[i] = bytes[rest % bytes.size()];
+            if (rest != 0) break;
+            lines.clear();
+            AnalysedLine* line = Add(text);
+            bool told = false;
+            if (line->HoldsWordBytesOnly(&told) && told) {
+                EXPECT_FALSE(IsMostlyPunctuation(std::string_view(text))) << '"' << text << '"';
+                EXPECT_NE(text.find_first_not_of(' '), text.find_last_not_of(' ')) << '"' << text << '"';
+            }
         }
     }
 
