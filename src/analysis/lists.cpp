@@ -197,10 +197,6 @@ void SummariseLine(FC* set, const AnalysedLine* line, LineSummary& summary) {
 
 int AnalysedLine::CheckBulletLine(FC* set, bool wordBytesOnly) {
     if (!set || !set->IsOn(Pol::LookForBullets) || !set->bulletsExpected) return 0;
-    const int blanks = LeadingBlanks(*this);
-    const int lastIndent = LastIndentPosition(set);
-    if (lastIndent >= 0 && blanks > lastIndent + 6) return 0;
-
     // The line from its first non-blank on, read in place (its buffer holds
     // two bytes more than its room: see TextString).
     const int lead = CountLeadingWhiteSpace(*this);
@@ -217,6 +213,10 @@ int AnalysedLine::CheckBulletLine(FC* set, bool wordBytesOnly) {
         if (delimiter.length > 0 && opening < 0x80 && !IsAsciiAlnum(opening) && !IsBlankOrTab(delimiter.buffer[0]))
             return 0;
     }
+    const int blanks = LeadingBlanks(*this);
+    const int lastIndent = LastIndentPosition(set);
+    if (lastIndent >= 0 && blanks > lastIndent + 6) return 0;
+
     // (The permission is asked only where it decides.)
     const auto bulletsAllowed = [set] { return Permitted(set, kPermissionBullets); };
 
