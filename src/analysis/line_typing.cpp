@@ -454,7 +454,7 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
-bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram) const {
+[[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram) const {
     if (plainNoDiagram) *plainNoDiagram = false;
     if (length >= kOneLook) return false;
     const std::string_view current = view();
@@ -842,20 +842,22 @@ void AcceptListItem(AnalysedLine& line, int bulletType) {
 bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn, bool wordBytesOnly) {
     const auto allowed = [&tracker](int slot) { return tracker.permissions[static_cast<size_t>(slot)] != 0; };
 
-    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn && !wordBytesOnly) {
-        const int definition = line.CheckDefinitionLine(&set);
-        if (definition != kLineNotAnalysed) line.lineType = definition;
-    }
+    if (!wordBytesOnly) {
+        if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn) {
+            const int definition = line.CheckDefinitionLine(&set);
+            if (definition != kLineNotAnalysed) line.lineType = definition;
+        }
 
-    if (line.lineType == kLineText && !wordBytesOnly && allowed(kPermissionQuotedText) &&
-        set.IsOn(Pol::LookForQuotedText) && line.IsQuotedLine())
-        line.lineType = kLineQuoted;
+        if (line.lineType == kLineText && allowed(kPermissionQuotedText) && set.IsOn(Pol::LookForQuotedText) &&
+            line.IsQuotedLine())
+            line.lineType = kLineQuoted;
 
-    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && !wordBytesOnly &&
-        allowed(kPermissionCodeLines) && switchesOn && IsCodeLine(line.inputText.View(), 0)) {
-        line.preFormatKind = 10;
-        line.SetFlag(kFlagPreformatted, true);
-        line.SetFlag(kFlagCodeLine, true);
+        if ((line.lineType == kLineText || line.lineType == kLineQuoted) && allowed(kPermissionCodeLines) &&
+            switchesOn && IsCodeLine(line.inputText.View(), 0)) {
+            line.preFormatKind = 10;
+            line.SetFlag(kFlagPreformatted, true);
+            line.SetFlag(kFlagCodeLine, true);
+        }
     }
 
     if (line.lineType == kLineText && set.GetInt(Pol::NewParagraphOffset) < 0) line.CheckHangingParagraph(&set);
@@ -964,8 +966,9 @@ void AnalysedLine::AnalyseLine(FC* set) {
 
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
+    // (A line of a block or more is none: it is not asked.)
     bool noDiagram = false;
-    const bool wordBytesOnly = HoldsWordBytesOnly(&noDiagram);
+    const bool wordBytesOnly = length < kOneLook && HoldsWordBytesOnly(&noDiagram);
     PreformattedScoreRecord score;
     MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, noDiagram, score);
 

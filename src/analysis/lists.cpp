@@ -195,28 +195,38 @@ void SummariseLine(FC* set, const AnalysedLine* line, LineSummary& summary) {
 // ---------------------------------------------------------------------------
 // Bullets
 
+namespace {
+
+// Whether a line of word bytes (AnalysedLine::HoldsWordBytesOnly) is told at
+// once to hold no bullet: its first word has two bytes or more, so that no
+// bullet character stands alone and the second byte is no blank; it holds
+// no closing mark of a numbered item; and no tag can start in it when the
+// tag delimiter starts with a mark (outside the special rule sets, which
+// take any first word).
+bool IsWordLineWithoutBullet(const FC& set, const AnalysedLine& line) {
+    if (IsRuleSet(set.ruleSetCode)) return false;
+    const TextString& delimiter = set.GetText(Pol::StartTagDelimiter);
+    const auto opening = static_cast<unsigned char>(delimiter.buffer[0]);
+    if (delimiter.length == 0 || opening >= 0x80 || IsAsciiAlnum(opening) || IsBlankOrTab(delimiter.buffer[0]))
+        return false;
+    const int lead = CountLeadingWhiteSpace(line);
+    return lead + 1 < line.length && !IsBlankOrTab(line.buffer[lead + 1]);
+}
+
+}  // namespace
+
 int AnalysedLine::CheckBulletLine(FC* set, bool wordBytesOnly) {
     if (!set || !set->IsOn(Pol::LookForBullets) || !set->bulletsExpected) return 0;
+    if (wordBytesOnly && IsWordLineWithoutBullet(*set, *this)) return 0;
+    const int blanks = LeadingBlanks(*this);
+    const int lastIndent = LastIndentPosition(set);
+    if (lastIndent >= 0 && blanks > lastIndent + 6) return 0;
+
     // The line from its first non-blank on, read in place (its buffer holds
     // two bytes more than its room: see TextString).
     const int lead = CountLeadingWhiteSpace(*this);
     const std::string_view work = view().substr(static_cast<size_t>(lead));
     if (work.empty()) return 0;
-    // A line of word bytes whose first word has two bytes or more is none
-    // of the forms below: the second byte is no blank, the first word holds
-    // no closing mark, and no tag can start in the line when the tag
-    // delimiter starts with a mark (outside the special rule sets, which
-    // take any first word).
-    if (wordBytesOnly && work.size() >= 2 && !IsBlankOrTab(work[1]) && !IsRuleSet(set->ruleSetCode)) {
-        const TextString& delimiter = set->GetText(Pol::StartTagDelimiter);
-        const auto opening = static_cast<unsigned char>(delimiter.buffer[0]);
-        if (delimiter.length > 0 && opening < 0x80 && !IsAsciiAlnum(opening) && !IsBlankOrTab(delimiter.buffer[0]))
-            return 0;
-    }
-    const int blanks = LeadingBlanks(*this);
-    const int lastIndent = LastIndentPosition(set);
-    if (lastIndent >= 0 && blanks > lastIndent + 6) return 0;
-
     // (The permission is asked only where it decides.)
     const auto bulletsAllowed = [set] { return Permitted(set, kPermissionBullets); };
 
@@ -858,6 +868,14 @@ int ShapeScore(FC* set, const AnalysedLine& line, int mode) {
     return value;
 }
 
+// IsMostlyPunctuation of a line's plain text: a short one from one look at
+// its bytes, a longer one as the text it is whole (up to a NUL byte).
+bool PlainIsMostlyPunctuation(const SharedText& plain) {
+    const std::string_view bytes = plain.View();
+    if (bytes.size() < static_cast<size_t>(byte_scan::kBlock)) return IsMostlyPunctuation(bytes);
+    return IsMostlyPunctuation(plain->buffer);
+}
+
 // The part of the score that the neighbour gives; -1 when the score is 0
 // at once.  `similar` says whether the blank columns are still compared.
 int NeighbourScore(FC* set, const AnalysedLine& line, const AnalysedLine& neighbour, bool& compare) {
@@ -928,11 +946,11 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
 
     int score = std::max(d, ShapeScore(set, *line, mode));
     if (score < 5 && neighbour && !lineNoDiagram && IsOn(set, Pol::LookForDiagrams) &&
-        IsMostlyPunctuation(neighbour->plainText.View())) {
+        PlainIsMostlyPunctuation(neighbour->plainText)) {
         const TextString& own = line->plainText;
         const int ownStart = CountLeadingWhiteSpace(own);
         const int trimmedLength = std::max(ownStart, LengthWithoutTrailingWhiteSpace(own)) - ownStart;
-        if (IsMostlyPunctuation(own.view()))
+        if (PlainIsMostlyPunctuation(line->plainText))
             score = 7;
         else if (trimmedLength == 1)
             score = 5;
