@@ -246,7 +246,10 @@ public:
     // (lists.h).  Each test that types this line acts only while its type is
     // still 0, unless said otherwise.
     // The bullet test: a list-item type (210-215) or 0.  The type is not set.
-    int CheckBulletLine(FC* set);
+    // `wordBytesOnly`: the line is known to hold word bytes only
+    // (HoldsWordBytesOnly), so that a first word of two bytes or more is
+    // told at once to be no bullet.
+    int CheckBulletLine(FC* set, bool wordBytesOnly = false);
     // After this line became a list item: up to 3 blank lines (type 1) just
     // before it become list blanks (217) when a list line precedes them.
     void MarkListBlanksBeforeItem();
@@ -317,6 +320,19 @@ public:
     void CheckCentring(FC* set);
     // Whether the line is quoted text ("> text", "!text", "]text").
     bool IsQuotedLine() const;
+    // Whether the line is short (less than sixteen bytes) and its current,
+    // plain and input texts, all equal, hold nothing but letters, digits,
+    // blanks, tabs and bytes above 127: none of the marks the bar, ruler,
+    // definition, quotation, code and bullet tests need one of to find
+    // anything ('|', a ruler character, a separator, a quote mark, the
+    // punctuation of code, a bullet's closing mark), so that the line
+    // typing passes those tests over.  One look at a block of the bytes.
+    // When `plainNoDiagram` is given, it tells whether the plain text of such
+    // a line is known to be neither mostly punctuation (IsMostlyPunctuation)
+    // nor one byte long: it holds letters, digits and blanks only, two or
+    // more of them letters or digits that do not repeat the byte before
+    // them.
+    bool HoldsWordBytesOnly(bool* plainNoDiagram = nullptr) const;
     // Whether the text before a header line's ':' (`length` bytes) is one of
     // the known mail and news header names, compared without regard to case.
     static bool IsMailHeaderName(const char* name, int length);

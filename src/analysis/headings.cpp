@@ -172,9 +172,11 @@ void UpdateContentsListBoundary(FC* set, AnalysedLine& line) {
         const char first = ToUpperAscii(line.At(start));
         if (first == 'T' || first == 'I' || first == 'C') {
             // The text from its first word on (up to a NUL byte, as a copy of
-            // it would hold), compared in place without regard to case.
+            // it would hold), compared in place without regard to case: a
+            // NUL before the end of an opening is a byte that differs from
+            // it.
             const char* const text = line.buffer + start;
-            const size_t available = strnlen(text, static_cast<size_t>(line.length - start));
+            const auto available = static_cast<size_t>(line.length - start);
             for (std::string_view opening : {std::string_view("Table of Contents"), std::string_view("Index of"),
                                              std::string_view("Contents"), std::string_view("C O N T E N T S")}) {
                 if (available < opening.size()) continue;

@@ -454,6 +454,41 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
+[[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram) const {
+    if (plainNoDiagram) *plainNoDiagram = false;
+    if (length >= kOneLook) return false;
+    const std::string_view current = view();
+    const std::string_view plain = plainText.View();
+    const std::string_view input = inputText.View();
+    const size_t n = current.size();
+    if (plain.size() != n || input.size() != n) return false;
+    // The current text first: the other two are copied only for a line of
+    // word bytes.  (The block holds a NUL after the text, read as the byte
+    // after its last.)
+    char block[kOneLook + 1] = {};
+    byte_scan::CopyShort(block, current.data(), n);
+    const byte_scan::Mask valid = byte_scan::FirstBits(n);
+    const byte_scan::Mask alphanumeric = byte_scan::LetterMask(block) | byte_scan::DigitMask(block);
+    const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ');
+    const byte_scan::Mask others = valid & ~(alphanumeric | blanks);
+    if (others & ~(byte_scan::MatchMask(block, '\t') | byte_scan::HighMask(block))) return false;
+    char plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
+    byte_scan::CopyShort(plainBlock, plain.data(), n);
+    byte_scan::CopyShort(inputBlock, input.data(), n);
+    if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
+        return false;
+    if (plainNoDiagram && !others) {
+        // The letters and digits that count against punctuation: those that
+        // do not repeat the letter before them (IsMostlyPunctuation counts
+        // repeated letters with the blanks).
+        const byte_scan::Mask repeats =
+            (byte_scan::SameMask(block, block + 1) << 1) & byte_scan::LetterMask(block) & valid;
+        const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
+        *plainNoDiagram = (counting & (counting - 1)) != 0;
+    }
+    return true;
+}
+
 bool AnalysedLine::IsQuotedLine() const {
     // Most lines hold no '>' and start with neither quote mark: they are
     // told at once.  (A NUL byte before the first text ends the text: that
@@ -696,16 +731,21 @@ bool TypeBlankOrPageBreak(FC& set, AnalysedLine& line, Tracker& tracker, const T
 
 // The tests that mark the line without typing it: the contents list
 // boundary, bar lines, pre-formatted text, mail headers and centring.
+// `wordBytesOnly`: the line holds none of the marks the bar test needs
+// (AnalysedLine::HoldsWordBytesOnly); `noDiagram`: its plain text is neither
+// mostly punctuation nor one byte long (the score need not look at the
+// line before it for a diagram).
 void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine* previousLine,
-                    const TextString& working, bool switchesOn, PreformattedScoreRecord& score) {
+                    const TextString& working, bool switchesOn, bool wordBytesOnly, bool noDiagram,
+                    PreformattedScoreRecord& score) {
     const DocumentState::HeadingState& headings = context.documentState.headingState;
     if (headings.contentsGate == 0 && !headings.contentsLocked) UpdateContentsListBoundary(&set, line);
 
-    if (switchesOn) line.CheckBarLine();
+    if (switchesOn && !wordBytesOnly) line.CheckBarLine();
 
     if (switchesOn && set.IsOn(Pol::LookForPreformattedText) && !line.HasFlag(kFlagBarLine) &&
         !line.HasFlag(kFlagNotAnalysed) && !line.HasFlag(kFlagProtected)) {
-        const int kind = score.Score(&set, &line, previousLine, 1);
+        const int kind = score.Score(&set, &line, previousLine, 1, noDiagram);
         if (kind > 0) {
             line.preFormatKind = kind;
             line.SetFlag(kFlagPreformattedByScore, true);
@@ -796,30 +836,34 @@ void AcceptListItem(AnalysedLine& line, int bulletType) {
 // The tests of a line still typed as text: definitions, quoted text, program
 // code, hanging paragraphs and columns, rulers, list and definition
 // continuations.  True when the line analysis ends here (the line underlines
-// the one above it).
-bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn) {
+// the one above it).  `wordBytesOnly`: the line holds none of the marks the
+// definition, quotation, code and ruler tests need
+// (AnalysedLine::HoldsWordBytesOnly).
+bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn, bool wordBytesOnly) {
     const auto allowed = [&tracker](int slot) { return tracker.permissions[static_cast<size_t>(slot)] != 0; };
 
-    if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn) {
-        const int definition = line.CheckDefinitionLine(&set);
-        if (definition != kLineNotAnalysed) line.lineType = definition;
-    }
+    if (!wordBytesOnly) {
+        if (line.lineType == kLineText && allowed(kPermissionDefinitions) && switchesOn) {
+            const int definition = line.CheckDefinitionLine(&set);
+            if (definition != kLineNotAnalysed) line.lineType = definition;
+        }
 
-    if (line.lineType == kLineText && allowed(kPermissionQuotedText) && set.IsOn(Pol::LookForQuotedText) &&
-        line.IsQuotedLine())
-        line.lineType = kLineQuoted;
+        if (line.lineType == kLineText && allowed(kPermissionQuotedText) && set.IsOn(Pol::LookForQuotedText) &&
+            line.IsQuotedLine())
+            line.lineType = kLineQuoted;
 
-    if ((line.lineType == kLineText || line.lineType == kLineQuoted) && allowed(kPermissionCodeLines) &&
-        switchesOn && IsCodeLine(line.inputText.View(), 0)) {
-        line.preFormatKind = 10;
-        line.SetFlag(kFlagPreformatted, true);
-        line.SetFlag(kFlagCodeLine, true);
+        if ((line.lineType == kLineText || line.lineType == kLineQuoted) && allowed(kPermissionCodeLines) &&
+            switchesOn && IsCodeLine(line.inputText.View(), 0)) {
+            line.preFormatKind = 10;
+            line.SetFlag(kFlagPreformatted, true);
+            line.SetFlag(kFlagCodeLine, true);
+        }
     }
 
     if (line.lineType == kLineText && set.GetInt(Pol::NewParagraphOffset) < 0) line.CheckHangingParagraph(&set);
     if (line.lineType == kLineText) line.CheckHangingColumns(&set);
 
-    if (line.lineType == kLineText && switchesOn) {
+    if (line.lineType == kLineText && switchesOn && !wordBytesOnly) {
         const int ruler = line.CheckRulerLine(&set);
         if (ruler == kLineUnderline) {
             line.lineType = kLineUnderline;
@@ -922,8 +966,11 @@ void AnalysedLine::AnalyseLine(FC* set) {
 
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
+    // (A line of a block or more is none: it is not asked.)
+    bool noDiagram = false;
+    const bool wordBytesOnly = length < kOneLook && HoldsWordBytesOnly(&noDiagram);
     PreformattedScoreRecord score;
-    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, score);
+    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, noDiagram, score);
 
     // Numbered headings: a level-1 number inside running text does not make
     // a heading.
@@ -937,7 +984,8 @@ void AnalysedLine::AnalyseLine(FC* set) {
     }
 
     int bulletType = 0;
-    if (set->IsOn(Pol::LookForBullets) && !previousSummary.preformatted) bulletType = CheckBulletLine(set);
+    if (set->IsOn(Pol::LookForBullets) && !previousSummary.preformatted)
+        bulletType = CheckBulletLine(set, wordBytesOnly);
 
     if (candidate != 0) {
         AcceptHeading(*set, *context, *this, candidate, previousLine, working, words);
@@ -949,7 +997,7 @@ void AnalysedLine::AnalyseLine(FC* set) {
         return;
     }
 
-    if (TypeTextLine(*set, *this, tracker, switchesOn)) return;
+    if (TypeTextLine(*set, *this, tracker, switchesOn, wordBytesOnly)) return;
 
     if (!switchesOn && TrackerListItemNumber(tracker) > 0) PutLineIntoListItem(*set, *this);
 

@@ -195,8 +195,29 @@ void SummariseLine(FC* set, const AnalysedLine* line, LineSummary& summary) {
 // ---------------------------------------------------------------------------
 // Bullets
 
-int AnalysedLine::CheckBulletLine(FC* set) {
+namespace {
+
+// Whether a line of word bytes (AnalysedLine::HoldsWordBytesOnly) is told at
+// once to hold no bullet: its first word has two bytes or more, so that no
+// bullet character stands alone and the second byte is no blank; it holds
+// no closing mark of a numbered item; and no tag can start in it when the
+// tag delimiter starts with a mark (outside the special rule sets, which
+// take any first word).
+bool IsWordLineWithoutBullet(const FC& set, const AnalysedLine& line) {
+    if (IsRuleSet(set.ruleSetCode)) return false;
+    const TextString& delimiter = set.GetText(Pol::StartTagDelimiter);
+    const auto opening = static_cast<unsigned char>(delimiter.buffer[0]);
+    if (delimiter.length == 0 || opening >= 0x80 || IsAsciiAlnum(opening) || IsBlankOrTab(delimiter.buffer[0]))
+        return false;
+    const int lead = CountLeadingWhiteSpace(line);
+    return lead + 1 < line.length && !IsBlankOrTab(line.buffer[lead + 1]);
+}
+
+}  // namespace
+
+int AnalysedLine::CheckBulletLine(FC* set, bool wordBytesOnly) {
     if (!set || !set->IsOn(Pol::LookForBullets) || !set->bulletsExpected) return 0;
+    if (wordBytesOnly && IsWordLineWithoutBullet(*set, *this)) return 0;
     const int blanks = LeadingBlanks(*this);
     const int lastIndent = LastIndentPosition(set);
     if (lastIndent >= 0 && blanks > lastIndent + 6) return 0;
@@ -392,6 +413,21 @@ bool LiesCloseTo(const AnalysedLine& ruler, const AnalysedLine& above) {
     return std::min(startDistance, endDistance) <= 4;
 }
 
+// A byte a ruler is drawn with (the test runs on every line of text).
+bool IsRulerChar(char c) {
+    switch (c) {
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '=':
+        case '_':
+        case '~':
+        case '.': return true;
+        default: return false;
+    }
+}
+
 // The heading style an underline character gives.
 int UnderlineStyle(char c) {
     switch (c) {
@@ -409,7 +445,7 @@ int UnderlineStyle(char c) {
 int AnalysedLine::CheckRulerLine(FC* set) {
     if (!set || lineType != kLineText) return kLineNotAnalysed;
     // A ruler starts with a ruler character (an empty text is none).
-    if (!InSet(plainText->At(CountLeadingWhiteSpace(plainText)), "*+-/=_~.")) return kLineNotAnalysed;
+    if (!IsRulerChar(plainText->At(CountLeadingWhiteSpace(plainText)))) return kLineNotAnalysed;
     const TextString ruler = Trimmed(plainText, true);
 
     // The lengths the ruler must cover: the whole line, with or without its
@@ -434,7 +470,7 @@ int AnalysedLine::CheckRulerLine(FC* set) {
             if (end + 1 < ruler.length && InSet(ruler.buffer[end + 1], "*-/=_~")) continue;
             break;
         }
-        if (!InSet(c, "*+-/=_~.")) break;
+        if (!IsRulerChar(c)) break;
         if (c == '.') dotted = true;
         if (marks == 0) first = c;
         if (c != first) uniform = false;
@@ -648,13 +684,6 @@ void ShapeMasks(const char* bytes, int n, const char* lowest, uint64_t& blanks, 
     }
 }
 
-int CountBits(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
-
 // The text whose shape is measured: a line's text without its leading and
 // trailing white space (`n` bytes at `work`), which may be read back as far
 // as `lowest`, the start of the line's text.
@@ -709,7 +738,7 @@ LineShape MeasureShape(const ShapeText& text) {
         for (int k = 2; k <= 6; ++k) {
             runs &= (blanks >> (k - 1)) | (nextBlanks << (65 - k));
             if (!runs) break;
-            shape.runs[k] += CountBits(runs);
+            shape.runs[k] += byte_scan::CountBits(runs);
         }
         while (marks) {
             const int i = base + __builtin_ctzll(marks);
@@ -723,44 +752,30 @@ LineShape MeasureShape(const ShapeText& text) {
     return shape;
 }
 
-// What a byte is to the measure of a short shape: a blank, a byte that may
-// add bars, the NUL that ends the text, or any other.
-enum class ShapeByte : uint8_t { kOther, kBlank, kBar, kEnd };
-struct ShapeBytes {
-    ShapeByte kind[256] = {};
-    constexpr ShapeBytes() {
-        kind[static_cast<unsigned char>(' ')] = ShapeByte::kBlank;
-        for (const char* bar = "|+-="; *bar; ++bar) kind[static_cast<unsigned char>(*bar)] = ShapeByte::kBar;
-        kind[0] = ShapeByte::kEnd;
-    }
-};
-constexpr ShapeBytes kShapeBytes;
-
-// MeasureShape of a short text, byte by byte in one pass: costs less than
-// gathering its bytes into masks.  A run of blanks counts for every length
-// up to its own as it ends.
+// MeasureShape of a text shorter than a block, from one look at a copy of
+// it in a block of NULs: the runs of blanks are counted from the mask of
+// its blanks as in MeasureShape, and its few marked bytes visited one by
+// one.
 LineShape MeasureShortShape(const ShapeText& text) {
     LineShape shape;
-    const char* work = text.work;
-    const int n = text.n;
-    const auto countRun = [&shape](int run) {
-        for (int k = 2; k <= std::min(run, 6); ++k) ++shape.runs[k];
-    };
-    int run = 0;
-    for (int i = 0; i < n; ++i) {
-        const ShapeByte kind = kShapeBytes.kind[static_cast<unsigned char>(work[i])];
-        if (kind == ShapeByte::kBlank) {
-            ++run;
-            continue;
-        }
-        // A NUL byte ends the text here as it ends a copy of it (a '+'
-        // before it is the last of its run either way).
-        if (kind == ShapeByte::kEnd) break;
-        if (run >= 2) countRun(run);
-        run = 0;
-        if (kind == ShapeByte::kBar) shape.bars += BarsAt(work, n, i);
+    char work[byte_scan::kBlock] = {};
+    byte_scan::CopyShort(work, text.work, static_cast<size_t>(text.n));
+    // A NUL byte ends the text here as it ends a copy of it.
+    const byte_scan::Mask valid =
+        byte_scan::FirstBits(static_cast<size_t>(__builtin_ctz(byte_scan::MatchMask(work, '\0'))));
+    const byte_scan::Mask blanks = byte_scan::MatchMask(work, ' ') & valid;
+    byte_scan::Mask marks = byte_scan::MatchMask(work, '|', '+', '-', '=') & valid;
+    byte_scan::Mask runs = blanks & ~(blanks << 1);
+    for (int k = 2; k <= 6; ++k) {
+        runs &= blanks >> (k - 1);
+        if (!runs) break;
+        shape.runs[k] += byte_scan::CountBits(runs);
     }
-    if (run >= 2) countRun(run);
+    while (marks) {
+        const int i = __builtin_ctz(marks);
+        marks &= marks - 1;
+        shape.bars += BarsAt(work, text.n, i);
+    }
     return shape;
 }
 
@@ -805,9 +820,9 @@ bool HoldsRunOfThreeBlanks(const ShapeText& text) {
 int ShapeScore(FC* set, const AnalysedLine& line, int mode) {
     // In mode 1 a run of three blanks scores 7 whatever else the line holds:
     // the rest of the shape of a longer text is not measured.  A text
-    // shorter than sixteen bytes (most lines of a list of words) is measured
-    // whole, in one pass.
-    constexpr int kShortShapeText = 16;
+    // shorter than a block (most lines of a list of words) is measured whole,
+    // at once.
+    constexpr int kShortShapeText = byte_scan::kBlock;
     const ShapeText text = ShapeTextOf(line.taggedText);
     LineShape shape;
     if (text.n < kShortShapeText) {
@@ -853,6 +868,14 @@ int ShapeScore(FC* set, const AnalysedLine& line, int mode) {
     return value;
 }
 
+// IsMostlyPunctuation of a line's plain text: a short one from one look at
+// its bytes, a longer one as the text it is whole (up to a NUL byte).
+bool PlainIsMostlyPunctuation(const SharedText& plain) {
+    const std::string_view bytes = plain.View();
+    if (bytes.size() < static_cast<size_t>(byte_scan::kBlock)) return IsMostlyPunctuation(bytes);
+    return IsMostlyPunctuation(plain->buffer);
+}
+
 // The part of the score that the neighbour gives; -1 when the score is 0
 // at once.  `similar` says whether the blank columns are still compared.
 int NeighbourScore(FC* set, const AnalysedLine& line, const AnalysedLine& neighbour, bool& compare) {
@@ -896,7 +919,8 @@ int NeighbourScore(FC* set, const AnalysedLine& line, const AnalysedLine& neighb
 
 }  // namespace
 
-int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode) {
+int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                      bool lineNoDiagram) {
     if (!line) return 0;
     if (TrimmedLength(*line) > 200 || line->HasFlag(kFlagProtected)) return 0;
     // No line counts as a blank one.
@@ -921,12 +945,12 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
     }
 
     int score = std::max(d, ShapeScore(set, *line, mode));
-    if (score < 5 && neighbour && IsOn(set, Pol::LookForDiagrams) &&
-        IsMostlyPunctuation(neighbour->plainText->buffer)) {
+    if (score < 5 && neighbour && !lineNoDiagram && IsOn(set, Pol::LookForDiagrams) &&
+        PlainIsMostlyPunctuation(neighbour->plainText)) {
         const TextString& own = line->plainText;
         const int ownStart = CountLeadingWhiteSpace(own);
         const int trimmedLength = std::max(ownStart, LengthWithoutTrailingWhiteSpace(own)) - ownStart;
-        if (IsMostlyPunctuation(own.buffer))
+        if (PlainIsMostlyPunctuation(line->plainText))
             score = 7;
         else if (trimmedLength == 1)
             score = 5;
@@ -985,9 +1009,10 @@ bool PreformattedScoreRecord::Holds(const FC* set, const AnalysedLine* line, con
     return in.twoAbove == twoAbove && (!twoAbove || in.twoAboveMark == (twoAbove->flags & kFlagPreformatted));
 }
 
-int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode) {
+int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                                   bool lineNoDiagram) {
     if (valid && Holds(set, line, neighbour, mode)) return score;
-    score = PreformattedScore(set, line, neighbour, mode);
+    score = PreformattedScore(set, line, neighbour, mode, lineNoDiagram);
     Take(set, line, neighbour, mode);
     valid = true;
     return score;

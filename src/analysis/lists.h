@@ -83,7 +83,11 @@ inline AnalysedLine* GetAnalysisPreviousLine(const AnalysedLine* line) {
 // code, diagrams, tables typed with blanks): 0 (not at all) to 9.
 // `neighbour` is the previous line or null; `mode` 1 is the score of the
 // line analysis, mode 0 the stricter one used for underlined headings.
-int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode);
+// `lineNoDiagram`: the line's plain text is known to be neither mostly
+// punctuation nor one byte long, so that the neighbour cannot make it part
+// of a diagram (its text is not looked at for that).
+int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                      bool lineNoDiagram = false);
 
 // The line analysis asks for a line's score twice: as the line is typed and
 // as its pre-formatting is tidied at the end.  Between the two a line's
@@ -97,7 +101,10 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
 // are kept too, as a guard.
 class PreformattedScoreRecord {
 public:
-    int Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode);
+    // (`lineNoDiagram` as for PreformattedScore: it does not change the
+    // score, and is not kept.)
+    int Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+              bool lineNoDiagram = false);
 
 private:
     // Read only while `valid`: a record of a line not asked yet is left

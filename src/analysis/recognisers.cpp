@@ -19,9 +19,13 @@ bool HoldsChar(const TextString& text, char c) { return text.FindChar(0, c, null
 
 // Where the text ends (its first NUL byte, else its length), and whether
 // '(', '=' or '/' stands before that end: the bytes the quick code-line
-// test needs, in one pass.
-int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation) {
+// test needs, in one pass.  Of a text shorter than a block, looked at in a
+// copy, `codeMarks` tells too whether a byte a code line ends or starts
+// with (';', '{', '}', ':', '#') stands before the end; of a longer one it
+// is true (they are not looked for).
+int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation, bool& codeMarks) {
     punctuation = false;
+    codeMarks = true;
     unsigned seen = 0;  // whether any of the three came before the end
     // The masks of sixteen bytes; true when the text ends among them.
     auto block = [&](const char* from, unsigned valid, int at, int& end) {
@@ -50,9 +54,11 @@ int TextEndAndPunctuation(const char* bytes, int n, bool& punctuation) {
                 end = blockEnd;
         } else {
             char tail[byte_scan::kBlock] = {};
-            std::memcpy(tail, bytes + i, static_cast<size_t>(rest));
+            byte_scan::CopyShort(tail, bytes + i, static_cast<size_t>(rest));
             int blockEnd = n;
             if (block(tail, byte_scan::FirstBits(static_cast<size_t>(rest)), i, blockEnd)) end = blockEnd;
+            codeMarks = (byte_scan::MatchMask(tail, ';', '{', '}', ':', '#') &
+                         byte_scan::FirstBits(static_cast<size_t>(end))) != 0;
         }
     }
     punctuation = seen != 0;
@@ -296,8 +302,11 @@ bool IsCodeLine(std::string_view line, int extended) {
         // One pass finds the end of the text and whether '(', '=' or '/'
         // stands before it; the blanks and tabs cut from the ends hold
         // none of them.
-        bool punctuation = false;
-        textEnd = TextEndAndPunctuation(line.data(), static_cast<int>(line.size()), punctuation);
+        bool punctuation = false, codeMarks = false;
+        textEnd = TextEndAndPunctuation(line.data(), static_cast<int>(line.size()), punctuation, codeMarks);
+        // Without the extended tests a short text that holds none of the
+        // eight bytes is told at once.
+        if (!extended && !punctuation && !codeMarks) return false;
         const char* begin = line.data();
         const char* end = begin + textEnd;
         while (begin < end && IsBlankOrTab(*begin)) ++begin;

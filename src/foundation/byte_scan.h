@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -143,6 +144,14 @@ inline Mask DigitMask(const char* p) {
     Mask m = 0;
     for (int i = 0; i < kBlock; ++i)
         if (p[i] >= '0' && p[i] <= '9') m |= 1u << i;
+    return m;
+}
+
+// The ASCII letters, of either case.
+inline Mask LetterMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if ((p[i] >= 'A' && p[i] <= 'Z') || (p[i] >= 'a' && p[i] <= 'z')) m |= 1u << i;
     return m;
 }
 
@@ -332,6 +341,14 @@ inline Mask DigitMask(const char* p) {
         _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
 }
 
+inline Mask LetterMask(const char* p) {
+    // Bit 0x20 set turns each capital into its small letter and no other
+    // byte into a letter; bytes from 0x80 up stay negative, below 'a'.
+    const __m128i v = _mm_or_si128(vector::Load(p), _mm_set1_epi8(0x20));
+    return vector::Bits(
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1))));
+}
+
 inline Mask OtherMask(const char* p) {
     // Shifted by 0x60, the printable bytes 0x20 to 0x7E become the signed
     // values -128 to -34, and every other byte one above them; of those, the
@@ -362,6 +379,7 @@ using scalar::FoldedMask;
 using scalar::HighLanes;
 using scalar::HighMask;
 using scalar::Lanes;
+using scalar::LetterMask;
 using scalar::MatchLanes;
 using scalar::MatchMask;
 using scalar::OtherMask;
@@ -369,6 +387,39 @@ using scalar::SameMask;
 using scalar::SetMask;
 
 #endif
+
+// The bits set in `x`, counted without a call where the processor has no
+// instruction for it.
+inline int CountBits(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+// Copies the `n` bytes at `p` (fewer than kBlock) to the start of `block`,
+// leaving its other bytes as they are: a short text whose buffer may end
+// right after it is looked at as a block of its own.  A few overlapping
+// moves, without a call.
+inline void CopyShort(char* block, const char* p, size_t n) {
+    if (n >= 8) {
+        uint64_t front, back;
+        std::memcpy(&front, p, 8);
+        std::memcpy(&back, p + n - 8, 8);
+        std::memcpy(block, &front, 8);
+        std::memcpy(block + n - 8, &back, 8);
+    } else if (n >= 4) {
+        uint32_t front, back;
+        std::memcpy(&front, p, 4);
+        std::memcpy(&back, p + n - 4, 4);
+        std::memcpy(block, &front, 4);
+        std::memcpy(block + n - 4, &back, 4);
+    } else if (n > 0) {
+        block[0] = p[0];
+        block[n / 2] = p[n / 2];
+        block[n - 1] = p[n - 1];
+    }
+}
 
 template <typename... C>
 requires Bytes<C...>

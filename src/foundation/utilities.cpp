@@ -524,16 +524,36 @@ void CountCharacterClasses(const char* text, int* characters, int* span, int* bl
     if (letterRepeats) *letterRepeats = counts.letterRepeats;
 }
 
-bool IsMostlyPunctuation(const char* text) {
-    if (!text || !*text) return false;
-    // A span of twenty characters or more is judged by its own rule.
-    constexpr size_t kLongSpan = 20;
+namespace {
+
+// A span of twenty characters or more is judged by its own rule.
+constexpr size_t kLongPunctuationSpan = 20;
+
+// The verdict of IsMostlyPunctuation from the five counts it weighs (of
+// those of CountCharacterClasses): the text's length, its span, its
+// punctuation and marks, its inner blanks and its repeated letters.
+inline bool MostlyPunctuationVerdict(int characters, int span, int punctuation, int marks, int innerBlanks,
+                                     int letterRepeats) {
+    int p = punctuation;
+    if (4 * marks > 3 * p) p -= marks;
+    const int c = p + innerBlanks + letterRepeats;
+    if (span <= 3) return (p > 0 && p == span) || (p > 1 && c == span);
+    if (span >= static_cast<int>(kLongPunctuationSpan)) return characters / 2 < p || (span < 4 * p && 3 * c >= span);
+    return 3 * p >= 2 * span || (span < 3 * p && 3 * c >= 2 * span) || (p > 0 && 5 * c >= 4 * span) || c >= span - 1;
+}
+
+}  // namespace
+
+namespace {
+
+// IsMostlyPunctuation of the `n` bytes at `text`, which hold no NUL.
+bool MostlyPunctuationOf(const char* text, size_t n) {
+    if (n == 0) return false;
     // Such a text whose punctuation is no more than half its characters and
     // a quarter of its span is told by the punctuation alone (as most lines
     // of prose are); its blanks and repeated letters are counted only when
     // they can matter.
-    const size_t n = std::strlen(text);
-    if (n >= kLongSpan) {
+    if (n >= kLongPunctuationSpan) {
         uint64_t sums = 0;
         for (size_t i = 0; i < n; ++i) sums += kPunctuationSums.sum[static_cast<unsigned char>(text[i])];
         const uint64_t punctuation = sums & 0xFFFFFFFFu;
@@ -543,7 +563,7 @@ bool IsMostlyPunctuation(const char* text) {
         while (first < n && text[first] == ' ') ++first;
         size_t last = n;
         while (last > first && text[last - 1] == ' ') --last;
-        if (last - first >= kLongSpan && counted <= n / 2 && 4 * counted <= last - first) return false;
+        if (last - first >= kLongPunctuationSpan && counted <= n / 2 && 4 * counted <= last - first) return false;
     }
     // The rest of the test weighs five of the counts of CountCharacterClasses
     // only (span, punctuation, marks, inner blanks and repeated letters):
@@ -564,16 +584,47 @@ bool IsMostlyPunctuation(const char* text) {
     while (first < n && text[first] == ' ') ++first;
     size_t last = n;
     while (last > first && text[last - 1] == ' ') --last;
-    const int characters = static_cast<int>(n);
-    const int span = static_cast<int>(last - first);
-    const int innerBlanks = static_cast<int>(blanks - first - (n - last));
-    int p = static_cast<int>(sums & 0xFFFFFFFFu);
-    const int marks = static_cast<int>(sums >> kMarkCountShift);
-    if (4 * marks > 3 * p) p -= marks;
-    const int c = p + innerBlanks + static_cast<int>(letterRepeats);
-    if (span <= 3) return (p > 0 && p == span) || (p > 1 && c == span);
-    if (span >= static_cast<int>(kLongSpan)) return characters / 2 < p || (span < 4 * p && 3 * c >= span);
-    return 3 * p >= 2 * span || (span < 3 * p && 3 * c >= 2 * span) || (p > 0 && 5 * c >= 4 * span) || c >= span - 1;
+    return MostlyPunctuationVerdict(static_cast<int>(n), static_cast<int>(last - first),
+                                    static_cast<int>(sums & 0xFFFFFFFFu), static_cast<int>(sums >> kMarkCountShift),
+                                    static_cast<int>(blanks - first - (n - last)), static_cast<int>(letterRepeats));
+}
+
+}  // namespace
+
+bool IsMostlyPunctuation(const char* text) { return text && MostlyPunctuationOf(text, std::strlen(text)); }
+
+bool IsMostlyPunctuation(std::string_view text) {
+    if (text.size() >= static_cast<size_t>(byte_scan::kBlock))
+        return MostlyPunctuationOf(text.data(), strnlen(text.data(), text.size()));
+    // A short text is copied into a block of NULs and its counts taken from
+    // masks of that block (the byte after each is in it too, for the
+    // repeated letters).
+    char block[2 * byte_scan::kBlock] = {};
+    byte_scan::CopyShort(block, text.data(), text.size());
+    const int n = __builtin_ctz(byte_scan::MatchMask(block, '\0'));
+    if (n == 0) return false;
+    const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(n));
+    const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ') & valid;
+    const byte_scan::Mask letters = byte_scan::LetterMask(block) & valid;
+    const byte_scan::Mask punctuation = valid & ~(blanks | letters | byte_scan::DigitMask(block));
+    const byte_scan::Mask marks =
+        punctuation ? punctuation & byte_scan::MatchMask(block, '&', '.', '/', ':', '<', '>', '?') : 0;
+    // A letter that repeats the byte before it.
+    const byte_scan::Mask repeats = (byte_scan::SameMask(block, block + 1) << 1) & letters;
+    const byte_scan::Mask nonBlank = valid & ~blanks;
+    int first = n, last = n;
+    if (nonBlank) {
+        first = __builtin_ctz(nonBlank);
+        last = 32 - __builtin_clz(nonBlank);
+    }
+    // The four masks counted together, sixteen bits apiece.
+    uint64_t counts = punctuation | uint64_t{marks} << 16 | uint64_t{blanks} << 32 | uint64_t{repeats} << 48;
+    counts = counts - ((counts >> 1) & 0x5555555555555555ull);
+    counts = (counts & 0x3333333333333333ull) + ((counts >> 2) & 0x3333333333333333ull);
+    counts = (counts + (counts >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    counts = (counts + (counts >> 8)) & 0x00ff00ff00ff00ffull;
+    const auto count = [counts](int lane) { return static_cast<int>((counts >> (16 * lane)) & 0xFFu); };
+    return MostlyPunctuationVerdict(n, last - first, count(0), count(1), count(2) - first - (n - last), count(3));
 }
 
 bool IsRuleLine(const char* text) {

@@ -100,6 +100,8 @@ void CountCharacterClasses(const char* text, int* characters, int* span, int* bl
 // True when the text is made mostly of punctuation (box drawing, rulers,
 // separators between columns).
 bool IsMostlyPunctuation(const char* text);
+// The same, of the bytes of `text` up to the first NUL among them.
+bool IsMostlyPunctuation(std::string_view text);
 
 // True for a ruler line such as "-----" or "--- ===": runs of '-', '=' or
 // '_' separated by single blanks.

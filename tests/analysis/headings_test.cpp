@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysed_line.h"
@@ -237,6 +238,18 @@ TEST_F(HeadingsTest, ContentsOpeningsStandAtTheFirstWordInAnyCase) {
         State().contentsEnded = 0;
         Feed(c.text);
         EXPECT_EQ(State().contentsActive, c.active) << c.text;
+    }
+    // A NUL byte ends the text as a copy of it would end: an opening cut by
+    // one is none, one before it stands.
+    for (const auto& [bytes, active] : {std::pair<std::string, int>{std::string("Cont\0ents", 9), 0},
+                                        std::pair<std::string, int>{std::string("Contents\0 of", 12), 1},
+                                        std::pair<std::string, int>{std::string("Index\0of", 8), 0}}) {
+        State().contentsActive = 0;
+        State().contentsEnded = 0;
+        AnalysedLine& line = Add("");
+        line.AssignChars(bytes.data(), static_cast<int>(bytes.size()));
+        UpdateContentsListBoundary(&set, line);
+        EXPECT_EQ(State().contentsActive, active) << bytes.size();
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include "analysis/analysed_line.h"
 #include "analysis/lists.h"
+#include "analysis/recognisers.h"
 #include "context/context.h"
+#include "foundation/utilities.h"
 #include "policies/fc.h"
 #include "support/reading_harness.h"
 #include "support/recording_document.h"
@@ -204,6 +206,106 @@ TEST_F(LineTypingTest, QuotedTextBeginsWithAQuoteMark) {
         line->plainText = TextString(c.text);
         EXPECT_EQ(line->IsQuotedLine(), c.quoted) << c.text;
     }
+}
+
+// A line the one look at its bytes finds to hold word bytes only is one the
+// bar, ruler, definition, quotation and code tests each find nothing in,
+// and the bullet test told so gives what it gives without being told: words
+// of every length below a block, with every byte those tests look for at
+// the start, inside and at the end (the look must find each of them), other
+// punctuation, bytes above 127, one-letter first words that may be bullets
+// or numbers, tag delimiters of marks and of letters, and lines whose texts
+// differ.
+TEST_F(LineTypingTest, LinesOfWordBytesAreThoseTheByteTestsFindNothingIn) {
+    const std::string marks = "|*+-/=_~.:>!];{}#(),&<'\"?";
+    const std::string wordBytes = "ab Cd 09 xyz q";
+    std::vector<std::pair<std::string, bool>> cases;  // text, word bytes only
+    for (size_t length = 0; length <= 18; ++length) {
+        std::string words;
+        for (size_t i = 0; i < length; ++i) words += wordBytes[i % wordBytes.size()];
+        cases.emplace_back(words, length < 16);
+        if (length == 0) continue;
+        for (const char mark : marks)
+            for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+                std::string marked = words;
+                marked[at] = mark;
+                cases.emplace_back(marked, false);
+                // A mark after a blank: "- item", ": x", "= y".
+                if (at + 1 < length) cases.emplace_back(marked.substr(0, at) + mark + ' ' + words, false);
+            }
+    }
+    for (const char* text :
+         {"   > indented", "a - b", "term: text", "x = y;", "| bar", "-----", "#define A", "1. one"})
+        cases.emplace_back(text, false);
+    for (const char* text : {"plain words", "\tplain\t", "o item", "x", "1 one", "iv four", "  b item",
+                             "\xC3\xA9t\xC3\xA9", "\x95 bullet", "ab\tcd"})
+        cases.emplace_back(text, true);
+
+    for (const char* delimiter : {"[[", "x", "{"}) {
+        set.SetText(Pol::StartTagDelimiter, delimiter);
+        for (const auto& [text, wordBytes] : cases) {
+            lines.clear();
+            Add("", kLineBlank);
+            AnalysedLine* line = Add(text, kLineText);
+            EXPECT_EQ(line->HoldsWordBytesOnly(), wordBytes) << '"' << text << '"';
+            if (!line->HoldsWordBytesOnly()) continue;
+            EXPECT_EQ(line->CheckBulletLine(&set, true), line->CheckBulletLine(&set, false)) << delimiter << text;
+            EXPECT_FALSE(line->IsQuotedLine()) << text;
+            EXPECT_FALSE(IsCodeLine(line->inputText.View(), 0)) << text;
+            EXPECT_EQ(line->CheckDefinitionLine(&set), kLineNotAnalysed) << text;
+            EXPECT_EQ(line->CheckRulerLine(&set), kLineNotAnalysed) << text;
+            EXPECT_FALSE(line->CheckBarLine()) << text;
+        }
+    }
+
+    // Of a line of letters, digits and blanks the look tells too whether its
+    // plain text can be mostly punctuation or one byte long (what a diagram
+    // needs): it cannot when two of its letters or digits do not repeat the
+    // byte before them.
+    const std::pair<const char*, bool> diagrams[] = {
+        {"plain words", true}, {"ab", true},     {"a  a", true},  {"11", true},
+        {"aA", true},          {"a", false},     {"aaaa", false}, {"aa  a", true},
+        {"aaa a", true},       {"  x  ", false}, {"a\tb", false}, {"\xC3\xA9t\xC3\xA9", false},
+        {"a - b", false},      {"bb", false},    {"b b", true},
+    };
+    for (const auto& [text, noDiagram] : diagrams) {
+        lines.clear();
+        AnalysedLine* line = Add(text);
+        bool told = !noDiagram;
+        line->HoldsWordBytesOnly(&told);
+        EXPECT_EQ(told, noDiagram) << '"' << text << '"';
+        if (!told) continue;
+        const std::string_view plain = line->plainText.View();
+        EXPECT_FALSE(IsMostlyPunctuation(plain)) << text;
+        EXPECT_NE(plain.find_first_not_of(' '), plain.find_last_not_of(' ')) << text;
+    }
+    // Every text of up to seven bytes of a few letters, a digit and a blank.
+    const std::string bytes = "aAb1 ";
+    for (size_t length = 1; length <= 7; ++length) {
+        std::string text(length, 'a');
+        for (size_t code = 0;; ++code) {
+            size_t rest = code;
+            for (size_t i = 0; i < length; ++i, rest /= bytes.size()) text[i] = bytes[rest % bytes.size()];
+            if (rest != 0) break;
+            lines.clear();
+            AnalysedLine* line = Add(text);
+            bool told = false;
+            if (line->HoldsWordBytesOnly(&told) && told) {
+                EXPECT_FALSE(IsMostlyPunctuation(std::string_view(text))) << '"' << text << '"';
+                EXPECT_NE(text.find_first_not_of(' '), text.find_last_not_of(' ')) << '"' << text << '"';
+            }
+        }
+    }
+
+    // The tests read the plain and input texts too: a line whose texts
+    // differ is left to them.
+    lines.clear();
+    AnalysedLine* line = Add("plain words");
+    line->plainText = TextString("> quoted");
+    EXPECT_FALSE(line->HoldsWordBytesOnly());
+    line = Add("plain words");
+    line->inputText = TextString("plain word;");
+    EXPECT_FALSE(line->HoldsWordBytesOnly());
 }
 
 TEST_F(LineTypingTest, ALoneQuoteMarkNeedsQuotedTextAroundIt) {

@@ -188,6 +188,28 @@ TEST(RecognisersTest, CodeLinePunctuationAtEveryPlace) {
     }
 }
 
+// A code line's last byte (';', '{', '}') and first ('#') are found at
+// every length around the block edges, after blanks and tabs, and not after
+// a NUL byte.
+TEST(RecognisersTest, CodeLineEndsAtEveryLength) {
+    struct Form {
+        const char* front;
+        const char* back;
+    };
+    for (int length : {1, 2, 7, 8, 15, 16, 17, 31, 32, 33}) {
+        const std::string words(static_cast<size_t>(length), 'a');
+        for (const Form form : {Form{"", "{"}, Form{"", "}"}, Form{"return ", ";"}, Form{"#define ", ""},
+                                Form{" \t", " {\t"}, Form{"\t#include ", " "}}) {
+            const std::string code = form.front + words + form.back;
+            EXPECT_TRUE(IsCodeLine(TextString(code), 0)) << code;
+            std::string hidden = words;
+            hidden += '\0';
+            hidden += code;
+            EXPECT_FALSE(IsCodeLine(TextString(std::string_view(hidden.data(), hidden.size())), 0)) << code;
+        }
+    }
+}
+
 class RecognisersContextTest : public ::testing::Test {
 protected:
     Context context;

@@ -98,6 +98,8 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t) { return bs::scalar::HighMask(p); }},
         {"DigitMask", true, [](const char* p, size_t) { return bs::DigitMask(p); },
          [](const char* p, size_t) { return bs::scalar::DigitMask(p); }},
+        {"LetterMask", true, [](const char* p, size_t) { return bs::LetterMask(p); },
+         [](const char* p, size_t) { return bs::scalar::LetterMask(p); }},
         {"OtherMask", true, [](const char* p, size_t) { return bs::OtherMask(p); },
          [](const char* p, size_t) { return bs::scalar::OtherMask(p); }},
         {"C1Mask", true, [](const char* p, size_t) { return bs::C1Mask(p); },
@@ -201,6 +203,7 @@ TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
     static_assert(sizeof block >= bs::kBlock);
     EXPECT_EQ(bs::scalar::MatchMask(block, ' ', '\t'), 0b1010u);
     EXPECT_EQ(bs::scalar::DigitMask(block), 0b100u);
+    EXPECT_EQ(bs::scalar::LetterMask(block), 0b0011'0000'0001'0001u);
     EXPECT_EQ(bs::scalar::HighMask(block), 0b1110'0000u);
     EXPECT_EQ(bs::scalar::C1Mask(block), 0b1110'0000u);
     // The tab and line feed are allowed; DEL, ESC and the high bytes are not.
@@ -240,3 +243,15 @@ TEST(ByteScanTest, LongSpansAreTalliedAsByTheTwin) {
 }
 
 }  // namespace
+
+TEST(ByteScanTest, ShortCopyMovesTheBytesOfEveryLengthBelowABlock) {
+    const char source[] = "0123456789abcdef";
+    for (size_t n = 0; n < bs::kBlock; ++n) {
+        char block[bs::kBlock + 1];
+        std::memset(block, '.', sizeof block);
+        bs::CopyShort(block, source, n);
+        std::string expected(source, n);
+        expected.append(bs::kBlock + 1 - n, '.');
+        EXPECT_EQ(std::string(block, sizeof block), expected) << n;
+    }
+}

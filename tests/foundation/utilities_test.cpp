@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 
 TEST(Utilities, GetDirectoryPartKeepsLastSeparator) {
     struct Case {
@@ -318,6 +320,26 @@ TEST(Utilities, IsMostlyPunctuationByRegion) {
         {"ab----------------------", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsMostlyPunctuation(c.text), c.expected) << "'" << c.text << "'";
+}
+
+// The test of a text given with its length (looked at in one block when
+// short) agrees with the test of the same bytes up to their first NUL, on
+// texts of every length around a block made of the bytes each count weighs.
+TEST(Utilities, IsMostlyPunctuationOfAViewAgreesWithTheCString) {
+    const std::string alphabet = std::string("aAzZbb09  -=.:&?<>|+\t_~") + '\0' + "\xC3\xA9";
+    std::mt19937 random(58);
+    for (int round = 0; round < 20000; ++round) {
+        const size_t length = random() % 40;
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        // Repeated letters and runs of blanks, which the counts weigh.
+        if (round % 3 == 0 && length > 2) text[length / 2] = text[length / 2 - 1];
+        const std::string asCString = text.c_str();
+        EXPECT_EQ(IsMostlyPunctuation(std::string_view(text)), IsMostlyPunctuation(asCString.c_str()))
+            << "'" << text << "'";
+    }
+    for (const char* text : {"aaaa", "a  a", "----", "- -", "ab--", "|  a  |", "\t\t\t", "a.b.c.d"})
+        EXPECT_EQ(IsMostlyPunctuation(std::string_view(text)), IsMostlyPunctuation(text)) << "'" << text << "'";
 }
 
 TEST(Utilities, IsRuleLineRunsAndBlanks) {
