@@ -34,7 +34,6 @@ struct TableWriterScratch {
     // WriteHtmlCell (made on first use): the cell's text as the tidy passes
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
-    TextString rtfBorders;  // WriteRtfRowDefinition
     // WriteRtfRowDefinition: the lines of the last definition put together,
     // and what it was made of (its key).
     TextString rtfDefinition;
