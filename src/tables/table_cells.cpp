@@ -1124,9 +1124,29 @@ bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int 
     return SplitLineIntoCellsByColumns(row, lineIndex, noConvert, ReadCutSettings());
 }
 
+namespace {
+bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, int noConvert,
+                           const PreForm::CutSettings& settings, const PreForm::ConversionSettings* conversion);
+// Whether line `lineIndex` of the engine is cut into `row` by
+// SplitLineIntoOnlyCell: a line of ASCII text of a block of one column.
+bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineIndex) {
+    return engine.columns.Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
+           lineIndex < static_cast<int>(engine.lines.size()) && !engine.lines[static_cast<size_t>(lineIndex)]->wide;
+}
+}  // namespace
+
+bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
+                                          const ConversionSettings& conversion) {
+    if (row && CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, 0, settings, &conversion);
+    return SplitLineIntoCellsByColumns(row, lineIndex, 0, settings);
+}
+
 bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert,
                                           const CutSettings& settings) {
     if (!row) return false;
+    if (CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, noConvert, settings, nullptr);
     PrepareRow(*this, row, lineIndex);
     std::vector<CellCut>& cuts = scratchBuffers.cuts;
     if (!CutLineAtColumns(lineIndex, noConvert, &cuts, 0, settings)) return false;
@@ -1410,6 +1430,42 @@ namespace {
     const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
     if ((cellLimit == 1 || n == 1) && !line.wide) return CutFirstCell(engine, line.Layout(), force, settings, cuts);
     return CutAllCells(engine, line, n, force, cuts, cellLimit, settings);
+}
+
+// SplitLineIntoCellsByColumns for a line of ASCII text of a block of one
+// column, cut into a row of one cell (CutIntoOnlyCell): the row is
+// prepared as PrepareRow prepares it, the line cut as CutOnlyCellOfLine
+// cuts it, and its one cell filled in, given its text and converted (with
+// `conversion`, else the settings read now) without the loops over the
+// cuts and the cells.
+bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, int noConvert,
+                           const PreForm::CutSettings& settings, const PreForm::ConversionSettings* conversion) {
+    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    TableCellFields fresh;
+    fresh.position = engine.lines.Position(static_cast<size_t>(lineIndex));
+    fresh.font = engine.LineFont(lineIndex);
+    row.PadFrom(0, fresh);
+    const LineText layout = line.Layout();
+    CellCut cut;
+    CutOnlyCellOfLine(engine, layout, noConvert, settings, cut);
+    TableCell& cell = *row.CellAt(0);  // filled in from the padding
+    cell.column = 0;
+    cell.span = 1;
+    cell.alignment = cut.alignment;
+    line.PutLayoutPiece(cell.text, cut.first, cut.length);
+    // Text beyond the columns the detection stopped at stands in the cell;
+    // its tabs are shown as blanks.
+    const bool joined = engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom;
+    if (joined) cell.text.ReplaceChar(0, '\t', ' ', 0);
+    if (!noConvert) {
+        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
+            ReportUnbalancedEnd(engine, *settings.close);
+        // The line's position was just found (BlockLines::PositionOf would
+        // give it again).
+        WithCellConversion(engine, conversion ? *conversion : ReadConversion(engine), line, fresh.position,
+                           [&](auto& convert) { ConvertCellText(engine, cell.text, cell.lineCount, convert); });
+    }
+    return joined;
 }
 
 }  // namespace

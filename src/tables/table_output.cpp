@@ -1183,6 +1183,55 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
     }
 }
 
+// The row record of a row the shared steps have shaped, filled for what
+// the writer reads and handed to its row writer.
+void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, bool byEdges) {
+    RowRecord& row = table.scratchBuffers.rowRecord;
+    FillRow(table, shape, row);
+    if (!table.document) return;
+    if (byEdges) {
+        FillRtfRow(table, shape, row);
+        RunRtfCellTags(table, row);
+    } else {
+        FillHtmlRow(table, shape, row);
+        FillHtmlCells(table, row);
+    }
+    if (table.rowWriter)
+        table.rowWriter(row, writer.RowContext());
+    else
+        writer.WriteRow(row);
+}
+
+// The shared steps for a row of one cell that is no padding cell (a block
+// of one column): what MeasureRowLines, MarkPlainCellsAndTail and
+// PlaceCellsAndReadWSTags find and do for it, without their walks over the
+// cells.  Such a cell is no filler when it has text, so the row has no
+// trailing empty cells; false, as MeasureRowLines gives, when it has none
+// (the row is not written).
+bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowShape& shape) {
+    TableCell& cell = *table.cellRow.CellAt(0);
+    if (HasNoText(cell, html)) return false;
+    shape.highest = std::max(0, cell.lineCount);
+    shape.uniform = cell.lineCount == shape.highest;
+    const unsigned char* const kinds = CellByteKinds(table, tagStart);
+    const bool plain =
+        html && PlainCellsPossible(table) && IsPlainCell(cell, cell.text, PlainCellText(tagStart, kinds));
+    std::vector<unsigned char>& plainCells = table.scratchBuffers.plainCells;
+    plainCells.assign(1, plain ? 1 : 0);
+    shape.plainCells = &plainCells;
+    shape.tailStart = 1;
+    shape.mergeTail = MergesTrailingCells(table, 0);
+    shape.headerRow = shape.lineIndex < table.HeaderRowCount() + table.leadingBlankCount;
+    shape.winHelp = IsOn(table.policies, Pol::MakeWindowsHelpSource);
+    shape.lastLine = shape.lineIndex >= table.lineCount - 1;
+    cell.isHeaderCell = shape.headerRow ? 1 : 0;
+    cell.row =
+        shape.headerRow ? shape.lineIndex : shape.lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
+    if (cell.column < 0) cell.column = 0;
+    if (!plain && MayHoldTag(cell.text.view(), tagStart, kinds)) table.ProcessWSTags(&cell, &cell.text);
+    return true;
+}
+
 }  // namespace
 
 // Writes one assembled row: the shared steps (which cells have text, which
@@ -1203,6 +1252,13 @@ void PreForm::OutputTableRow(int lineIndex) {
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
+    if (count == 1 && cellRow.PaddingStart() == 1) {
+        if (!ShapeOneCellRow(*this, markupCells, policies->GetText(Pol::StartTagDelimiter), shape)) return;
+        WriteShapedRow(*this, writer, shape, byEdges);
+        return;
+    }
+    shape.lineIndex = lineIndex;
+    shape.count = count;
     if (!MeasureRowLines(cellRow, markupCells, shape)) return;
 
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
@@ -1216,21 +1272,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     shape.lastLine = lineIndex >= lineCount - 1;
 
     PlaceCellsAndReadWSTags(*this, shape, tagStart);
-
-    RowRecord& row = scratchBuffers.rowRecord;
-    FillRow(*this, shape, row);
-    if (!document) return;
-    if (byEdges) {
-        FillRtfRow(*this, shape, row);
-        RunRtfCellTags(*this, row);
-    } else {
-        FillHtmlRow(*this, shape, row);
-        FillHtmlCells(*this, row);
-    }
-    if (rowWriter)
-        rowWriter(row, writer.RowContext());
-    else
-        writer.WriteRow(row);
+    WriteShapedRow(*this, writer, shape, byEdges);
 }
 
 // ---------------------------------------------------------------------------

@@ -505,7 +505,7 @@ void PreForm::ParseTable(int parseType) {
         const bool joined = continuesCell
                                 ? SplitFilledCellForOutput(&scratchRow, i, filled.first, cutSettings, conversion)
                             : isDelimited ? SplitLineIntoCellsByDelimiter(&scratchRow, i, 0)
-                                          : SplitLineIntoCellsByColumns(&scratchRow, i, 0, cutSettings);
+                                          : SplitLineIntoCellsByColumns(&scratchRow, i, cutSettings, conversion);
         if (joined && !trial && !joinReported) {
             ReportJoinedColumns(*this, line);
             joinReported = true;
