@@ -20,11 +20,31 @@ class HTMLFile;
 class OutputDocument;
 struct TidyBuffer;  // output/html_tidy.h
 
+namespace row_writing {
+
+// The start tag of the plain cells of a row up to its ">", kept from cell
+// to cell and from row to row: a table's cells mostly share their
+// alignments, and the tag is put together again only for a cell whose
+// alignments (or the row's kind, or the minimising) differ from those it
+// was made for.
+struct PlainStartTag {
+    int alignment = -1;  // the alignments it was made for (-1: none yet)
+    int vAlign = -1;
+    bool onlySpacing = false;
+    bool header = false;
+    bool minimise = false;
+    size_t size = 0;
+    char bytes[4 * 16 + 16] = {};  // four short pieces and the ">", each copied as sixteen bytes
+};
+
+}  // namespace row_writing
+
 // The scratch texts of a table writer: refilled for every row or cell, they
 // keep their room from one use to the next.  Each serves the one function
 // named beside it.
 struct TableWriterScratch {
     TextString plainCellMarkup;  // WritePlainCell
+    row_writing::PlainStartTag plainStartTag;  // WriteHtmlRow
     TextString cellLinePiece;  // WriteCellLines (a line of a cell of several)
     TextString rowTag;  // WriteHtmlRowStart
     TextString cellText;  // WriteHtmlRow

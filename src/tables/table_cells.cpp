@@ -1081,6 +1081,22 @@ TableCellRow::Padding& TableCellRow::PadFrom(int first, const TableCellFields& f
     return like;
 }
 
+TableCell& TableCellRow::PadOnlyCell(const TableCellFields& fields) {
+    Padding& like = *padding;
+    like.fields = fields;
+    like.text.MakeEmpty();
+    like.numbered = false;
+    like.columns = nullptr;
+    like.typicalAlignment = false;
+    like.defaultVAlignment = false;
+    // The padding as it now stands filled in: the fields, no text, nothing
+    // taken from the cell's index or column.
+    TableCell& cell = *cells.front();
+    SetCell(cell, fields);
+    paddingStart = 1;
+    return cell;
+}
+
 void TableCellRow::ReleasePaddingTexts() {
     for (int c = paddingStart; c < Count(); ++c) GiveBackLargeRoom(cells[static_cast<size_t>(c)]->text);
 }
@@ -1444,11 +1460,10 @@ bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, in
     TableCellFields fresh;
     fresh.position = engine.lines.Position(static_cast<size_t>(lineIndex));
     fresh.font = engine.LineFont(lineIndex);
-    row.PadFrom(0, fresh);
+    TableCell& cell = row.PadOnlyCell(fresh);
     const LineText layout = line.Layout();
     CellCut cut;
     CutOnlyCellOfLine(engine, layout, noConvert, settings, cut);
-    TableCell& cell = *row.CellAt(0);  // filled in from the padding
     cell.column = 0;
     cell.span = 1;
     cell.alignment = cut.alignment;

@@ -1047,8 +1047,9 @@ bool MayBeRuleLine(char first) {
 // The HTML row: a data row's colour (the count of data rows starts again
 // at each header row), the row's vertical alignment, and per written cell
 // how it is written: plain cells as their start tag, text and end tag, a
-// rule line as a rule, the others through the HTML cell writer.
-void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
+// rule line as a rule, the others through the HTML cell writer.  Whether
+// some cell is not written as plain markup (FillHtmlCells has work).
+bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     FC* const policies = table.policies;
     const int count = shape.count;
     const TabConfig* config = ConfigOf(table);
@@ -1068,6 +1069,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
 
     row.cells.clear();
+    bool cellWriter = false;
     for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
@@ -1077,6 +1079,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         if (shape.IsMerged(c)) {
             record.merged = true;
             record.span = count - c;
+            cellWriter = true;
             break;
         }
         record.span = cell->span;
@@ -1104,9 +1107,13 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         record.vAlignment = vAlign;
         record.plainMarkup = plainText && !record.drawnRule && !laidOutTable && cell->gutterText.IsEmpty() &&
                              cell->stubText.IsEmpty() && (shape.headerRow || !record.headerColumn);
-        if (record.plainMarkup) record.width = FirstColumnShare(table, c + 1);
+        if (record.plainMarkup)
+            record.width = FirstColumnShare(table, c + 1);
+        else
+            cellWriter = true;
     }
     if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape.headerRow, row);
+    return cellWriter;
 }
 
 // A large cell text (IsLargeText) taken over as the text the RTF row is
@@ -1193,8 +1200,7 @@ void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, 
         FillRtfRow(table, shape, row);
         RunRtfCellTags(table, row);
     } else {
-        FillHtmlRow(table, shape, row);
-        FillHtmlCells(table, row);
+        if (FillHtmlRow(table, shape, row)) FillHtmlCells(table, row);
     }
     if (table.rowWriter)
         table.rowWriter(row, writer.RowContext());
@@ -1210,7 +1216,12 @@ void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, 
 // (the row is not written).
 bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowShape& shape) {
     TableCell& cell = *table.cellRow.CellAt(0);
-    if (HasNoText(cell, html)) return false;
+    // Most cell texts have no blanks around them, and one that is not six
+    // bytes long cannot be "&nbsp;" (IsNoText).
+    const TextString& text = cell.text;
+    const bool plainlyText = text.length > 0 && text.length != static_cast<int>(kEmptyCellText.size()) &&
+                             !IsBlankOrTab(text.buffer[0]) && !IsBlankOrTab(text.buffer[text.length - 1]);
+    if (!plainlyText && HasNoText(cell, html)) return false;
     shape.highest = std::max(0, cell.lineCount);
     shape.uniform = cell.lineCount == shape.highest;
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
