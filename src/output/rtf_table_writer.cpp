@@ -7,6 +7,7 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -183,10 +184,12 @@ private:
 };
 
 // The rule borders of a row's cells, from the lines around it.
-const char* RowBorders(const RowRecord& row) {
-    if (row.winHelp) return "";
-    if (row.ruleBelow) return row.ruleAbove ? "\\clbrdrb\\brdrs\\clbrdrt\\brdrs" : "\\clbrdrb\\brdrs";
-    return row.ruleAbove ? "\\clbrdrt\\brdrs" : "";
+std::string_view RowBorders(const RowRecord& row) {
+    // By the rule below and the rule above.
+    constexpr std::string_view kBorders[2][2] = {{"", "\\clbrdrt\\brdrs"},
+                                                 {"\\clbrdrb\\brdrs", "\\clbrdrb\\brdrs\\clbrdrt\\brdrs"}};
+    if (row.winHelp) return {};
+    return kBorders[row.ruleBelow ? 1 : 0][row.ruleAbove ? 1 : 0];
 }
 
 // A user table's cell merge with the cell above.
@@ -196,10 +199,10 @@ const char* CellMerge(const CellRecord& cell) {
                                                          : "";
 }
 
-const char* RowVAlignment(const RowRecord& row) {
-    return row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
-           : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
-                                                  : "";
+std::string_view RowVAlignment(const RowRecord& row) {
+    constexpr std::string_view kBottom = "\\clvertalb";
+    constexpr std::string_view kCentre = "\\clvertalc";
+    return row.rtfVAlignment == kVerticalBottom ? kBottom : row.rtfVAlignment == kVerticalCentre ? kCentre : "";
 }
 
 // The lines of the row definition (see WriteRtfRowDefinition), for a row
@@ -210,7 +213,7 @@ const char* RowVAlignment(const RowRecord& row) {
 // when it differs.
 std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) {
     const std::string_view borders = RowBorders(row);
-    const char* vAlignment = RowVAlignment(row);
+    const std::string_view vAlignment = RowVAlignment(row);
     // The key: the row's part, then two values per cell.
     const long head[] = {row.rtfOffset, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0, row.rtfVAlignment};
     constexpr size_t kHead = std::size(head);
@@ -224,6 +227,7 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
             keptKey[kHead + 2 * c] == cell.rightEdge && keptKey[kHead + 2 * c + 1] == static_cast<long>(cell.merge);
     }
     if (!same) {
+        ++out.scratch.rtfFormsMade;
         keptKey.assign(head, head + kHead);
         for (const CellRecord& cell : row.cells) {
             keptKey.push_back(cell.rightEdge);
@@ -275,6 +279,7 @@ ParagraphLine RowParagraphLine(const RowRecord& row, RowWriterContext& out, RTFF
         out.policies, rtf, kStyleTable, nullptr, row.loose ? &looseParts : nullptr, font.font ? &font : nullptr);
     TextString& start = out.scratch.rtfParagraphStart;
     if (read != out.scratch.rtfParagraphStartRead) {
+        ++out.scratch.rtfFormsMade;
         RTF_WriteParagraphStart(read, start);
         out.scratch.rtfParagraphStartRead = read;
     }
@@ -357,19 +362,21 @@ std::string_view FirstCellPrefix(const RowRecord& row) {
     return (row.lastLine || row.looseCells) ? kLoose : kKept;
 }
 
+// A cell line's openings by boldness and alignment (left, centre, right),
+// and its closings: plain, grouped, bold.
+constexpr std::string_view kCellOpenings[2][3] = {{"", "{\\qc ", "{\\qr "}, {"{\\b ", "{\\b \\qc ", "{\\b \\qr "}};
+constexpr std::string_view kCellClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell}"};
+
 [[gnu::always_inline]] inline CellLine CellLineOf(const RowRecord& row, const CellRecord& cell, bool first,
                                                   RowWriterContext& out) {
-    // The openings by boldness and alignment (left, centre, right).
-    constexpr std::string_view kOpenings[2][3] = {{"", "{\\qc ", "{\\qr "}, {"{\\b ", "{\\b \\qc ", "{\\b \\qr "}};
-    constexpr std::string_view kClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell}"};
     const bool merged = cell.merged;
     TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
     if (merged) text = " ";
     const bool bold = !merged && (row.headerRow || cell.headerColumn);
     const int alignment = merged ? 0 : cell.alignment;
     const int aligned = alignment == kAlignmentCentre ? 1 : alignment == kAlignmentRight ? 2 : 0;
-    const std::string_view opening = kOpenings[bold ? 1 : 0][aligned];
-    const std::string_view closing = kClosings[bold ? 2 : aligned != 0 ? 1 : 0];
+    const std::string_view opening = kCellOpenings[bold ? 1 : 0][aligned];
+    const std::string_view closing = kCellClosings[bold ? 2 : aligned != 0 ? 1 : 0];
     return {opening, first ? FirstCellPrefix(row) : std::string_view(), &text, closing};
 }
 
@@ -434,6 +441,56 @@ namespace {
 
 constexpr std::string_view kRowEnd = "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }";
 
+// PutGatheredRow for a row of one short cell whose text holds no NUL byte:
+// the row's fixed text, the lines before the cell's text and the end of
+// its line with the row's last line after it, is kept with what it was
+// made of, so that the row is its three pieces copied.  False, and nothing
+// written, for any other row.
+bool PutOneCellRow(const RowRecord& row, RowWriterContext& out, RowLines& lines, std::string_view definition,
+                   const ParagraphLine& paragraph) {
+    const CellLine pieces = CellLineOf(row, row.cells.front(), true, out);
+    const TextString& text = *pieces.text;
+    if (pieces.Large()) return false;
+    if (RowLines::HoldsFormByte(text)) {
+        // The line may be one the tidy pass rewrites; a NUL byte would end
+        // it as WriteText reads it.
+        if (RowLines::WrittenPart(text.view()) < static_cast<size_t>(text.length)) return false;
+        lines.NotPlain();
+    }
+    TableWriterScratch& scratch = out.scratch;
+    const std::array<const void*, 4> leadKey = {paragraph.keep.data(), paragraph.start.data(), pieces.opening.data(),
+                                                pieces.prefix.data()};
+    if (scratch.rtfRowLead.IsEmpty() || leadKey != scratch.rtfRowLeadKey ||
+        scratch.rtfRowLeadMade != scratch.rtfFormsMade) {
+        TextString& lead = scratch.rtfRowLead;
+        lead.MakeEmpty();
+        for (const std::string_view piece :
+             {definition, paragraph.keep, paragraph.start, std::string_view("{\n"), pieces.opening, pieces.prefix})
+            Add(lead, piece);
+        scratch.rtfRowLeadKey = leadKey;
+        scratch.rtfRowLeadMade = scratch.rtfFormsMade;
+    }
+    if (scratch.rtfRowTail.IsEmpty() || pieces.closing.data() != scratch.rtfRowTailKey) {
+        TextString& tail = scratch.rtfRowTail;
+        tail.MakeEmpty();
+        for (const std::string_view piece :
+             {pieces.closing, std::string_view("\n"), kRowEnd, std::string_view("\n")})
+            Add(tail, piece);
+        scratch.rtfRowTailKey = pieces.closing.data();
+    }
+    const TextString& lead = scratch.rtfRowLead;
+    const TextString& tail = scratch.rtfRowTail;
+    char* at = lines.PutSpace(static_cast<size_t>(lead.length) + static_cast<size_t>(text.length) +
+                              static_cast<size_t>(tail.length));
+    std::memcpy(at, lead.buffer, static_cast<size_t>(lead.length));
+    at += lead.length;
+    std::memcpy(at, text.buffer, static_cast<size_t>(text.length));
+    at += text.length;
+    std::memcpy(at, tail.buffer, static_cast<size_t>(tail.length));
+    lines.EndPut(at + tail.length);
+    return true;
+}
+
 // A row that is not a user table's, whose lines are gathered and whose
 // cells are all short: its lines are put together in the gathered buffer
 // at once, their room taken with one call, each piece copied once.  False,
@@ -446,6 +503,7 @@ bool PutGatheredRow(const RowRecord& row, RowWriterContext& out, RowLines& lines
     };
     const std::string_view definition = KeptRowDefinition(row, out);
     const ParagraphLine paragraph = RowParagraphLine(row, out, lines.Rtf());
+    if (row.cells.size() == 1 && PutOneCellRow(row, out, lines, definition, paragraph)) return true;
     size_t bytes = definition.size() + paragraph.keep.size() + paragraph.start.size() + 2 + kRowEnd.size() + 1;
     bool first = true;
     for (const CellRecord& cell : row.cells) {

@@ -5,6 +5,7 @@
 // ends, the end; the writer reads nothing else of the engine.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -67,6 +68,17 @@ struct TableWriterScratch {
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
     TextString rtfClosing;  // WriteRtfCells
+    // WriteRtfRow, a row of one cell: its fixed text before the cell's text
+    // (the definition, the paragraph line, the cell line's opening) and
+    // after it (the end of the cell's line, the row's last line), and what
+    // they were made of: the pieces (found by their places) and the count
+    // of definitions and paragraph starts put together until then.
+    TextString rtfRowLead;
+    std::array<const void*, 4> rtfRowLeadKey{};
+    long rtfRowLeadMade = 0;
+    TextString rtfRowTail;
+    const void* rtfRowTailKey = nullptr;
+    long rtfFormsMade = 0;  // definitions and paragraph starts put together
 
     TableWriterScratch();
     ~TableWriterScratch();
