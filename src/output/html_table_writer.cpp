@@ -5,6 +5,7 @@
 // tidy passes.
 #include "output/table_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,17 @@ void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
     html.EndPlainLine(length);
 }
 
+// PutPlainLine for a row tag of `size` bytes padded to a block of `N`
+// (RowTag, ShortPiece), copied whole: its room is taken long enough for
+// the block with the spare the buffer has after it.
+template <size_t N>
+void PutRowTag(HTMLFile& html, FC* set, const char (&bytes)[N], size_t size) {
+    static_assert(N >= HTMLFile::kPlainLineSpare, "the room is the block less the spare");
+    const size_t room = std::max(size, N - HTMLFile::kPlainLineSpare);
+    std::memcpy(html.BufferedPlainLineSpace(set, static_cast<int>(room)), bytes, N);
+    html.EndPlainLine(static_cast<int>(size));
+}
+
 // Writes the row's start tag, with the colour of a data row and a top
 // vertical alignment when its cells differ in height.  A tag without a
 // colour is one of four that hold nothing the tidy passes change; they go
@@ -115,13 +127,11 @@ void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
 // as they stand.
 void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* buffered) {
     if (!row.colour) {
-        const bool top = row.vAlignment != 0;
-        const char* const tag =
-            minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
+        const RowTag& tag = kRowTags[minimise ? 1 : 0][row.vAlignment != 0 ? 1 : 0];
         if (buffered)
-            PutPlainLine(*buffered, out.policies, tag);
+            PutRowTag(*buffered, out.policies, tag.bytes, tag.size);
         else
-            out.writer->WriteText(out.policies, out.writer, tag);
+            out.writer->WriteText(out.policies, out.writer, tag.bytes);
         return;
     }
     TextString& tag = out.scratch.rowTag;
@@ -751,11 +761,11 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
         }
     }
 
-    const char* const rowEnd = minimise ? "</TR>" : "  </TR>";
+    const ShortPiece& rowEnd = kShortPieces[minimise ? kRowEnd : kIndentedRowEnd];
     if (buffered)
-        PutPlainLine(*buffered, out.policies, rowEnd);
+        PutRowTag(*buffered, out.policies, rowEnd.bytes, rowEnd.size);
     else
-        out.writer->WriteText(out.policies, out.writer, rowEnd);
+        out.writer->WriteText(out.policies, out.writer, rowEnd.bytes);
 }
 
 // The comment naming the structure, the start tag (a DIV around a table

@@ -738,22 +738,25 @@ void ConvertCellText(PreForm& engine, TextString& text, int lineCount, Convert& 
     }
 }
 
-// Converts the text of each cell of a row for output.
-void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& line) {
+// Converts the text of each cell of a row for output, with `conversion`
+// (else the settings read now).
+void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& line,
+                         const PreForm::ConversionSettings* conversion = nullptr) {
     const SourcePosition linePosition = engine.lines.PositionOf(line);
-    WithCellConversion(engine, ReadConversion(engine), line, linePosition, [&](auto& convert) {
-        // Padding cells without text all become what an empty cell becomes;
-        // any other padding is converted cell by cell.
-        TableCellRow::Padding& padding = row->PaddingCells();
-        if (!padding.text.IsEmpty() || padding.fields.lineCount > 1) row->FillIn();
-        const int real = row->PaddingStart();
-        for (int c = 0; c < real; ++c) {
-            TableCell& cell = *row->CellAt(c);
-            ConvertCellText(engine, cell.text, cell.lineCount, convert);
-        }
-        if (real < row->Count() && *engine.Writer().EmptyCellText())
-            padding.text.Assign(engine.Writer().EmptyCellText());
-    });
+    WithCellConversion(engine, conversion ? *conversion : ReadConversion(engine), line, linePosition,
+                       [&](auto& convert) {
+                           // Padding cells without text all become what an empty cell becomes;
+                           // any other padding is converted cell by cell.
+                           TableCellRow::Padding& padding = row->PaddingCells();
+                           if (!padding.text.IsEmpty() || padding.fields.lineCount > 1) row->FillIn();
+                           const int real = row->PaddingStart();
+                           for (int c = 0; c < real; ++c) {
+                               TableCell& cell = *row->CellAt(c);
+                               ConvertCellText(engine, cell.text, cell.lineCount, convert);
+                           }
+                           if (real < row->Count() && *engine.Writer().EmptyCellText())
+                               padding.text.Assign(engine.Writer().EmptyCellText());
+                       });
 }
 
 // ---------------------------------------------------------------------------
@@ -1141,60 +1144,6 @@ bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int 
 }
 
 namespace {
-bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, int noConvert,
-                           const PreForm::CutSettings& settings, const PreForm::ConversionSettings* conversion);
-// Whether line `lineIndex` of the engine is cut into `row` by
-// SplitLineIntoOnlyCell: a line of ASCII text of a block of one column.
-bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineIndex) {
-    return engine.columns.Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
-           lineIndex < static_cast<int>(engine.lines.size()) && !engine.lines[static_cast<size_t>(lineIndex)]->wide;
-}
-}  // namespace
-
-bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
-                                          const ConversionSettings& conversion) {
-    if (row && CutIntoOnlyCell(*this, *row, lineIndex))
-        return SplitLineIntoOnlyCell(*this, *row, lineIndex, 0, settings, &conversion);
-    return SplitLineIntoCellsByColumns(row, lineIndex, 0, settings);
-}
-
-bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert,
-                                          const CutSettings& settings) {
-    if (!row) return false;
-    if (CutIntoOnlyCell(*this, *row, lineIndex))
-        return SplitLineIntoOnlyCell(*this, *row, lineIndex, noConvert, settings, nullptr);
-    PrepareRow(*this, row, lineIndex);
-    std::vector<CellCut>& cuts = scratchBuffers.cuts;
-    if (!CutLineAtColumns(lineIndex, noConvert, &cuts, 0, settings)) return false;
-    row->FillIn();  // the cuts run over every column
-    const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
-    const LineText layout = line.Layout();
-    for (const CellCut& cut : cuts) {
-        TableCell* cell = row->CellAt(cut.column);  // the row holds a cell per column
-        cell->column = cut.column;
-        cell->span = cut.span;
-        cell->alignment = cut.alignment;
-        line.PutLayoutPiece(cell->text, cut.first, cut.length);
-        for (int k = cut.column + 1; k < cut.column + cut.span; ++k) {
-            TableCell* covered = row->CellAt(k);
-            covered->column = k;
-            covered->alignment = covered->GuessAlignment(this, k, 0, covered->text, noConvert);
-        }
-    }
-    // Text beyond the columns the detection stopped at stands in the last
-    // cell; its tabs are shown as blanks.
-    const bool joined = columns.Cut().joinedFrom >= 0 && line.length > columns.Cut().joinedFrom && !cuts.empty();
-    if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
-
-    if (!noConvert) {
-        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
-            ReportUnbalancedEnd(*this, *settings.close);
-        ConvertRowForOutput(*this, row, line);
-    }
-    return joined;
-}
-
-namespace {
 
 // The cut of a cell of an ASCII line whose text runs to byte `end` (the
 // last byte of its columns, or of the line) and whose last column ends at
@@ -1448,6 +1397,13 @@ namespace {
     return CutAllCells(engine, line, n, force, cuts, cellLimit, settings);
 }
 
+// Whether line `lineIndex` of the engine is cut into `row` by
+// SplitLineIntoOnlyCell: a line of ASCII text of a block of one column.
+bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineIndex) {
+    return engine.columns.Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
+           lineIndex < static_cast<int>(engine.lines.size()) && !engine.lines[static_cast<size_t>(lineIndex)]->wide;
+}
+
 // SplitLineIntoCellsByColumns for a line of ASCII text of a block of one
 // column, cut into a row of one cell (CutIntoOnlyCell): the row is
 // prepared as PrepareRow prepares it, the line cut as CutOnlyCellOfLine
@@ -1484,6 +1440,62 @@ bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, in
 }
 
 }  // namespace
+
+namespace {
+// SplitLineIntoCellsByColumns for a line of any other row: the line cut
+// into the row by its cuts, converted with `conversion` (else the settings
+// read now).
+[[gnu::always_inline]] inline bool SplitLineByCuts(PreForm& engine, TableCellRow* row, int lineIndex, int noConvert,
+                                                   const PreForm::CutSettings& settings,
+                                                   const PreForm::ConversionSettings* conversion) {
+    PrepareRow(engine, row, lineIndex);
+    std::vector<CellCut>& cuts = engine.scratchBuffers.cuts;
+    if (!CutLine(engine, lineIndex, noConvert, &cuts, 0, settings)) return false;
+    row->FillIn();  // the cuts run over every column
+    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    const LineText layout = line.Layout();
+    for (const CellCut& cut : cuts) {
+        TableCell* cell = row->CellAt(cut.column);  // the row holds a cell per column
+        cell->column = cut.column;
+        cell->span = cut.span;
+        cell->alignment = cut.alignment;
+        line.PutLayoutPiece(cell->text, cut.first, cut.length);
+        for (int k = cut.column + 1; k < cut.column + cut.span; ++k) {
+            TableCell* covered = row->CellAt(k);
+            covered->column = k;
+            covered->alignment = covered->GuessAlignment(&engine, k, 0, covered->text, noConvert);
+        }
+    }
+    // Text beyond the columns the detection stopped at stands in the last
+    // cell; its tabs are shown as blanks.
+    const bool joined =
+        engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom && !cuts.empty();
+    if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
+
+    if (!noConvert) {
+        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
+            ReportUnbalancedEnd(engine, *settings.close);
+        ConvertRowForOutput(engine, row, line, conversion);
+    }
+    return joined;
+}
+}  // namespace
+
+bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
+                                          const ConversionSettings& conversion) {
+    if (!row) return false;
+    if (CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, 0, settings, &conversion);
+    return SplitLineByCuts(*this, row, lineIndex, 0, settings, &conversion);
+}
+
+bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert,
+                                          const CutSettings& settings) {
+    if (!row) return false;
+    if (CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, noConvert, settings, nullptr);
+    return SplitLineByCuts(*this, row, lineIndex, noConvert, settings, nullptr);
+}
 
 bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int column, const CutSettings& settings,
                                        const ConversionSettings& conversion) {

@@ -143,10 +143,26 @@ public:
             const unsigned ends = 1u | (1u << (text.length - 1));
             return ((stops & own) | (blanks & ends)) == 0;
         }
+        if (vectors && text.length > byte_scan::kBlock) return HoldsLong(text.view());
         return IsPlainUntaggedCellText(text.view(), start, kinds);
     }
 
 private:
+    // Holds for a text longer than a block: sixteen bytes looked at in one
+    // compare, the bytes after the last whole block one by one.
+    [[gnu::noinline]] bool HoldsLong(std::string_view text) const {
+        if (IsBlankOrTab(text.front()) || IsBlankOrTab(text.back())) return false;
+        const char* const bytes = text.data();
+        size_t at = 0;
+        for (; at + byte_scan::kBlock <= text.size(); at += byte_scan::kBlock)
+            if ((byte_scan::SetMask(bytes + at, kTidyCellStops) | byte_scan::MatchMask(bytes + at, lower, upper)) !=
+                0)
+                return false;
+        for (; at < text.size(); ++at)
+            if (kinds[static_cast<unsigned char>(bytes[at])]) return false;
+        return true;
+    }
+
     const TextString& start;
     const unsigned char* kinds;
     bool vectors = false;  // there is a delimiter
@@ -852,8 +868,8 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
 
 // Marks the plain cells in `plainCells` and finds the empty cells that only
 // fill the columns after the last cell with text; gives their count.
-long MarkPlainCellsAndTail(const PreForm& table, bool html, const TextString& tagStart,
-                           std::vector<unsigned char>& plainCells, RowShape& shape) {
+[[gnu::always_inline]] inline long MarkPlainCellsAndTail(const PreForm& table, bool html, const TextString& tagStart,
+                                                         std::vector<unsigned char>& plainCells, RowShape& shape) {
     // Whether each cell is a plain cell whose text the HTML cell writer
     // leaves as it is (see IsPlainUntaggedCellText): such a cell holds no
     // tag, has text, and is written from its own text.
@@ -1124,17 +1140,31 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     text.ReserveAbout(int64_t{text.length} + kRtfCellLineExtra);
 }
 
+// A cell text shorter than this is written by the RTF row writer as it
+// stands (it changes only the texts of lines it hands over whole, far
+// longer).
+constexpr int kRtfTextWrittenAsItStands = 1 << 12;
+
 // Runs the tags of each written cell of the RTF row over a copy of its text
 // (an empty text as a blank), which the cell's record then points at.  A
 // large text (a long line's, whose buffer it may share) is taken over
 // rather than copied: nothing reads a cell's text once its row is written.
+// A short text that can hold no tag (most cells), which the tags would
+// leave as it is, is written from the cell itself.
 void RunRtfCellTags(PreForm& table, RowRecord& row) {
     std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
+    const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
+    const unsigned char* const kinds = CellByteKinds(table, tagStart);
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
+        if (cell->text.length > 0 && cell->text.length < kRtfTextWrittenAsItStands &&
+            !MayHoldTag(cell->text.view(), tagStart, kinds)) {
+            record.text = &cell->text;
+            continue;
+        }
         TextString& text = texts[i];
         // Room for what the writer adds to the line, so that a large text
         // is not moved again to take it.
@@ -1263,26 +1293,22 @@ void PreForm::OutputTableRow(int lineIndex) {
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
-    if (count == 1 && cellRow.PaddingStart() == 1) {
-        if (!ShapeOneCellRow(*this, markupCells, policies->GetText(Pol::StartTagDelimiter), shape)) return;
-        WriteShapedRow(*this, writer, shape, byEdges);
-        return;
-    }
-    shape.lineIndex = lineIndex;
-    shape.count = count;
-    if (!MeasureRowLines(cellRow, markupCells, shape)) return;
-
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
-    std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
-    shape.plainCells = &plainCells;
-    const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
-    shape.mergeTail = MergesTrailingCells(*this, tailCells);
+    if (count == 1 && cellRow.PaddingStart() == 1) {
+        if (!ShapeOneCellRow(*this, markupCells, tagStart, shape)) return;
+    } else {
+        if (!MeasureRowLines(cellRow, markupCells, shape)) return;
+        std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
+        shape.plainCells = &plainCells;
+        const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
+        shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
-    shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
-    shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
-    shape.lastLine = lineIndex >= lineCount - 1;
+        shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
+        shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
+        shape.lastLine = lineIndex >= lineCount - 1;
 
-    PlaceCellsAndReadWSTags(*this, shape, tagStart);
+        PlaceCellsAndReadWSTags(*this, shape, tagStart);
+    }
     WriteShapedRow(*this, writer, shape, byEdges);
 }
 
