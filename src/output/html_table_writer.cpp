@@ -353,9 +353,7 @@ inline char* CopyBlocks(char* at, const char* from, size_t n) {
 template <bool onlySpacing>
 [[gnu::always_inline]] inline void MatchStartTag(PlainStartTag& startTag, const row_writing::PlainCellOutput& out,
                                                  int alignment, int vAlign, bool header) {
-    if (startTag.alignment == alignment && startTag.vAlign == vAlign && startTag.onlySpacing == onlySpacing &&
-        startTag.header == header && startTag.minimise == out.minimise)
-        return;
+    if (startTag.alignment == alignment && startTag.vAlign == vAlign && startTag.onlySpacing == onlySpacing) return;
     const ShortPiece& indent = kShortPieces[out.minimise ? kNothing : kIndent];
     const ShortPiece& name = kShortPieces[header ? kHeaderName : kDataName];
     const ShortPiece& align = kShortPieces[onlySpacing                     ? kNothing
@@ -375,8 +373,6 @@ template <bool onlySpacing>
     startTag.alignment = alignment;
     startTag.vAlign = vAlign;
     startTag.onlySpacing = onlySpacing;
-    startTag.header = header;
-    startTag.minimise = out.minimise;
 }
 
 // Puts a cell's line together at `at`: the start tag, the text (sixteen
@@ -722,7 +718,13 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
                                              buffered};
     // The tag is kept from row to row too: the rows of a table mostly
     // share it.
+    // It is made again for a row of the other kind, or minimised otherwise.
     PlainStartTag& startTag = out.scratch.plainStartTag;
+    if (startTag.header != row.headerRow || startTag.minimise != minimise) {
+        startTag.alignment = -1;
+        startTag.header = row.headerRow;
+        startTag.minimise = minimise;
+    }
     if (buffered && WriteOneCellRow(row, out, plain, *buffered, startTag)) return;
     WriteHtmlRowStart(row, out, minimise, buffered);
 

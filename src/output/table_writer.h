@@ -26,13 +26,13 @@ namespace row_writing {
 // The start tag of the plain cells of a row up to its ">", kept from cell
 // to cell and from row to row: a table's cells mostly share their
 // alignments, and the tag is put together again only for a cell whose
-// alignments (or the row's kind, or the minimising) differ from those it
-// was made for.
+// alignments differ from those it was made for (and for each cell of a
+// row whose kind or minimising differs from the row's it was made in).
 struct PlainStartTag {
     int alignment = -1;  // the alignments it was made for (-1: none yet)
     int vAlign = -1;
     bool onlySpacing = false;
-    bool header = false;
+    bool header = false;  // the kind of row and the minimising it was made in
     bool minimise = false;
     size_t size = 0;
     char bytes[4 * 16 + 16] = {};  // four short pieces and the ">", each copied as sixteen bytes

@@ -181,8 +181,13 @@ public:
     // The CHANGE_POLICY lines that stand before line `i` of the table (all
     // that are left for the table's line count or more, the lines below
     // the table: `below`).
-    void AddPolicyLinesBefore(size_t i, bool below = false) {
+    [[gnu::always_inline]] void AddPolicyLinesBefore(size_t i, bool below = false) {
         if (trial || table.policyLinesTaken == table.policyLines.size()) return;
+        AddPolicyLinesLeftBefore(i, below);
+    }
+
+    // AddPolicyLinesBefore while some are left (most tables have none).
+    [[gnu::noinline]] void AddPolicyLinesLeftBefore(size_t i, bool below) {
         const auto [first, end] = table.TakePolicyLinesBefore(i);
         for (size_t k = first; k < end; ++k) AddPolicyLine(k, below);
     }
