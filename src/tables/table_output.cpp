@@ -209,6 +209,18 @@ constexpr size_t kTagSearchedFrom = 64;
     return false;
 }
 
+// The same for a text of a cell: one of at most sixteen bytes in a buffer
+// of at least that many (most cells) is looked at in one vector compare.
+[[gnu::always_inline]] inline bool MayHoldTag(const TextString& text, const TextString& start,
+                                              const unsigned char* kinds) {
+    if (!start.IsEmpty() && text.length <= byte_scan::kBlock && text.capacity >= byte_scan::kBlock) {
+        const char first = start.buffer[0];
+        return (byte_scan::MatchMask(text.buffer, ToLowerAscii(first), ToUpperAscii(first)) &
+                byte_scan::FirstBits(static_cast<size_t>(text.length))) != 0;
+    }
+    return MayHoldTag(text.view(), start, kinds);
+}
+
 // A cell text that is no text of its own: nothing but blanks, or in HTML
 // the "&nbsp;" that the cell splitter gives an empty cell.
 bool IsNoText(const TextString& cellText, bool html) {
@@ -936,14 +948,13 @@ void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextSt
     TableCellRow& row = table.cellRow;
     TableCellRow::Padding& padding = row.PaddingCells();
     // Padding cells are placed as one, unless their text may hold a tag.
-    const bool taggedPadding = row.PaddingStart() < shape.count && MayHoldTag(padding.text.view(), tagStart, kinds);
+    const bool taggedPadding = row.PaddingStart() < shape.count && MayHoldTag(padding.text, tagStart, kinds);
     const int rest = WalkCellsBeforePadding(row, shape.count, taggedPadding, [&](int c) {
         TableCell* cell = row.CellAt(c);
         cell->isHeaderCell = shape.headerRow ? 1 : 0;
         cell->row = rowNumber;
         if (cell->column < 0) cell->column = c;
-        if (!shape.IsPlain(c) && MayHoldTag(cell->text.view(), tagStart, kinds))
-            table.ProcessWSTags(cell, &cell->text);
+        if (!shape.IsPlain(c) && MayHoldTag(cell->text, tagStart, kinds)) table.ProcessWSTags(cell, &cell->text);
     });
     if (rest < shape.count) {
         padding.fields.isHeaderCell = shape.headerRow ? 1 : 0;
@@ -1161,7 +1172,7 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
         if (cell->text.length > 0 && cell->text.length < kRtfTextWrittenAsItStands &&
-            !MayHoldTag(cell->text.view(), tagStart, kinds)) {
+            !MayHoldTag(cell->text, tagStart, kinds)) {
             record.text = &cell->text;
             continue;
         }
@@ -1269,7 +1280,7 @@ bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowS
     cell.row =
         shape.headerRow ? shape.lineIndex : shape.lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
     if (cell.column < 0) cell.column = 0;
-    if (!plain && MayHoldTag(cell.text.view(), tagStart, kinds)) table.ProcessWSTags(&cell, &cell.text);
+    if (!plain && MayHoldTag(cell.text, tagStart, kinds)) table.ProcessWSTags(&cell, &cell.text);
     return true;
 }
 
