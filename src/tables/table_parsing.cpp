@@ -328,8 +328,8 @@ public:
     // Any other line: one filled cell continues the row (but for a short
     // list, whose lines are rows), no filled cell ends it, more start a row
     // of their own.
-    void AddRowLine(int i) {
-        const PreForm::FilledCells cells = table.columns.FilledCellsOf(i);
+    // `cells`: the line's filled cells (ColumnStage::FilledCellsOf).
+    void AddRowLine(int i, const PreForm::FilledCells& cells) {
         const int filled = cells.count;
         const int column = cells.first;
         if (!table.isDelimited && !table.isShortList && filled == 1 && column >= 0 &&
@@ -534,7 +534,7 @@ void PreForm::ParseTable(int parseType) {
         else if (blankSeparatedRows)
             rows.AddBlankSeparatedLine(i);
         else
-            rows.AddRowLine(i);
+            rows.AddRowLine(i, filled);
         // The row being gathered holds copies of its lines' cells: the texts
         // of the lines gathered are read no more.
         if (releaseWrittenTexts && !trial && (i + 1) % kReleaseStep == 0)
