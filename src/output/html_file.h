@@ -113,6 +113,26 @@ public:
         pending.buffer[pending.length] = '\0';
         if (extend) ExtendPlainFront(length, true);
     }
+    // EndPlainLine for lines put one after the other at that place, each
+    // of its length in `lengths` and a byte for its newline: what the
+    // calls for each line one by one do, the plain front followed once.
+    template <size_t n>
+    void EndPlainLines(const std::array<int, n>& lengths) {
+        const bool extend = plainLength == pending.length;
+        for (const int length : lengths) {
+            pending.buffer[pending.length + length] = '\n';
+            pending.length += length + 1;
+            if (!extend) continue;
+            if (plainLines >= 0) {
+                plainLineStarts[static_cast<size_t>((plainFirstLine + plainLines) % kLineStarts)] =
+                    plainBase + pending.length - length - 1;
+                ++plainLines;
+            }
+            if (length > plainWidest) plainWidest = length;
+        }
+        pending.buffer[pending.length] = '\0';
+        if (extend) plainLength = pending.length;
+    }
     void EndLineWritten(int length) { EndPendingLine(length, false); }
     // Whether lines of `bytes` bytes in all (their newlines counted) leave
     // the buffer no further than kFlushThreshold: each of them but the

@@ -5,6 +5,8 @@
 // tidy passes.
 #include "output/table_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -55,7 +57,7 @@ struct ShortPiece {
 // clang-format off
 enum ShortPieceIndex {
     kNothing, kIndent, kHeaderName, kDataName, kAlignCentre, kAlignRight, kAlignLeft,
-    kVAlignTop, kVAlignBottom, kVAlignCentre, kHeaderEnd, kDataEnd
+    kVAlignTop, kVAlignBottom, kVAlignCentre, kHeaderEnd, kDataEnd, kRowEnd, kIndentedRowEnd
 };
 // clang-format on
 // clang-format off
@@ -63,8 +65,20 @@ constexpr ShortPiece kShortPieces[] = {
     ShortPiece(""), ShortPiece("    "), ShortPiece("<TH"), ShortPiece("<TD"),
     ShortPiece(" ALIGN=\"CENTER\""), ShortPiece(" ALIGN=\"RIGHT\""), ShortPiece(" ALIGN=\"LEFT\""),
     ShortPiece(" VALIGN=\"TOP\""), ShortPiece(" VALIGN=\"BOTTOM\""), ShortPiece(" VALIGN=\"CENTER\""),
-    ShortPiece("</TH>"), ShortPiece("</TD>")};
+    ShortPiece("</TH>"), ShortPiece("</TD>"), ShortPiece("</TR>"), ShortPiece("  </TR>")};
 // clang-format on
+
+// A row's start tag without a colour, padded to a block copied whole.
+struct RowTag {
+    char bytes[32] = {};
+    size_t size = 0;
+    constexpr RowTag(std::string_view text) : size(text.size()) {
+        for (size_t i = 0; i < text.size() && i < sizeof bytes; ++i) bytes[i] = text[i];
+    }
+};
+// By minimising (not, then so) and top alignment (none, then top).
+constexpr RowTag kRowTags[2][2] = {{RowTag("  <TR>"), RowTag("  <TR VALIGN=\"TOP\">")},
+                                   {RowTag("<TR>"), RowTag("<TR VALIGN=\"TOP\">")}};
 static_assert(sizeof(" VALIGN=\"BOTTOM\"") - 1 <= 16, "short pieces fit sixteen bytes");
 
 // Writes a user table's row tag: its colour or class and its vertical
@@ -95,6 +109,17 @@ void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
     html.EndPlainLine(length);
 }
 
+// PutPlainLine for a row tag of `size` bytes padded to a block of `N`
+// (RowTag, ShortPiece), copied whole: its room is taken long enough for
+// the block with the spare the buffer has after it.
+template <size_t N>
+void PutRowTag(HTMLFile& html, FC* set, const char (&bytes)[N], size_t size) {
+    static_assert(N >= HTMLFile::kPlainLineSpare, "the room is the block less the spare");
+    const size_t room = std::max(size, N - HTMLFile::kPlainLineSpare);
+    std::memcpy(html.BufferedPlainLineSpace(set, static_cast<int>(room)), bytes, N);
+    html.EndPlainLine(static_cast<int>(size));
+}
+
 // Writes the row's start tag, with the colour of a data row and a top
 // vertical alignment when its cells differ in height.  A tag without a
 // colour is one of four that hold nothing the tidy passes change; they go
@@ -102,13 +127,11 @@ void PutPlainLine(HTMLFile& html, FC* set, std::string_view line) {
 // as they stand.
 void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* buffered) {
     if (!row.colour) {
-        const bool top = row.vAlignment != 0;
-        const char* const tag =
-            minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
+        const RowTag& tag = kRowTags[minimise ? 1 : 0][row.vAlignment != 0 ? 1 : 0];
         if (buffered)
-            PutPlainLine(*buffered, out.policies, tag);
+            PutRowTag(*buffered, out.policies, tag.bytes, tag.size);
         else
-            out.writer->WriteText(out.policies, out.writer, tag);
+            out.writer->WriteText(out.policies, out.writer, tag.bytes);
         return;
     }
     TextString& tag = out.scratch.rowTag;
@@ -316,17 +339,7 @@ bool PutLongCellLineInBuffer(FC* set, OutputDocument* writer, std::string_view s
 
 namespace {
 
-// The start tag of the plain cells of a row up to its ">", kept from cell
-// to cell: a row's cells mostly share their alignments, and the tag is put
-// together again only for a cell whose alignments differ from those it was
-// made for.
-struct PlainStartTag {
-    int alignment = -1;  // the alignments it was made for (-1: none yet)
-    int vAlign = -1;
-    bool onlySpacing = false;
-    size_t size = 0;
-    char bytes[4 * 16 + 16] = {};  // four short pieces and the ">", each copied as sixteen bytes
-};
+using row_writing::PlainStartTag;
 
 // Copies `n` bytes as blocks of sixteen: up to fifteen bytes more are
 // written after them (the caller's room has that much to spare).
@@ -646,14 +659,16 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
         return false;
     const bool minimise = plain.minimise;
     const bool top = row.vAlignment != 0;
-    const std::string_view tag =
-        minimise ? (top ? "<TR VALIGN=\"TOP\">" : "<TR>") : (top ? "  <TR VALIGN=\"TOP\">" : "  <TR>");
-    const std::string_view rowEnd = minimise ? "</TR>" : "  </TR>";
+    // The row's tags by minimising and top alignment, each copied as a
+    // block of its room (the row's room has that much to spare: its cell's
+    // line comes after the start tag, and the end tag is short).
+    const RowTag& tag = kRowTags[minimise ? 1 : 0][top ? 1 : 0];
+    const ShortPiece& rowEnd = kShortPieces[minimise ? kRowEnd : kIndentedRowEnd];
     MatchStartTag<false>(startTag, plain, cell.htmlAlignment, cell.vAlignment, row.headerRow);
     const ShortPiece& end = kShortPieces[row.headerRow ? kHeaderEnd : kDataEnd];
     const size_t cellLength = startTag.size + static_cast<size_t>(cell.text->length) + end.size;
     if (cellLength > static_cast<size_t>(kLongCellLine)) return false;
-    const int tagLength = static_cast<int>(tag.size());
+    const int tagLength = static_cast<int>(tag.size);
     const int lineLength = static_cast<int>(cellLength);
     if (!html.TakesWithoutFlush(tagLength + 1 + lineLength + 1)) return false;
 
@@ -665,16 +680,17 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
         cell.text->MakeEmpty();
         given = &text;
     }
-    const int endLength = static_cast<int>(rowEnd.size());
+    const int endLength = static_cast<int>(rowEnd.size);
+    // The shortest such row: "<TR>", "<TD></TD>", "</TR>" and their newlines.
+    constexpr size_t kShortestRow = 4 + 1 + 9 + 1 + 5;
+    static_assert(sizeof tag.bytes <= kShortestRow + HTMLFile::kPlainLineSpare, "a row tag's block fits the room");
     char* at = html.BufferedPlainLineSpace(out.policies, tagLength + 1 + lineLength + 1 + endLength);
-    std::memcpy(at, tag.data(), tag.size());
-    html.EndPlainLine(tagLength);
+    std::memcpy(at, tag.bytes, sizeof tag.bytes);
     at += tagLength + 1;
     PutPlainCell(at, startTag, given->view(), given->capacity >= 16, end);
-    html.EndPlainLine(lineLength);
     at += lineLength + 1;
-    std::memcpy(at, rowEnd.data(), rowEnd.size());
-    html.EndPlainLine(endLength);
+    std::memcpy(at, rowEnd.bytes, 16);
+    html.EndPlainLines(std::array<int, 3>{tagLength, lineLength, endLength});
     return true;
 }
 
@@ -700,7 +716,15 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
                                              out.scratch.plainCellMarkup,
                                              out.scratch.cellLinePiece,
                                              buffered};
-    PlainStartTag startTag;
+    // The tag is kept from row to row too: the rows of a table mostly
+    // share it.
+    // It is made again for a row of the other kind, or minimised otherwise.
+    PlainStartTag& startTag = out.scratch.plainStartTag;
+    if (startTag.header != row.headerRow || startTag.minimise != minimise) {
+        startTag.alignment = -1;
+        startTag.header = row.headerRow;
+        startTag.minimise = minimise;
+    }
     if (buffered && WriteOneCellRow(row, out, plain, *buffered, startTag)) return;
     WriteHtmlRowStart(row, out, minimise, buffered);
 
@@ -739,11 +763,11 @@ void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
         }
     }
 
-    const char* const rowEnd = minimise ? "</TR>" : "  </TR>";
+    const ShortPiece& rowEnd = kShortPieces[minimise ? kRowEnd : kIndentedRowEnd];
     if (buffered)
-        PutPlainLine(*buffered, out.policies, rowEnd);
+        PutRowTag(*buffered, out.policies, rowEnd.bytes, rowEnd.size);
     else
-        out.writer->WriteText(out.policies, out.writer, rowEnd);
+        out.writer->WriteText(out.policies, out.writer, rowEnd.bytes);
 }
 
 // The comment naming the structure, the start tag (a DIV around a table

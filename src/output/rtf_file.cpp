@@ -458,9 +458,13 @@ int RTFFile::FlushBuffer(FC* set, OutputDocument* document, int) {
     // line writer ends with the last newline.  Not where the writer keeps
     // lines one by one or changes them (but for a form that changes each
     // line alone), nor past a NUL byte (which ends the line it stands in).
+    // The plain front holds no NUL byte (see WritePlainLines): only the
+    // rest is looked at for one.
+    const auto nulFree = static_cast<size_t>(std::min(plainFront, pending.length));
+    const auto total = static_cast<size_t>(pending.length);
     const bool joinLines = document && !document->outputList &&
                            (!document->writtenLineForm || document->writtenLineForm.keepsLinesApart) &&
-                           strnlen(data, static_cast<size_t>(pending.length)) == static_cast<size_t>(pending.length);
+                           strnlen(data + nulFree, total - nulFree) == total - nulFree;
     int result = document ? 1 : 0;
     // Writes the line [begin, lineEnd) tidied, with its newline when it has
     // one.

@@ -103,7 +103,8 @@ public:
 
 private:
     // How many bytes at the front of the buffer are known to hold no form
-    // the tidy pass rewrites (WritePlainLines); they end with a newline.
+    // the tidy pass rewrites (WritePlainLines); they end with a newline and
+    // hold no NUL byte.
     int plainFront = 0;
     // Whether the lines being added (OpenLines) follow the plain front.
     bool linesFollowPlainFront = false;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "analysis/analysed_line.h"
@@ -22,7 +21,11 @@ namespace {
 bool IsOn(FC* policies, Pol id) { return policies && policies->IsOn(id); }
 
 bool IsArabicEncoding(FC* policies) {
-    return policies && policies->GetText(Pol::CharacterEncoding).Matches("windows-1256", 0, 0);
+    constexpr std::string_view kArabic = "windows-1256";
+    if (!policies) return false;
+    // Only a name as long can match it (most documents name none).
+    const TextString& encoding = policies->GetText(Pol::CharacterEncoding);
+    return encoding.length == static_cast<int>(kArabic.size()) && encoding.Matches(kArabic.data(), 0, 0);
 }
 
 // The heading style (12-17) of a heading line type, or -1.
@@ -74,12 +77,18 @@ RTFStyle* RTF_GetStyle(FC* policies, int position) {
     return &context->styleSet.styles[static_cast<size_t>(position)];
 }
 
-void RTF_GetStyleFont(FC*, RTFFile*, const RTFStyle* style, const RTFFontOverride* override, int* font, int* size,
-                      int* bold, int* italic) {
+void RTF_GetStyleFont(FC* policies, RTFFile* document, const RTFStyle* style, const RTFFontOverride* override,
+                      int* font, int* size, int* bold, int* italic) {
     // A default style stands in for a missing one; made only then, as it
     // holds a text.
-    std::optional<RTFStyle> fallback;
-    if (!style) style = &fallback.emplace();
+    if (!style) [[unlikely]] {
+        [&]() __attribute__((noinline)) {
+            const RTFStyle fallback;
+            RTF_GetStyleFont(policies, document, &fallback, override, font, size, bold, italic);
+        }
+        ();
+        return;
+    }
     int f = style->fontIndex, s = style->pointSize, b = style->bold, i = style->italic;
     if (override) {
         const FontSpec* spec = override->font;

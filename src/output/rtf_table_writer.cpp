@@ -7,8 +7,10 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <typeinfo>
 
@@ -124,13 +126,30 @@ public:
     // short text (most cells) is looked at in one block, read from its
     // buffer, which holds two bytes more than its room (see TextString).
     void NoteCellText(const TextString& text) {
-        if (!plain_) return;
+        if (plain_ && HoldsFormByte(text)) plain_ = false;
+    }
+    // Whether `text` holds a backslash, a line end or a NUL byte.
+    static bool HoldsFormByte(const TextString& text) {
         const auto n = static_cast<size_t>(text.length);
         const bool oneBlock = n <= static_cast<size_t>(byte_scan::kBlock) && text.capacity + 2 >= byte_scan::kBlock;
-        if (oneBlock ? (byte_scan::MatchMask(text.buffer, '\\', '\n', '\0') & byte_scan::FirstBits(n)) != 0
-                     : byte_scan::FindFirstOf(text.buffer, n, '\\', '\n', '\0') < n)
-            plain_ = false;
+        return oneBlock ? (byte_scan::MatchMask(text.buffer, '\\', '\n', '\0') & byte_scan::FirstBits(n)) != 0
+                        : byte_scan::FindFirstOf(text.buffer, n, '\\', '\n', '\0') < n;
     }
+    // Room for `bytes` more at the end of the gathered lines, where the
+    // lines are gathered: the caller puts them there and ends them with
+    // EndPut (a line ended by its newline each, none holding a NUL byte).
+    char* PutSpace(size_t bytes) {
+        TextString& to = Gathered();
+        to.Reserve(int64_t{to.length} + static_cast<int64_t>(bytes) + 1);
+        return to.buffer + to.length;
+    }
+    void EndPut(const char* end) {
+        gathered_->length = static_cast<int>(end - gathered_->buffer);
+        gathered_->buffer[gathered_->length] = '\0';
+        if (gathered_->length - openedAt_ > kGatheredBytes) HandOver();
+    }
+    // How many bytes of `text` WriteText would write: up to a NUL byte.
+    static size_t WrittenPart(std::string_view text) { return BeforeNul(text); }
 
 private:
     static constexpr int kGatheredBytes = 16 << 10;
@@ -164,91 +183,116 @@ private:
     bool plain_ = true;  // no line gathered may hold a form the tidy pass rewrites
 };
 
-// The row definition: "\trowd" with the table's offset and one "\cellx" per
-// written cell (its right edge), with rule borders from the lines around;
-// in a user table with the cells' merges and vertical alignment.
-void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
-    TextString& borders = out.scratch.rtfBorders;
-    borders.MakeEmpty();
-    if (!row.winHelp) {
-        if (row.ruleBelow) Add(borders, "\\clbrdrb\\brdrs");
-        if (row.ruleAbove) Add(borders, "\\clbrdrt\\brdrs");
-    }
-    const char* vAlignment = row.rtfVAlignment == kVerticalBottom   ? "\\clvertalb"
-                             : row.rtfVAlignment == kVerticalCentre ? "\\clvertalc"
-                                                                    : "";
-    auto merge = [](const CellRecord& cell) {
-        return cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
-               : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
-                                                             : "";
-    };
-    if (!lines.Gathering()) {
-        lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
-        for (const CellRecord& cell : row.cells)
-            lines.Write({borders.view(), merge(cell), vAlignment, "\\cellx",
-                         DecimalText(static_cast<int>(cell.rightEdge)).View()});
-        return;
-    }
-    // The rows of a table mostly share their definition: what it is made
-    // of (its key) is kept with its lines, which are put together again only
-    // for a row whose definition differs.  The row's key is compared with
-    // the kept one as it is read, and kept only when it differs.
-    const auto readKey = [&](auto&& take) {
-        take(row.rtfOffset);
-        take(borders.length);
-        take(row.ruleBelow ? 1 : 0);
-        take(row.rtfVAlignment);
-        for (const CellRecord& cell : row.cells) {
-            take(cell.rightEdge);
-            take(static_cast<long>(cell.merge));
-        }
-    };
+// The rule borders of a row's cells, from the lines around it.
+std::string_view RowBorders(const RowRecord& row) {
+    // By the rule below and the rule above.
+    constexpr std::string_view kBorders[2][2] = {{"", "\\clbrdrt\\brdrs"},
+                                                 {"\\clbrdrb\\brdrs", "\\clbrdrb\\brdrs\\clbrdrt\\brdrs"}};
+    if (row.winHelp) return {};
+    return kBorders[row.ruleBelow ? 1 : 0][row.ruleAbove ? 1 : 0];
+}
+
+// A user table's cell merge with the cell above.
+const char* CellMerge(const CellRecord& cell) {
+    return cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
+           : cell.merge == CellRecord::Merge::kContinued ? "\\clvmrg"
+                                                         : "";
+}
+
+std::string_view RowVAlignment(const RowRecord& row) {
+    constexpr std::string_view kBottom = "\\clvertalb";
+    constexpr std::string_view kCentre = "\\clvertalc";
+    return row.rtfVAlignment == kVerticalBottom ? kBottom : row.rtfVAlignment == kVerticalCentre ? kCentre : "";
+}
+
+// The lines of the row definition (see WriteRtfRowDefinition), for a row
+// whose lines are gathered.  The rows of a table mostly share their
+// definition: what it is made of (its key) is kept with its lines, which
+// are put together again only for a row whose definition differs.  The
+// row's key is compared with the kept one as it is read, and kept only
+// when it differs.
+std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) {
+    const std::string_view borders = RowBorders(row);
+    const std::string_view vAlignment = RowVAlignment(row);
+    // The key: the row's part, then two values per cell.
+    const long head[] = {row.rtfOffset, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0, row.rtfVAlignment};
+    constexpr size_t kHead = std::size(head);
     TextString& kept = out.scratch.rtfDefinition;
     std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;
-    size_t compared = 0;
-    bool same = !kept.IsEmpty();
-    readKey([&](long value) {
-        same = same && compared < keptKey.size() && keptKey[compared] == value;
-        ++compared;
-    });
-    if (!same || compared != keptKey.size()) {
-        keptKey.clear();
-        readKey([&](long value) { keptKey.push_back(value); });
+    bool same = !kept.IsEmpty() && keptKey.size() == kHead + 2 * row.cells.size() &&
+                std::equal(head, head + kHead, keptKey.begin());
+    for (size_t c = 0; same && c < row.cells.size(); ++c) {
+        const CellRecord& cell = row.cells[c];
+        same =
+            keptKey[kHead + 2 * c] == cell.rightEdge && keptKey[kHead + 2 * c + 1] == static_cast<long>(cell.merge);
+    }
+    if (!same) {
+        ++out.scratch.rtfFormsMade;
+        keptKey.assign(head, head + kHead);
+        for (const CellRecord& cell : row.cells) {
+            keptKey.push_back(cell.rightEdge);
+            keptKey.push_back(static_cast<long>(cell.merge));
+        }
         kept.MakeEmpty();
         RowLines::PutLine(kept,
                           {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
         for (const CellRecord& cell : row.cells)
-            RowLines::PutLine(kept, {borders.view(), merge(cell), vAlignment, "\\cellx",
+            RowLines::PutLine(kept, {borders, CellMerge(cell), vAlignment, "\\cellx",
                                      DecimalText(static_cast<int>(cell.rightEdge)).View()});
     }
-    lines.WriteGathered(kept.view());
+    return kept.view();
+}
+
+// The row definition: "\trowd" with the table's offset and one "\cellx" per
+// written cell (its right edge), with rule borders from the lines around;
+// in a user table with the cells' merges and vertical alignment.
+void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
+    if (lines.Gathering()) {
+        lines.WriteGathered(KeptRowDefinition(row, out));
+        return;
+    }
+    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+    for (const CellRecord& cell : row.cells)
+        lines.Write({RowBorders(row), CellMerge(cell), RowVAlignment(row), "\\cellx",
+                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
 }
 
 // The paragraph the row's cells are in, and the group the cells open.
 // Rows are kept with the next one, except in large blocks, in Windows Help
 // source and on the last line of the block.
-void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
-    constexpr std::string_view kLoose = "\\widctlpar\\intbl\\adjustright";
-    constexpr std::string_view kKept = "\\keepn\\widctlpar\\intbl\\adjustright";
-    if (row.userTable) {
-        lines.Write({row.loose ? kLoose : kKept, "{"});
-    } else if (!row.lastLine || row.onlyLine) {
-        // The rows of a table mostly share their paragraph's start: it is
-        // made again only for a row whose start is read differently.
-        const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
-        const RTFParagraphParts looseParts{1, 1, 1, 1, 1, 1, 0};
-        const RTFParagraphStart read =
-            RTF_ReadParagraphStart(out.policies, lines.Rtf(), kStyleTable, nullptr,
-                                   row.loose ? &looseParts : nullptr, font.font ? &font : nullptr);
-        TextString& start = out.scratch.rtfParagraphStart;
-        if (read != out.scratch.rtfParagraphStartRead) {
-            RTF_WriteParagraphStart(read, start);
-            out.scratch.rtfParagraphStartRead = read;
-        }
-        lines.Write({row.loose ? kLoose : kKept, start.view(), "{"});
-    } else {
-        lines.Write({kLoose, "{"});
+// The line of that paragraph, for a row that is not a user table's: its
+// keep, its start and the brace (see WriteRtfRowParagraph).
+struct ParagraphLine {
+    std::string_view keep;
+    std::string_view start;
+};
+constexpr std::string_view kLooseParagraph = "\\widctlpar\\intbl\\adjustright";
+constexpr std::string_view kKeptParagraph = "\\keepn\\widctlpar\\intbl\\adjustright";
+
+ParagraphLine RowParagraphLine(const RowRecord& row, RowWriterContext& out, RTFFile* rtf) {
+    if (row.lastLine && !row.onlyLine) return {kLooseParagraph, {}};
+    // The rows of a table mostly share their paragraph's start: it is made
+    // again only for a row whose start is read differently.
+    const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
+    const RTFParagraphParts looseParts{1, 1, 1, 1, 1, 1, 0};
+    const RTFParagraphStart read = RTF_ReadParagraphStart(
+        out.policies, rtf, kStyleTable, nullptr, row.loose ? &looseParts : nullptr, font.font ? &font : nullptr);
+    TextString& start = out.scratch.rtfParagraphStart;
+    if (read != out.scratch.rtfParagraphStartRead) {
+        ++out.scratch.rtfFormsMade;
+        RTF_WriteParagraphStart(read, start);
+        out.scratch.rtfParagraphStartRead = read;
     }
+    return {row.loose ? kLooseParagraph : kKeptParagraph, start.view()};
+}
+
+void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
+    if (row.userTable) {
+        lines.Write({row.loose ? kLooseParagraph : kKeptParagraph, "{"});
+        return;
+    }
+    const ParagraphLine line = RowParagraphLine(row, out, lines.Rtf());
+    lines.Write({line.keep, line.start, "{"});
 }
 
 // A user table's cell: in a group of its own, with its font size, bold and
@@ -297,48 +341,71 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines&
     lines.Write(line);
 }
 
-// One "\cell" line per written cell (its text with its tags carried out),
-// bold in the header row and columns, with the cell's alignment; merged
-// trailing cells are one.
+// The pieces of a cell's "\cell" line (not a user table's): its text
+// (with its tags carried out; a blank for the merged end of the row),
+// bold in the header row and columns, with the cell's alignment; the first
+// cell's text opens with a prefix.
+struct CellLine {
+    std::string_view opening;
+    std::string_view prefix;
+    TextString* text;
+    std::string_view closing;
+    bool Large() const {
+        return opening.size() + prefix.size() + static_cast<size_t>(text->length) + closing.size() >=
+               static_cast<size_t>(RTFFile::kHandOverBytes);
+    }
+};
+
+std::string_view FirstCellPrefix(const RowRecord& row) {
+    constexpr std::string_view kLoose = "\\intbl ";
+    constexpr std::string_view kKept = "\\keepn\\intbl ";
+    return (row.lastLine || row.looseCells) ? kLoose : kKept;
+}
+
+// A cell line's openings by boldness and alignment (left, centre, right),
+// and its closings: plain, grouped, bold.
+constexpr std::string_view kCellOpenings[2][3] = {{"", "{\\qc ", "{\\qr "}, {"{\\b ", "{\\b \\qc ", "{\\b \\qr "}};
+constexpr std::string_view kCellClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell}"};
+
+[[gnu::always_inline]] inline CellLine CellLineOf(const RowRecord& row, const CellRecord& cell, bool first,
+                                                  RowWriterContext& out) {
+    const bool merged = cell.merged;
+    TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
+    if (merged) text = " ";
+    const bool bold = !merged && (row.headerRow || cell.headerColumn);
+    const int alignment = merged ? 0 : cell.alignment;
+    const int aligned = alignment == kAlignmentCentre ? 1 : alignment == kAlignmentRight ? 2 : 0;
+    const std::string_view opening = kCellOpenings[bold ? 1 : 0][aligned];
+    const std::string_view closing = kCellClosings[bold ? 2 : aligned != 0 ? 1 : 0];
+    return {opening, first ? FirstCellPrefix(row) : std::string_view(), &text, closing};
+}
+
+// One "\cell" line per written cell (see CellLine); merged trailing cells
+// are one.
 void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable) {
         for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out, lines);
         return;
     }
     TextString& line = out.scratch.rtfCellLine;
-    const char* firstPrefix = (row.lastLine || row.looseCells) ? "\\intbl " : "\\keepn\\intbl ";
     bool first = true;
     for (const CellRecord& cell : row.cells) {
-        const bool merged = cell.merged;
-        // The merged cells hold a blank; a written cell's text is as its
-        // tags left it.  The first cell's text opens with the prefix.
-        TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
-        if (merged) text = " ";
-        const std::string_view prefix = first ? std::string_view(firstPrefix) : std::string_view();
+        const CellLine pieces = CellLineOf(row, cell, first, out);
         first = false;
-        const bool bold = !merged && (row.headerRow || cell.headerColumn);
-        const int alignment = merged ? 0 : cell.alignment;
-        const bool aligned = alignment == kAlignmentCentre || alignment == kAlignmentRight;
-        const bool grouped = bold || aligned;
-        const std::string_view opening = bold ? (alignment == kAlignmentCentre  ? "{\\b \\qc "
-                                                 : alignment == kAlignmentRight ? "{\\b \\qr "
-                                                                                : "{\\b ")
-                                         : alignment == kAlignmentCentre ? "{\\qc "
-                                         : alignment == kAlignmentRight  ? "{\\qr "
-                                                                         : "";
-        const std::string_view closing = bold ? "\\b0 \\cell}" : grouped ? "\\cell}" : "\\cell";
-        const size_t length = opening.size() + prefix.size() + static_cast<size_t>(text.length) + closing.size();
-        if (length < static_cast<size_t>(RTFFile::kHandOverBytes)) {
+        TextString& text = *pieces.text;
+        if (!pieces.Large()) {
             // A short line: its pieces go to the row's lines as they are.
             lines.NoteCellText(text);
-            lines.Write({opening, prefix, text.view(), closing}, 2);
+            lines.Write({pieces.opening, pieces.prefix, text.view(), pieces.closing}, 2);
             continue;
         }
         lines.NotPlain();
         // A large cell (a whole block) is handed over; the cell's own text
         // ends the line when no group opens it.
-        if (!prefix.empty()) text.Insert(0, firstPrefix);
-        if (!grouped) {
+        const std::string_view opening = pieces.opening;
+        const std::string_view closing = pieces.closing;
+        if (!pieces.prefix.empty()) text.Insert(0, pieces.prefix.data());  // a literal: NUL-ended
+        if (opening.empty()) {
             Add(text, closing);
             lines.WriteCell(text);
         } else {
@@ -370,8 +437,122 @@ RTFFontOverride TableFontOverride(const FC* policies) {
 
 }  // namespace row_writing
 
+namespace {
+
+constexpr std::string_view kRowEnd = "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }";
+
+// PutGatheredRow for a row of one short cell whose text holds no NUL byte:
+// the row's fixed text, the lines before the cell's text and the end of
+// its line with the row's last line after it, is kept with what it was
+// made of, so that the row is its three pieces copied.  False, and nothing
+// written, for any other row.
+bool PutOneCellRow(const RowRecord& row, RowWriterContext& out, RowLines& lines, std::string_view definition,
+                   const ParagraphLine& paragraph) {
+    const CellLine pieces = CellLineOf(row, row.cells.front(), true, out);
+    const TextString& text = *pieces.text;
+    if (pieces.Large()) return false;
+    if (RowLines::HoldsFormByte(text)) {
+        // The line may be one the tidy pass rewrites; a NUL byte would end
+        // it as WriteText reads it.
+        if (RowLines::WrittenPart(text.view()) < static_cast<size_t>(text.length)) return false;
+        lines.NotPlain();
+    }
+    TableWriterScratch& scratch = out.scratch;
+    const std::array<const void*, 4> leadKey = {paragraph.keep.data(), paragraph.start.data(), pieces.opening.data(),
+                                                pieces.prefix.data()};
+    if (scratch.rtfRowLead.IsEmpty() || leadKey != scratch.rtfRowLeadKey ||
+        scratch.rtfRowLeadMade != scratch.rtfFormsMade) {
+        TextString& lead = scratch.rtfRowLead;
+        lead.MakeEmpty();
+        for (const std::string_view piece :
+             {definition, paragraph.keep, paragraph.start, std::string_view("{\n"), pieces.opening, pieces.prefix})
+            Add(lead, piece);
+        scratch.rtfRowLeadKey = leadKey;
+        scratch.rtfRowLeadMade = scratch.rtfFormsMade;
+    }
+    if (scratch.rtfRowTail.IsEmpty() || pieces.closing.data() != scratch.rtfRowTailKey) {
+        TextString& tail = scratch.rtfRowTail;
+        tail.MakeEmpty();
+        for (const std::string_view piece :
+             {pieces.closing, std::string_view("\n"), kRowEnd, std::string_view("\n")})
+            Add(tail, piece);
+        scratch.rtfRowTailKey = pieces.closing.data();
+    }
+    const TextString& lead = scratch.rtfRowLead;
+    const TextString& tail = scratch.rtfRowTail;
+    char* at = lines.PutSpace(static_cast<size_t>(lead.length) + static_cast<size_t>(text.length) +
+                              static_cast<size_t>(tail.length));
+    std::memcpy(at, lead.buffer, static_cast<size_t>(lead.length));
+    at += lead.length;
+    std::memcpy(at, text.buffer, static_cast<size_t>(text.length));
+    at += text.length;
+    std::memcpy(at, tail.buffer, static_cast<size_t>(tail.length));
+    lines.EndPut(at + tail.length);
+    return true;
+}
+
+// A row that is not a user table's, whose lines are gathered and whose
+// cells are all short: its lines are put together in the gathered buffer
+// at once, their room taken with one call, each piece copied once.  False,
+// and nothing written, for any other row.
+bool PutGatheredRow(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
+    if (row.userTable || !lines.Gathering()) return false;
+    auto put = [](char* at, std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        return at + piece.size();
+    };
+    const std::string_view definition = KeptRowDefinition(row, out);
+    const ParagraphLine paragraph = RowParagraphLine(row, out, lines.Rtf());
+    if (row.cells.size() == 1 && PutOneCellRow(row, out, lines, definition, paragraph)) return true;
+    size_t bytes = definition.size() + paragraph.keep.size() + paragraph.start.size() + 2 + kRowEnd.size() + 1;
+    bool first = true;
+    for (const CellRecord& cell : row.cells) {
+        const CellLine pieces = CellLineOf(row, cell, first, out);
+        first = false;
+        if (pieces.Large()) return false;
+        bytes += pieces.opening.size() + pieces.prefix.size() + static_cast<size_t>(pieces.text->length) +
+                 pieces.closing.size() + 1;
+    }
+    char* at = lines.PutSpace(bytes);
+    at = put(at, definition);
+    at = put(at, paragraph.keep);
+    at = put(at, paragraph.start);
+    *at++ = '{';
+    *at++ = '\n';
+    first = true;
+    for (const CellRecord& cell : row.cells) {
+        const CellLine pieces = CellLineOf(row, cell, first, out);
+        first = false;
+        const TextString& text = *pieces.text;
+        at = put(at, pieces.opening);
+        at = put(at, pieces.prefix);
+        if (RowLines::HoldsFormByte(text)) {
+            // The line may be one the tidy pass rewrites; a NUL byte ends it
+            // as WriteText reads it.
+            lines.NotPlain();
+            const size_t kept = RowLines::WrittenPart(text.view());
+            at = put(at, text.view().substr(0, kept));
+            if (kept == static_cast<size_t>(text.length)) at = put(at, pieces.closing);
+        } else {
+            at = put(at, text.view());
+            at = put(at, pieces.closing);
+        }
+        *at++ = '\n';
+    }
+    at = put(at, kRowEnd);
+    *at++ = '\n';
+    lines.EndPut(at);
+    return true;
+}
+
+}  // namespace
+
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     RowLines lines(out);
+    if (PutGatheredRow(row, out, lines)) {
+        lines.HandOver();
+        return;
+    }
     if (row.userTable) {
         lines.NotPlain();
         lines.Write("");
@@ -379,7 +560,7 @@ void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     WriteRtfRowDefinition(row, out, lines);
     WriteRtfRowParagraph(row, out, lines);
     WriteRtfCells(row, out, lines);
-    lines.Write("}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }");
+    lines.Write({kRowEnd});
     lines.HandOver();
 }
 

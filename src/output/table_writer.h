@@ -5,6 +5,7 @@
 // ends, the end; the writer reads nothing else of the engine.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -20,11 +21,31 @@ class HTMLFile;
 class OutputDocument;
 struct TidyBuffer;  // output/html_tidy.h
 
+namespace row_writing {
+
+// The start tag of the plain cells of a row up to its ">", kept from cell
+// to cell and from row to row: a table's cells mostly share their
+// alignments, and the tag is put together again only for a cell whose
+// alignments differ from those it was made for (and for each cell of a
+// row whose kind or minimising differs from the row's it was made in).
+struct PlainStartTag {
+    int alignment = -1;  // the alignments it was made for (-1: none yet)
+    int vAlign = -1;
+    bool onlySpacing = false;
+    bool header = false;  // the kind of row and the minimising it was made in
+    bool minimise = false;
+    size_t size = 0;
+    char bytes[4 * 16 + 16] = {};  // four short pieces and the ">", each copied as sixteen bytes
+};
+
+}  // namespace row_writing
+
 // The scratch texts of a table writer: refilled for every row or cell, they
 // keep their room from one use to the next.  Each serves the one function
 // named beside it.
 struct TableWriterScratch {
     TextString plainCellMarkup;  // WritePlainCell
+    row_writing::PlainStartTag plainStartTag;  // WriteHtmlRow
     TextString cellLinePiece;  // WriteCellLines (a line of a cell of several)
     TextString rowTag;  // WriteHtmlRowStart
     TextString cellText;  // WriteHtmlRow
@@ -34,7 +55,6 @@ struct TableWriterScratch {
     // WriteHtmlCell (made on first use): the cell's text as the tidy passes
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
-    TextString rtfBorders;  // WriteRtfRowDefinition
     // WriteRtfRowDefinition: the lines of the last definition put together,
     // and what it was made of (its key).
     TextString rtfDefinition;
@@ -48,6 +68,17 @@ struct TableWriterScratch {
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
     TextString rtfClosing;  // WriteRtfCells
+    // WriteRtfRow, a row of one cell: its fixed text before the cell's text
+    // (the definition, the paragraph line, the cell line's opening) and
+    // after it (the end of the cell's line, the row's last line), and what
+    // they were made of: the pieces (found by their places) and the count
+    // of definitions and paragraph starts put together until then.
+    TextString rtfRowLead;
+    std::array<const void*, 4> rtfRowLeadKey{};
+    long rtfRowLeadMade = 0;
+    TextString rtfRowTail;
+    const void* rtfRowTailKey = nullptr;
+    long rtfFormsMade = 0;  // definitions and paragraph starts put together
 
     TableWriterScratch();
     ~TableWriterScratch();

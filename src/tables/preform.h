@@ -286,6 +286,9 @@ public:
                                   const ConversionSettings& conversion);
     // SplitLineIntoCellsByColumns with the cut settings read beforehand.
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert, const CutSettings& settings);
+    // The same for output, with the conversion settings read beforehand too.
+    bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
+                                     const ConversionSettings& conversion);
     // How the cut of line `lineIndex` of a block of two columns
     // (CutLineAtColumns) leaves its cells, read from the first boundary and
     // the bytes after it: the first cell runs on over the boundary

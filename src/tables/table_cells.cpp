@@ -738,22 +738,25 @@ void ConvertCellText(PreForm& engine, TextString& text, int lineCount, Convert& 
     }
 }
 
-// Converts the text of each cell of a row for output.
-void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& line) {
+// Converts the text of each cell of a row for output, with `conversion`
+// (else the settings read now).
+void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& line,
+                         const PreForm::ConversionSettings* conversion = nullptr) {
     const SourcePosition linePosition = engine.lines.PositionOf(line);
-    WithCellConversion(engine, ReadConversion(engine), line, linePosition, [&](auto& convert) {
-        // Padding cells without text all become what an empty cell becomes;
-        // any other padding is converted cell by cell.
-        TableCellRow::Padding& padding = row->PaddingCells();
-        if (!padding.text.IsEmpty() || padding.fields.lineCount > 1) row->FillIn();
-        const int real = row->PaddingStart();
-        for (int c = 0; c < real; ++c) {
-            TableCell& cell = *row->CellAt(c);
-            ConvertCellText(engine, cell.text, cell.lineCount, convert);
-        }
-        if (real < row->Count() && *engine.Writer().EmptyCellText())
-            padding.text.Assign(engine.Writer().EmptyCellText());
-    });
+    WithCellConversion(engine, conversion ? *conversion : ReadConversion(engine), line, linePosition,
+                       [&](auto& convert) {
+                           // Padding cells without text all become what an empty cell becomes;
+                           // any other padding is converted cell by cell.
+                           TableCellRow::Padding& padding = row->PaddingCells();
+                           if (!padding.text.IsEmpty() || padding.fields.lineCount > 1) row->FillIn();
+                           const int real = row->PaddingStart();
+                           for (int c = 0; c < real; ++c) {
+                               TableCell& cell = *row->CellAt(c);
+                               ConvertCellText(engine, cell.text, cell.lineCount, convert);
+                           }
+                           if (real < row->Count() && *engine.Writer().EmptyCellText())
+                               padding.text.Assign(engine.Writer().EmptyCellText());
+                       });
 }
 
 // ---------------------------------------------------------------------------
@@ -1081,6 +1084,22 @@ TableCellRow::Padding& TableCellRow::PadFrom(int first, const TableCellFields& f
     return like;
 }
 
+TableCell& TableCellRow::PadOnlyCell(const TableCellFields& fields) {
+    Padding& like = *padding;
+    like.fields = fields;
+    like.text.MakeEmpty();
+    like.numbered = false;
+    like.columns = nullptr;
+    like.typicalAlignment = false;
+    like.defaultVAlignment = false;
+    // The padding as it now stands filled in: the fields, no text, nothing
+    // taken from the cell's index or column.
+    TableCell& cell = *cells.front();
+    SetCell(cell, fields);
+    paddingStart = 1;
+    return cell;
+}
+
 void TableCellRow::ReleasePaddingTexts() {
     for (int c = paddingStart; c < Count(); ++c) GiveBackLargeRoom(cells[static_cast<size_t>(c)]->text);
 }
@@ -1122,40 +1141,6 @@ bool PreForm::SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert
 // alignment.
 bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert) {
     return SplitLineIntoCellsByColumns(row, lineIndex, noConvert, ReadCutSettings());
-}
-
-bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert,
-                                          const CutSettings& settings) {
-    if (!row) return false;
-    PrepareRow(*this, row, lineIndex);
-    std::vector<CellCut>& cuts = scratchBuffers.cuts;
-    if (!CutLineAtColumns(lineIndex, noConvert, &cuts, 0, settings)) return false;
-    row->FillIn();  // the cuts run over every column
-    const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
-    const LineText layout = line.Layout();
-    for (const CellCut& cut : cuts) {
-        TableCell* cell = row->CellAt(cut.column);  // the row holds a cell per column
-        cell->column = cut.column;
-        cell->span = cut.span;
-        cell->alignment = cut.alignment;
-        line.PutLayoutPiece(cell->text, cut.first, cut.length);
-        for (int k = cut.column + 1; k < cut.column + cut.span; ++k) {
-            TableCell* covered = row->CellAt(k);
-            covered->column = k;
-            covered->alignment = covered->GuessAlignment(this, k, 0, covered->text, noConvert);
-        }
-    }
-    // Text beyond the columns the detection stopped at stands in the last
-    // cell; its tabs are shown as blanks.
-    const bool joined = columns.Cut().joinedFrom >= 0 && line.length > columns.Cut().joinedFrom && !cuts.empty();
-    if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
-
-    if (!noConvert) {
-        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
-            ReportUnbalancedEnd(*this, *settings.close);
-        ConvertRowForOutput(*this, row, line);
-    }
-    return joined;
 }
 
 namespace {
@@ -1412,7 +1397,105 @@ namespace {
     return CutAllCells(engine, line, n, force, cuts, cellLimit, settings);
 }
 
+// Whether line `lineIndex` of the engine is cut into `row` by
+// SplitLineIntoOnlyCell: a line of ASCII text of a block of one column.
+bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineIndex) {
+    return engine.columns.Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
+           lineIndex < static_cast<int>(engine.lines.size()) && !engine.lines[static_cast<size_t>(lineIndex)]->wide;
+}
+
+// SplitLineIntoCellsByColumns for a line of ASCII text of a block of one
+// column, cut into a row of one cell (CutIntoOnlyCell): the row is
+// prepared as PrepareRow prepares it, the line cut as CutOnlyCellOfLine
+// cuts it, and its one cell filled in, given its text and converted (with
+// `conversion`, else the settings read now) without the loops over the
+// cuts and the cells.
+bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, int noConvert,
+                           const PreForm::CutSettings& settings, const PreForm::ConversionSettings* conversion) {
+    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    TableCellFields fresh;
+    fresh.position = engine.lines.Position(static_cast<size_t>(lineIndex));
+    fresh.font = engine.LineFont(lineIndex);
+    TableCell& cell = row.PadOnlyCell(fresh);
+    const LineText layout = line.Layout();
+    CellCut cut;
+    CutOnlyCellOfLine(engine, layout, noConvert, settings, cut);
+    cell.column = 0;
+    cell.span = 1;
+    cell.alignment = cut.alignment;
+    line.PutLayoutPiece(cell.text, cut.first, cut.length);
+    // Text beyond the columns the detection stopped at stands in the cell;
+    // its tabs are shown as blanks.
+    const bool joined = engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom;
+    if (joined) cell.text.ReplaceChar(0, '\t', ' ', 0);
+    if (!noConvert) {
+        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
+            ReportUnbalancedEnd(engine, *settings.close);
+        // The line's position was just found (BlockLines::PositionOf would
+        // give it again).
+        WithCellConversion(engine, conversion ? *conversion : ReadConversion(engine), line, fresh.position,
+                           [&](auto& convert) { ConvertCellText(engine, cell.text, cell.lineCount, convert); });
+    }
+    return joined;
+}
+
 }  // namespace
+
+namespace {
+// SplitLineIntoCellsByColumns for a line of any other row: the line cut
+// into the row by its cuts, converted with `conversion` (else the settings
+// read now).
+[[gnu::always_inline]] inline bool SplitLineByCuts(PreForm& engine, TableCellRow* row, int lineIndex, int noConvert,
+                                                   const PreForm::CutSettings& settings,
+                                                   const PreForm::ConversionSettings* conversion) {
+    PrepareRow(engine, row, lineIndex);
+    std::vector<CellCut>& cuts = engine.scratchBuffers.cuts;
+    if (!CutLine(engine, lineIndex, noConvert, &cuts, 0, settings)) return false;
+    row->FillIn();  // the cuts run over every column
+    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    const LineText layout = line.Layout();
+    for (const CellCut& cut : cuts) {
+        TableCell* cell = row->CellAt(cut.column);  // the row holds a cell per column
+        cell->column = cut.column;
+        cell->span = cut.span;
+        cell->alignment = cut.alignment;
+        line.PutLayoutPiece(cell->text, cut.first, cut.length);
+        for (int k = cut.column + 1; k < cut.column + cut.span; ++k) {
+            TableCell* covered = row->CellAt(k);
+            covered->column = k;
+            covered->alignment = covered->GuessAlignment(&engine, k, 0, covered->text, noConvert);
+        }
+    }
+    // Text beyond the columns the detection stopped at stands in the last
+    // cell; its tabs are shown as blanks.
+    const bool joined =
+        engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom && !cuts.empty();
+    if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
+
+    if (!noConvert) {
+        if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
+            ReportUnbalancedEnd(engine, *settings.close);
+        ConvertRowForOutput(engine, row, line, conversion);
+    }
+    return joined;
+}
+}  // namespace
+
+bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
+                                          const ConversionSettings& conversion) {
+    if (!row) return false;
+    if (CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, 0, settings, &conversion);
+    return SplitLineByCuts(*this, row, lineIndex, 0, settings, &conversion);
+}
+
+bool PreForm::SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert,
+                                          const CutSettings& settings) {
+    if (!row) return false;
+    if (CutIntoOnlyCell(*this, *row, lineIndex))
+        return SplitLineIntoOnlyCell(*this, *row, lineIndex, noConvert, settings, nullptr);
+    return SplitLineByCuts(*this, row, lineIndex, noConvert, settings, nullptr);
+}
 
 bool PreForm::SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int column, const CutSettings& settings,
                                        const ConversionSettings& conversion) {

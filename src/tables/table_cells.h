@@ -189,6 +189,9 @@ public:
     // (the padding cells before it are filled in first); the record is
     // returned for the rest of what they hold.
     Padding& PadFrom(int first, const TableCellFields& fields);
+    // PadFrom(0, fields) for a row of one cell, that cell then filled in
+    // (as CellAt(0) fills it in) and returned.
+    TableCell& PadOnlyCell(const TableCellFields& fields);
     // Gives back the room of the padding cells' large texts (a cut of a long
     // line leaves it there): a padding cell's text is made again when it
     // is filled in.

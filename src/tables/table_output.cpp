@@ -143,10 +143,26 @@ public:
             const unsigned ends = 1u | (1u << (text.length - 1));
             return ((stops & own) | (blanks & ends)) == 0;
         }
+        if (vectors && text.length > byte_scan::kBlock) return HoldsLong(text.view());
         return IsPlainUntaggedCellText(text.view(), start, kinds);
     }
 
 private:
+    // Holds for a text longer than a block: sixteen bytes looked at in one
+    // compare, the bytes after the last whole block one by one.
+    [[gnu::noinline]] bool HoldsLong(std::string_view text) const {
+        if (IsBlankOrTab(text.front()) || IsBlankOrTab(text.back())) return false;
+        const char* const bytes = text.data();
+        size_t at = 0;
+        for (; at + byte_scan::kBlock <= text.size(); at += byte_scan::kBlock)
+            if ((byte_scan::SetMask(bytes + at, kTidyCellStops) | byte_scan::MatchMask(bytes + at, lower, upper)) !=
+                0)
+                return false;
+        for (; at < text.size(); ++at)
+            if (kinds[static_cast<unsigned char>(bytes[at])]) return false;
+        return true;
+    }
+
     const TextString& start;
     const unsigned char* kinds;
     bool vectors = false;  // there is a delimiter
@@ -191,6 +207,18 @@ constexpr size_t kTagSearchedFrom = 64;
     for (const char c : text)
         if (kinds[static_cast<unsigned char>(c)] & kMayStartTag) return true;
     return false;
+}
+
+// The same for a text of a cell: one of at most sixteen bytes in a buffer
+// of at least that many (most cells) is looked at in one vector compare.
+[[gnu::always_inline]] inline bool MayHoldTag(const TextString& text, const TextString& start,
+                                              const unsigned char* kinds) {
+    if (!start.IsEmpty() && text.length <= byte_scan::kBlock && text.capacity >= byte_scan::kBlock) {
+        const char first = start.buffer[0];
+        return (byte_scan::MatchMask(text.buffer, ToLowerAscii(first), ToUpperAscii(first)) &
+                byte_scan::FirstBits(static_cast<size_t>(text.length))) != 0;
+    }
+    return MayHoldTag(text.view(), start, kinds);
 }
 
 // A cell text that is no text of its own: nothing but blanks, or in HTML
@@ -852,8 +880,8 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
 
 // Marks the plain cells in `plainCells` and finds the empty cells that only
 // fill the columns after the last cell with text; gives their count.
-long MarkPlainCellsAndTail(const PreForm& table, bool html, const TextString& tagStart,
-                           std::vector<unsigned char>& plainCells, RowShape& shape) {
+[[gnu::always_inline]] inline long MarkPlainCellsAndTail(const PreForm& table, bool html, const TextString& tagStart,
+                                                         std::vector<unsigned char>& plainCells, RowShape& shape) {
     // Whether each cell is a plain cell whose text the HTML cell writer
     // leaves as it is (see IsPlainUntaggedCellText): such a cell holds no
     // tag, has text, and is written from its own text.
@@ -920,14 +948,13 @@ void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextSt
     TableCellRow& row = table.cellRow;
     TableCellRow::Padding& padding = row.PaddingCells();
     // Padding cells are placed as one, unless their text may hold a tag.
-    const bool taggedPadding = row.PaddingStart() < shape.count && MayHoldTag(padding.text.view(), tagStart, kinds);
+    const bool taggedPadding = row.PaddingStart() < shape.count && MayHoldTag(padding.text, tagStart, kinds);
     const int rest = WalkCellsBeforePadding(row, shape.count, taggedPadding, [&](int c) {
         TableCell* cell = row.CellAt(c);
         cell->isHeaderCell = shape.headerRow ? 1 : 0;
         cell->row = rowNumber;
         if (cell->column < 0) cell->column = c;
-        if (!shape.IsPlain(c) && MayHoldTag(cell->text.view(), tagStart, kinds))
-            table.ProcessWSTags(cell, &cell->text);
+        if (!shape.IsPlain(c) && MayHoldTag(cell->text, tagStart, kinds)) table.ProcessWSTags(cell, &cell->text);
     });
     if (rest < shape.count) {
         padding.fields.isHeaderCell = shape.headerRow ? 1 : 0;
@@ -1047,8 +1074,9 @@ bool MayBeRuleLine(char first) {
 // The HTML row: a data row's colour (the count of data rows starts again
 // at each header row), the row's vertical alignment, and per written cell
 // how it is written: plain cells as their start tag, text and end tag, a
-// rule line as a rule, the others through the HTML cell writer.
-void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
+// rule line as a rule, the others through the HTML cell writer.  Whether
+// some cell is not written as plain markup (FillHtmlCells has work).
+bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     FC* const policies = table.policies;
     const int count = shape.count;
     const TabConfig* config = ConfigOf(table);
@@ -1068,6 +1096,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
 
     row.cells.clear();
+    bool cellWriter = false;
     for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
@@ -1077,6 +1106,7 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         if (shape.IsMerged(c)) {
             record.merged = true;
             record.span = count - c;
+            cellWriter = true;
             break;
         }
         record.span = cell->span;
@@ -1104,9 +1134,13 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         record.vAlignment = vAlign;
         record.plainMarkup = plainText && !record.drawnRule && !laidOutTable && cell->gutterText.IsEmpty() &&
                              cell->stubText.IsEmpty() && (shape.headerRow || !record.headerColumn);
-        if (record.plainMarkup) record.width = FirstColumnShare(table, c + 1);
+        if (record.plainMarkup)
+            record.width = FirstColumnShare(table, c + 1);
+        else
+            cellWriter = true;
     }
     if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape.headerRow, row);
+    return cellWriter;
 }
 
 // A large cell text (IsLargeText) taken over as the text the RTF row is
@@ -1117,17 +1151,31 @@ void FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     text.ReserveAbout(int64_t{text.length} + kRtfCellLineExtra);
 }
 
+// A cell text shorter than this is written by the RTF row writer as it
+// stands (it changes only the texts of lines it hands over whole, far
+// longer).
+constexpr int kRtfTextWrittenAsItStands = 1 << 12;
+
 // Runs the tags of each written cell of the RTF row over a copy of its text
 // (an empty text as a blank), which the cell's record then points at.  A
 // large text (a long line's, whose buffer it may share) is taken over
 // rather than copied: nothing reads a cell's text once its row is written.
+// A short text that can hold no tag (most cells), which the tags would
+// leave as it is, is written from the cell itself.
 void RunRtfCellTags(PreForm& table, RowRecord& row) {
     std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
+    const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
+    const unsigned char* const kinds = CellByteKinds(table, tagStart);
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
+        if (cell->text.length > 0 && cell->text.length < kRtfTextWrittenAsItStands &&
+            !MayHoldTag(cell->text, tagStart, kinds)) {
+            record.text = &cell->text;
+            continue;
+        }
         TextString& text = texts[i];
         // Room for what the writer adds to the line, so that a large text
         // is not moved again to take it.
@@ -1183,6 +1231,59 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
     }
 }
 
+// The row record of a row the shared steps have shaped, filled for what
+// the writer reads and handed to its row writer.
+void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, bool byEdges) {
+    RowRecord& row = table.scratchBuffers.rowRecord;
+    FillRow(table, shape, row);
+    if (!table.document) return;
+    if (byEdges) {
+        FillRtfRow(table, shape, row);
+        RunRtfCellTags(table, row);
+    } else {
+        if (FillHtmlRow(table, shape, row)) FillHtmlCells(table, row);
+    }
+    if (table.rowWriter)
+        table.rowWriter(row, writer.RowContext());
+    else
+        writer.WriteRow(row);
+}
+
+// The shared steps for a row of one cell that is no padding cell (a block
+// of one column): what MeasureRowLines, MarkPlainCellsAndTail and
+// PlaceCellsAndReadWSTags find and do for it, without their walks over the
+// cells.  Such a cell is no filler when it has text, so the row has no
+// trailing empty cells; false, as MeasureRowLines gives, when it has none
+// (the row is not written).
+bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowShape& shape) {
+    TableCell& cell = *table.cellRow.CellAt(0);
+    // Most cell texts have no blanks around them, and one that is not six
+    // bytes long cannot be "&nbsp;" (IsNoText).
+    const TextString& text = cell.text;
+    const bool plainlyText = text.length > 0 && text.length != static_cast<int>(kEmptyCellText.size()) &&
+                             !IsBlankOrTab(text.buffer[0]) && !IsBlankOrTab(text.buffer[text.length - 1]);
+    if (!plainlyText && HasNoText(cell, html)) return false;
+    shape.highest = std::max(0, cell.lineCount);
+    shape.uniform = cell.lineCount == shape.highest;
+    const unsigned char* const kinds = CellByteKinds(table, tagStart);
+    const bool plain =
+        html && PlainCellsPossible(table) && IsPlainCell(cell, cell.text, PlainCellText(tagStart, kinds));
+    std::vector<unsigned char>& plainCells = table.scratchBuffers.plainCells;
+    plainCells.assign(1, plain ? 1 : 0);
+    shape.plainCells = &plainCells;
+    shape.tailStart = 1;
+    shape.mergeTail = MergesTrailingCells(table, 0);
+    shape.headerRow = shape.lineIndex < table.HeaderRowCount() + table.leadingBlankCount;
+    shape.winHelp = IsOn(table.policies, Pol::MakeWindowsHelpSource);
+    shape.lastLine = shape.lineIndex >= table.lineCount - 1;
+    cell.isHeaderCell = shape.headerRow ? 1 : 0;
+    cell.row =
+        shape.headerRow ? shape.lineIndex : shape.lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
+    if (cell.column < 0) cell.column = 0;
+    if (!plain && MayHoldTag(cell.text, tagStart, kinds)) table.ProcessWSTags(&cell, &cell.text);
+    return true;
+}
+
 }  // namespace
 
 // Writes one assembled row: the shared steps (which cells have text, which
@@ -1203,34 +1304,23 @@ void PreForm::OutputTableRow(int lineIndex) {
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
-    if (!MeasureRowLines(cellRow, markupCells, shape)) return;
-
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
-    std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
-    shape.plainCells = &plainCells;
-    const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
-    shape.mergeTail = MergesTrailingCells(*this, tailCells);
-
-    shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
-    shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
-    shape.lastLine = lineIndex >= lineCount - 1;
-
-    PlaceCellsAndReadWSTags(*this, shape, tagStart);
-
-    RowRecord& row = scratchBuffers.rowRecord;
-    FillRow(*this, shape, row);
-    if (!document) return;
-    if (byEdges) {
-        FillRtfRow(*this, shape, row);
-        RunRtfCellTags(*this, row);
+    if (count == 1 && cellRow.PaddingStart() == 1) {
+        if (!ShapeOneCellRow(*this, markupCells, tagStart, shape)) return;
     } else {
-        FillHtmlRow(*this, shape, row);
-        FillHtmlCells(*this, row);
+        if (!MeasureRowLines(cellRow, markupCells, shape)) return;
+        std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
+        shape.plainCells = &plainCells;
+        const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
+        shape.mergeTail = MergesTrailingCells(*this, tailCells);
+
+        shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
+        shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
+        shape.lastLine = lineIndex >= lineCount - 1;
+
+        PlaceCellsAndReadWSTags(*this, shape, tagStart);
     }
-    if (rowWriter)
-        rowWriter(row, writer.RowContext());
-    else
-        writer.WriteRow(row);
+    WriteShapedRow(*this, writer, shape, byEdges);
 }
 
 // ---------------------------------------------------------------------------

@@ -181,8 +181,13 @@ public:
     // The CHANGE_POLICY lines that stand before line `i` of the table (all
     // that are left for the table's line count or more, the lines below
     // the table: `below`).
-    void AddPolicyLinesBefore(size_t i, bool below = false) {
+    [[gnu::always_inline]] void AddPolicyLinesBefore(size_t i, bool below = false) {
         if (trial || table.policyLinesTaken == table.policyLines.size()) return;
+        AddPolicyLinesLeftBefore(i, below);
+    }
+
+    // AddPolicyLinesBefore while some are left (most tables have none).
+    [[gnu::noinline]] void AddPolicyLinesLeftBefore(size_t i, bool below) {
         const auto [first, end] = table.TakePolicyLinesBefore(i);
         for (size_t k = first; k < end; ++k) AddPolicyLine(k, below);
     }
@@ -323,8 +328,8 @@ public:
     // Any other line: one filled cell continues the row (but for a short
     // list, whose lines are rows), no filled cell ends it, more start a row
     // of their own.
-    void AddRowLine(int i) {
-        const PreForm::FilledCells cells = table.columns.FilledCellsOf(i);
+    // `cells`: the line's filled cells (ColumnStage::FilledCellsOf).
+    void AddRowLine(int i, const PreForm::FilledCells& cells) {
         const int filled = cells.count;
         const int column = cells.first;
         if (!table.isDelimited && !table.isShortList && filled == 1 && column >= 0 &&
@@ -505,7 +510,7 @@ void PreForm::ParseTable(int parseType) {
         const bool joined = continuesCell
                                 ? SplitFilledCellForOutput(&scratchRow, i, filled.first, cutSettings, conversion)
                             : isDelimited ? SplitLineIntoCellsByDelimiter(&scratchRow, i, 0)
-                                          : SplitLineIntoCellsByColumns(&scratchRow, i, 0, cutSettings);
+                                          : SplitLineIntoCellsByColumns(&scratchRow, i, cutSettings, conversion);
         if (joined && !trial && !joinReported) {
             ReportJoinedColumns(*this, line);
             joinReported = true;
@@ -529,7 +534,7 @@ void PreForm::ParseTable(int parseType) {
         else if (blankSeparatedRows)
             rows.AddBlankSeparatedLine(i);
         else
-            rows.AddRowLine(i);
+            rows.AddRowLine(i, filled);
         // The row being gathered holds copies of its lines' cells: the texts
         // of the lines gathered are read no more.
         if (releaseWrittenTexts && !trial && (i + 1) % kReleaseStep == 0)

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/context.h"
@@ -238,6 +239,37 @@ TEST_F(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
 
 // The row's tag carries a data row's colour and the row's vertical
 // alignment; minimised HTML has no indentation.
+// The start tag of plain cells is kept from row to row: rows of the other
+// kind, or written minimised otherwise, with cells of the same alignments,
+// come out as each written with a start tag of its own.
+TEST_F(HtmlRowWriterTest, PlainCellTagsKeptFromRowToRowFollowTheRowsKind) {
+    struct Step {
+        bool header;
+        bool minimise;
+        int cells;
+    };
+    const std::vector<Step> steps = {{false, false, 1}, {true, false, 1}, {false, false, 1}, {false, true, 1},
+                                     {true, true, 2},   {true, false, 2}, {false, false, 2}, {false, true, 1}};
+    for (int alignment : {1, 2, 3}) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "alignment " << alignment << " header " << step.header << " minimise "
+                                            << step.minimise << " cells " << step.cells);
+            set.SetInt(Pol::MinimiseHTMLFileSize, step.minimise ? 1 : 0);
+            RowRecord row;
+            row.headerRow = step.header;
+            for (int c = 0; c < step.cells; ++c) {
+                texts[static_cast<size_t>(c)] = "x";
+                row.cells.push_back(PlainCell(c, texts[static_cast<size_t>(c)], alignment, 0, 0, 1));
+            }
+            const std::vector<std::string> kept = Write(row);
+            const TableWriterScratch used = std::exchange(scratch, TableWriterScratch());
+            EXPECT_EQ(Write(row), kept);
+            scratch.plainStartTag = used.plainStartTag;
+        }
+    }
+    set.SetInt(Pol::MinimiseHTMLFileSize, 0);
+}
+
 TEST_F(HtmlRowWriterTest, TheRowTagCarriesColourAndAlignment) {
     texts[0] = "x";
     RowRecord row;

@@ -246,6 +246,79 @@ TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
     set.SetContext(nullptr);
 }
 
+// Rows of one cell are put in the gathered buffer with their fixed text
+// kept from row to row; a run of them, changing what that text is made of
+// from row to row (header rows, alignments, the block's last line, loose
+// rows, rule lines around, the offset and edge, texts with forms of the
+// tidy pass or a NUL byte), gives the lines written one by one.
+TEST_F(RtfRowWriterTest, RowsOfOneCellGiveTheLinesWrittenOneByOne) {
+    Context context;
+    set.SetContext(&context);
+    context.documentState.rtfOutput = 1;
+    std::mt19937 random(58);
+    const std::string texts[] = {"w", "two words", "x\\line", "y\\par", std::string("a\0b", 3), "", "{\\b w\\b0}"};
+    std::vector<RowRecord> rows(300);
+    std::vector<TextString> cellTexts(rows.size());
+    std::vector<std::string> made(rows.size());
+    // Each row as the one before, mostly, or with one thing changed.
+    RowRecord like;
+    like.rtfOffset = -108;
+    CellRecord likeCell;
+    likeCell.rightEdge = 1608;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        switch (random() % 24) {
+            case 0: like.headerRow = !like.headerRow; break;
+            case 1: like.lastLine = !like.lastLine; break;
+            case 2: like.onlyLine = !like.onlyLine; break;
+            case 3: like.loose = !like.loose; break;
+            case 4: like.looseCells = !like.looseCells; break;
+            case 5: like.ruleAbove = !like.ruleAbove; break;
+            case 6: like.ruleBelow = !like.ruleBelow; break;
+            case 7: like.rtfOffset = like.rtfOffset == 0 ? -108 : 0; break;
+            case 8: likeCell.rightEdge = likeCell.rightEdge == 1608 ? 3000 : 1608; break;
+            case 9: likeCell.alignment = 1 + static_cast<int>(random() % 3); break;
+            case 10: likeCell.headerColumn = !likeCell.headerColumn; break;
+            default: break;
+        }
+        rows[r] = like;
+        made[r] = random() % 4 == 0 ? texts[random() % std::size(texts)] : "word";
+        CellRecord cell = likeCell;
+        cell.text = &cellTexts[r];
+        rows[r].cells.push_back(cell);
+    }
+    auto fill = [&] {
+        for (size_t r = 0; r < rows.size(); ++r)
+            cellTexts[r].AssignChars(made[r].data(), static_cast<int>(made[r].size()));
+    };
+    // The file sets the styles the paragraph lines are read from.
+    StringList written;
+    {
+        RTFFile file(set);
+        fill();
+        std::vector<std::string> oneByOne;
+        for (const RowRecord& row : rows) {
+            // Each line as the file's flush tidies it on its own.
+            for (const std::string& line : Write(row)) {
+                TextString tidied((line + "\n").c_str());
+                RTF_TidyBuffer(&set, tidied);
+                oneByOne.push_back(tidied.str().substr(0, static_cast<size_t>(tidied.length) - 1));
+            }
+        }
+        fill();
+        TableWriterScratch fileScratch;
+        file.outputList = &written;
+        file.OpenForWrite("", 0, 0);
+        file.fileStarted = 1;
+        RowWriterContext out{&set, &file, fileScratch};
+        for (const RowRecord& row : rows) WriteRtfRow(row, out);
+        file.FlushBuffer(&set, &file, 1);
+        ASSERT_EQ(written.count, static_cast<int>(oneByOne.size()));
+        for (size_t i = 0; i < oneByOne.size(); ++i)
+            ASSERT_EQ(std::string(written.TextAt(static_cast<int>(i))), oneByOne[i]) << i;
+    }
+    set.SetContext(nullptr);
+}
+
 // Rows whose cells hold no form of the tidy pass reach the RTF file as
 // plain lines, which its flush does not search; a cell that brings a form in
 // ("\line" or "\par" before the "\cell", blanks or braces at a line end)

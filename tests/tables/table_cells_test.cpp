@@ -537,6 +537,62 @@ TEST_F(TableCellsTest, TheCellOfABlockOfOneColumnIsCutAsAFirstCell) {
     }
 }
 
+// A line of a block of one column is cut into a row that already holds its
+// one cell without the walks over cuts and cells; a row made for the line
+// takes them.  Both must leave the same cell and padding, give the same
+// answer and report the same, converted for output or not, in HTML and in
+// RTF: words, escapes, tags, an unbalanced end delimiter, borders, blanks
+// and tabs around, an empty line, text past the columns (its tabs shown as
+// blanks), a wide line.
+TEST_F(TableCellsTest, TheOneCellOfALineIsCutAsARowOfItsOwnIsCut) {
+    const std::vector<const char*> lines = {
+        "word",    "two words", "a & b <c>", "x [[B]]y[[/B]] z", "a]] b", "|abc|", "  padded  ",
+        "\tab\t",  "",          "   ",       "{a} b\\c",         "12.5",  "-----", "\xC3\xA9t\xC3\xA9",
+        "1.2.3 x", "a\tb\tc d"};
+    for (const bool rtf : {false, true}) {
+        Context rtfContext(1, 1);
+        FC rtfSet;
+        rtfSet.SetContext(&rtfContext);
+        PreForm engine(nullptr, rtf ? &rtfSet : &set, nullptr);
+        for (const char* line : lines) Add(engine, line);
+        Columns(engine, {}, {{2}});
+        engine.columns.StopAt({1, 6});
+        engine.SplitLineIntoCellsByColumns(&engine.scratchRow, 0, 1);  // made for its first line
+        for (int noConvert : {0, 1}) {
+            for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+                SCOPED_TRACE(testing::Message() << '"' << lines[static_cast<size_t>(i)] << "\" rtf " << rtf
+                                                << " no conversion " << noConvert);
+                engine.messageText.MakeEmpty();
+                TableCellRow made;
+                const bool madeJoined = engine.SplitLineIntoCellsByColumns(&made, i, noConvert);
+                const std::string madeMessages = engine.messageText.str();
+                engine.messageText.MakeEmpty();
+                ASSERT_EQ(engine.scratchRow.Count(), 1);
+                EXPECT_EQ(engine.SplitLineIntoCellsByColumns(&engine.scratchRow, i, noConvert), madeJoined);
+                EXPECT_EQ(engine.messageText.str(), madeMessages);
+                const TableCellRow& kept = engine.scratchRow;
+                ASSERT_EQ(made.Count(), 1);
+                EXPECT_EQ(kept.PaddingStart(), made.PaddingStart());
+                EXPECT_EQ(kept.PaddingCells().text.str(), made.PaddingCells().text.str());
+                EXPECT_EQ(kept.PaddingCells().numbered, made.PaddingCells().numbered);
+                const TableCell& a = *kept.GetAt(0);
+                const TableCell& b = *made.GetAt(0);
+                EXPECT_EQ(a.text.str(), b.text.str());
+                EXPECT_EQ(a.column, b.column);
+                EXPECT_EQ(a.span, b.span);
+                EXPECT_EQ(a.alignment, b.alignment);
+                EXPECT_EQ(a.vAlignment, b.vAlignment);
+                EXPECT_EQ(a.lineCount, b.lineCount);
+                EXPECT_EQ(a.row, b.row);
+                EXPECT_EQ(a.font, b.font);
+                EXPECT_EQ(a.position.unit, b.position.unit);
+                EXPECT_EQ(a.position.line, b.position.line);
+                EXPECT_EQ(kept.PaddingCells().fields.position.line, made.PaddingCells().fields.position.line);
+            }
+        }
+    }
+}
+
 // The merging of two columns may read the cut of a line from its first
 // boundary alone.  Where it claims to know the cut, the cut must agree: the
 // first cell runs on over the boundary, or the second is empty or filled;

@@ -484,6 +484,97 @@ TEST_F(TableOutputTest, EmptyRowsAreNotWritten) {
     EXPECT_TRUE(document.entries.empty());
 }
 
+// A row of one cell that is no padding cell is shaped on a road of its own;
+// it must come out as the same row with its cell still padding, which the
+// walks over the cells shape: the lines written (HTML, minimised or not,
+// with coloured rows or a configured alignment, and RTF) and what the cell
+// is then told (header cell, row, column, a WS tag's alignment).  Texts:
+// plain words, escapes, tags, empty cells, blanks around, rule lines and a
+// rule tag, several lines, long texts, "&nbsp;" and six bytes that are not.
+TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
+    InstallTagExecutors(context);
+    const std::string longWords(150, 'w');
+    const std::vector<const char*> texts = {"word",
+                                            "two words",
+                                            "a &amp; b &lt;c&gt;",
+                                            "[[B]]bold[[/B]] text",
+                                            "[[WS]]centred[[WS]]",
+                                            "",
+                                            "   ",
+                                            "&nbsp;",
+                                            " &nbsp; ",
+                                            "abcdef",
+                                            " padded ",
+                                            "tab\t",
+                                            "-----",
+                                            "|----|",
+                                            "<HR>",
+                                            "a<BR>b",
+                                            "sixteen bytes ok",
+                                            "seventeen bytes!!",
+                                            longWords.c_str(),
+                                            "x\\y {z}"};
+    struct Variant {
+        const char* what;
+        bool rtf = false;
+        bool headerRow = false;
+        bool headerColumn = false;
+        int alignment = 1;
+        int lineCount = 1;
+        bool minimise = false;
+        bool colours = false;
+        int cellAlignment = 0;
+    };
+    const std::vector<Variant> variants = {
+        {"a data row"},
+        {"a header row", false, true},
+        {"a header column", false, false, true},
+        {"centred", false, false, false, 2},
+        {"right aligned in a header row", false, true, false, 3},
+        {"two lines", false, false, false, 1, 2},
+        {"minimised", false, false, false, 1, 1, true},
+        {"coloured rows", false, false, false, 1, 1, false, true},
+        {"the configuration's alignment", false, false, false, 1, 1, false, false, 3},
+        {"RTF", true},
+        {"RTF, a header row", true, true},
+        {"RTF, right aligned", true, false, false, 3},
+        {"RTF, two lines", true, false, false, 1, 2},
+    };
+    for (const Variant& v : variants) {
+        set.SetInt(Pol::MinimiseHTMLFileSize, v.minimise ? 1 : 0);
+        config->SetInt(TabPol::ColourDataRows, v.colours ? 1 : 0);
+        config->SetInt(TabPol::CellAlignment, v.cellAlignment);
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(v.what) + ": \"" + text + "\"");
+            // The row's lines and what its cell is told.
+            auto write = [&](bool padded) {
+                auto engine = Engine(5, 1);
+                engine->columns.SetRtfWidth(0, 1000);
+                engine->UseOutput(v.rtf ? kOutputRTF : kOutputHTML, &document);
+                SetHeaderRows(*engine, v.headerRow ? 1 : 0);
+                engine->headerColumnCount = v.headerColumn ? 1 : 0;
+                TableCellFields fields;
+                fields.lineCount = v.lineCount;
+                fields.alignment = v.alignment;
+                engine->cellRow.PadFrom(0, fields).text = text;
+                if (!padded) engine->cellRow.GetAt(0);  // filled in: no padding cell
+                EXPECT_EQ(engine->cellRow.PaddingStart(), padded ? 0 : 1);
+                document.Clear();
+                engine->OutputTableRow(v.headerRow ? 0 : 2);
+                std::vector<std::string> written = document.Texts();
+                const TableCell& cell = *engine->cellRow.GetAt(0);
+                written.push_back("cell " + std::to_string(cell.isHeaderCell) + " " + std::to_string(cell.row) +
+                                  " " + std::to_string(cell.column) + " " + std::to_string(cell.quadAlignment));
+                return written;
+            };
+            EXPECT_EQ(write(false), write(true));
+        }
+    }
+    set.SetInt(Pol::MinimiseHTMLFileSize, 0);
+    config->SetInt(TabPol::ColourDataRows, 0);
+    config->SetInt(TabPol::CellAlignment, 0);
+}
+
 TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     config->SetInt(TabPol::ColourDataRows, 1);
     config->SetText(TabPol::OddRowColour, "#F0F0F0");

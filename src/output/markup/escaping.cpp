@@ -250,10 +250,17 @@ namespace {
 }  // namespace
 
 void RTF_EscapeText(FC* /*policies*/, TextString& text) {
+    // A text of at most sixteen bytes (a table cell's, mostly) is looked at
+    // in one block read from its buffer, which holds two bytes more than
+    // its room (see TextString).
+    const auto n = static_cast<size_t>(text.length);
+    if (n <= static_cast<size_t>(byte_scan::kBlock) && text.capacity + 2 >= byte_scan::kBlock &&
+        (byte_scan::MatchMask(text.buffer, '\\', '{', '}') & byte_scan::FirstBits(n)) == 0)
+        return;
     // The first byte to escape is looked for sixteen bytes at a time (a
     // line of a wide table is long); the text before it stays as it is.
-    const size_t first = byte_scan::FindFirstOf(text.buffer, static_cast<size_t>(text.length), '\\', '{', '}');
-    if (first < static_cast<size_t>(text.length)) RTF_EscapeTextFrom(text, first);
+    const size_t first = byte_scan::FindFirstOf(text.buffer, n, '\\', '{', '}');
+    if (first < n) RTF_EscapeTextFrom(text, first);
 }
 
 namespace {

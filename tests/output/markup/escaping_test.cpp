@@ -247,6 +247,27 @@ TEST(RTFEscapeText, EscapesBackslashesAndBraces) {
     }
 }
 
+// Short texts are looked at in one block read from their buffer: a byte to
+// escape at any place of a text of up to seventeen bytes is escaped, and
+// braces left in the buffer after the text (a shorter text in a reused
+// buffer) are not looked at.
+TEST(RTFEscapeText, ShortTextsInReusedBuffersAreEscapedWhereTheyHoldABrace) {
+    for (size_t length = 1; length <= 17; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            std::string in(length, 'w');
+            std::string out = in;
+            if (at < length) {
+                in[at] = '{';
+                out = in.substr(0, at) + "\\'7b" + in.substr(at + 1);
+            }
+            TextString text(std::string(40, '}').c_str());  // the buffer's bytes after the text are braces
+            text.AssignChars(in.data(), static_cast<int>(in.size()));
+            RTF_EscapeText(nullptr, text);
+            EXPECT_EQ(text.str(), out) << length << " " << at;
+        }
+    }
+}
+
 // Escaping RTF once: raw braces and stray backslashes of a policy's text are
 // escaped, text escaped already (a directive's) is left as it was, and what
 // comes out never changes the nesting of the document's groups.
