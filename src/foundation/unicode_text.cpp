@@ -322,7 +322,8 @@ template <bool c1>
 bool HasControl(const char* text, size_t n) {
     constexpr size_t kBlocks = 4;
     const auto c1In = [text, n](size_t at) {
-        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + at); candidates != 0; candidates &= candidates - 1)
+        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + at); candidates != 0;
+             candidates &= candidates - 1)
             if (C1Character(text, n, at + static_cast<size_t>(__builtin_ctz(candidates)))) return true;
         return false;
     };

@@ -1554,8 +1554,8 @@ private:
     // The tallies of a filled cell of column k on a data line: its text is
     // the bytes from `first` up to `end` of `text`, without blanks around
     // it.
-    [[gnu::always_inline]] inline void CountFilledText(ColumnTally& tally, int k, const char* text, int first, int end,
-                                                       int alignment) {
+    [[gnu::always_inline]] inline void CountFilledText(ColumnTally& tally, int k, const char* text, int first,
+                                                       int end, int alignment) {
         ++tally.empty[0];
         tally.alignments.Add(alignment);
         // Letters (bytes above 127 count as letters of the code page) and
@@ -1571,7 +1571,8 @@ private:
         const long long letters = counts.alphanumerics - counts.digits;
         const bool plainNumber = !counts.notPlainNumber && IsAsciiDigit(static_cast<unsigned char>(text[first]));
         const bool mostlyLetters = (length - letters) * 100 < 60 * length;
-        const bool number = plainNumber || (!mostlyLetters && IsNumberValue(engine.policies, text + first, end - first));
+        const bool number =
+            plainNumber || (!mostlyLetters && IsNumberValue(engine.policies, text + first, end - first));
         ++tally.numeric[number ? 1 : 0];
         if (k == 0) {
             const uint64_t hash = HashText(text + first, end - first);
