@@ -38,6 +38,17 @@ std::string TooLargeText(int64_t wanted, const std::string& subject) {
     return subject + " would be " + std::to_string(wanted) + " bytes long, more than the 2 GiB a text may hold";
 }
 
+// How many of the `n` bytes at `text` are tabs, sixteen bytes at a time
+// (a tab-delimited line holds one every few bytes).
+int64_t CountTabs(const char* text, size_t n) {
+    int64_t tabs = 0;
+    size_t i = 0;
+    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
+        tabs += __builtin_popcount(byte_scan::MatchMask(text + i, '\t'));
+    for (; i < n; ++i) tabs += text[i] == '\t' ? 1 : 0;
+    return tabs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -923,7 +934,7 @@ void TextString::ExpandTabs(int tabWidth) {
     // is still to be read, so that sixteen bytes are stored at a time.
     constexpr int64_t kExpandSlack = 16;
     const auto head = static_cast<const char*>(firstTab) - buffer;
-    const int64_t tabs = std::count(buffer + head, buffer + length, '\t');
+    const int64_t tabs = CountTabs(buffer + head, static_cast<size_t>(length - head));
     int64_t slack = kExpandSlack;
     int64_t most = int64_t{length} + tabs * (tabWidth - 1) + slack;
     if (most > kMaxTextLength) {

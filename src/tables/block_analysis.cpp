@@ -615,10 +615,11 @@ public:
     // Adds `value` `times` times.  A column's cells mostly repeat the value
     // before, which is looked at first.
     void Add(int value, int times = 1) {
-        if (last < counts.size() && counts[last].first == value) {
+        if (value == lastValue && !counts.empty()) {
             counts[last].second += times;
             return;
         }
+        lastValue = value;
         for (size_t k = 0; k < counts.size(); ++k) {
             if (counts[k].first == value) {
                 counts[k].second += times;
@@ -652,6 +653,7 @@ public:
 private:
     std::vector<std::pair<int, int>> counts;  // in the order the values first came
     size_t last = 0;  // the entry of the value added last
+    int lastValue = 0;  // that value (while there is an entry)
 };
 
 void FillBinary(FrequencyTable& table, const std::array<int, 2>& counts) {
