@@ -955,8 +955,11 @@ void TextString::ExpandTabs(int tabWidth) {
     const char* in = buffer + head + shift;
     const char* const end = buffer + most;
     char* out = buffer + head;
+    // The usual tab widths are powers of two, whose remainders are masks.
+    const int64_t stopMask = (tabWidth & (tabWidth - 1)) == 0 ? tabWidth - 1 : -1;
     auto expandTab = [&] {
-        const int64_t blanks = tabWidth - (out - buffer) % tabWidth;
+        const int64_t column = out - buffer;
+        const int64_t blanks = tabWidth - (stopMask >= 0 ? column & stopMask : column % tabWidth);
         if (blanks <= kExpandSlack && slack > 0)
             std::memset(out, ' ', kExpandSlack);
         else

@@ -753,9 +753,24 @@ struct CellCounts {
     return result;
 }
 
+// The `n` bytes (1 to 7) at `text` as a word whose lowest byte is the first
+// (as a word of eight is read on the usual processors), from two loads that
+// overlap: the bytes of a short cell are not taken one by one.
+uint64_t ShortWord(const char* text, int n) {
+    if (n >= 4) {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, text, sizeof low);
+        std::memcpy(&high, text + n - 4, sizeof high);
+        return low | uint64_t{high} << (8 * (n - 4));
+    }
+    const auto byte = [text](int at) { return uint64_t{static_cast<unsigned char>(text[at])}; };
+    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
 // A 64-bit hash of a text; equal texts of the first column are counted by
-// their hashes.  Eight bytes are mixed in at a time (the last few one by
-// one into a word), and the length starts the hash.
+// their hashes.  Eight bytes are mixed in at a time (the last few as one
+// word), and the length starts the hash.
 uint64_t HashText(const char* text, int length) {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     uint64_t hash = 1469598103934665603ull ^ static_cast<uint64_t>(length);
@@ -769,12 +784,7 @@ uint64_t HashText(const char* text, int length) {
         std::memcpy(&word, text + i, sizeof word);
         mix(word);
     }
-    if (i < length) {
-        uint64_t word = 0;
-        for (int k = 0; i < length; ++i, k += 8)
-            word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << k;
-        mix(word);
-    }
+    if (i < length) mix(ShortWord(text + i, length - i));
     return hash;
 }
 
@@ -1588,6 +1598,14 @@ private:
     // what holds for the whole line (whether it is a data line, whether its
     // fields are measured and how) read once rather than for each field.
     void CountFields(LineTally& state, const char* buffer, CellTextShape shape) {
+        // Most lines' fields are as wide as they are long.
+        if (!shape.lineFeeds && !state.line.wide)
+            CountFieldsOf<true>(state, buffer, shape);
+        else
+            CountFieldsOf<false>(state, buffer, shape);
+    }
+    template <bool kWidthIsLength>
+    void CountFieldsOf(LineTally& state, const char* buffer, CellTextShape shape) {
         const PreFormLine& line = state.line;
         const bool data = state.data;
         const bool measure = line.lineType != kStatementChangePolicy;
@@ -1607,7 +1625,9 @@ private:
                 if (firstFilled < 0) firstFilled = k;
             }
             if (k >= last) lastFilled = filled;
-            if (measure) tally.widest = std::max(tally.widest, FieldWidth(text, length, shape, wide));
+            if (measure)
+                tally.widest =
+                    std::max(tally.widest, kWidthIsLength ? length : FieldWidth(text, length, shape, wide));
             if (!data) continue;
             tally.spans.Add(1);
             if (filled)
