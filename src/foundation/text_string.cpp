@@ -39,12 +39,19 @@ std::string TooLargeText(int64_t wanted, const std::string& subject) {
 }
 
 // How many of the `n` bytes at `text` are tabs, sixteen bytes at a time
-// (a tab-delimited line holds one every few bytes).
+// (a tab-delimited line holds one every few bytes): each lane counts its
+// own, and the lanes' counts, which wrap at 256, are added up at the end of
+// every run of kCountedBlocks blocks.
 int64_t CountTabs(const char* text, size_t n) {
+    constexpr int kCountedBlocks = 255;
     int64_t tabs = 0;
     size_t i = 0;
-    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
-        tabs += __builtin_popcount(byte_scan::MatchMask(text + i, '\t'));
+    while (i + byte_scan::kBlock <= n) {
+        unsigned char counters[byte_scan::kBlock] = {};
+        for (int b = 0; b < kCountedBlocks && i + byte_scan::kBlock <= n; ++b, i += byte_scan::kBlock)
+            byte_scan::CountMatches(counters, text + i, byte_scan::kBlock, '\t');
+        for (const unsigned char count : counters) tabs += count;
+    }
     for (; i < n; ++i) tabs += text[i] == '\t' ? 1 : 0;
     return tabs;
 }

@@ -771,7 +771,7 @@ uint64_t ShortWord(const char* text, int n) {
 // A 64-bit hash of a text; equal texts of the first column are counted by
 // their hashes.  Eight bytes are mixed in at a time (the last few as one
 // word), and the length starts the hash.
-uint64_t HashText(const char* text, int length) {
+[[gnu::always_inline]] inline uint64_t HashText(const char* text, int length) {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     uint64_t hash = 1469598103934665603ull ^ static_cast<uint64_t>(length);
     auto mix = [&](uint64_t word) {
