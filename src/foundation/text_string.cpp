@@ -38,6 +38,24 @@ std::string TooLargeText(int64_t wanted, const std::string& subject) {
     return subject + " would be " + std::to_string(wanted) + " bytes long, more than the 2 GiB a text may hold";
 }
 
+// How many of the `n` bytes at `text` are tabs, sixteen bytes at a time
+// (a tab-delimited line holds one every few bytes): each lane counts its
+// own, and the lanes' counts, which wrap at 256, are added up at the end of
+// every run of kCountedBlocks blocks.
+int64_t CountTabs(const char* text, size_t n) {
+    constexpr int kCountedBlocks = 255;
+    int64_t tabs = 0;
+    size_t i = 0;
+    while (i + byte_scan::kBlock <= n) {
+        unsigned char counters[byte_scan::kBlock] = {};
+        for (int b = 0; b < kCountedBlocks && i + byte_scan::kBlock <= n; ++b, i += byte_scan::kBlock)
+            byte_scan::CountMatches(counters, text + i, byte_scan::kBlock, '\t');
+        for (const unsigned char count : counters) tabs += count;
+    }
+    for (; i < n; ++i) tabs += text[i] == '\t' ? 1 : 0;
+    return tabs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -923,7 +941,7 @@ void TextString::ExpandTabs(int tabWidth) {
     // is still to be read, so that sixteen bytes are stored at a time.
     constexpr int64_t kExpandSlack = 16;
     const auto head = static_cast<const char*>(firstTab) - buffer;
-    const int64_t tabs = std::count(buffer + head, buffer + length, '\t');
+    const int64_t tabs = CountTabs(buffer + head, static_cast<size_t>(length - head));
     int64_t slack = kExpandSlack;
     int64_t most = int64_t{length} + tabs * (tabWidth - 1) + slack;
     if (most > kMaxTextLength) {
@@ -944,8 +962,11 @@ void TextString::ExpandTabs(int tabWidth) {
     const char* in = buffer + head + shift;
     const char* const end = buffer + most;
     char* out = buffer + head;
+    // The usual tab widths are powers of two, whose remainders are masks.
+    const int64_t stopMask = (tabWidth & (tabWidth - 1)) == 0 ? tabWidth - 1 : -1;
     auto expandTab = [&] {
-        const int64_t blanks = tabWidth - (out - buffer) % tabWidth;
+        const int64_t column = out - buffer;
+        const int64_t blanks = tabWidth - (stopMask >= 0 ? column & stopMask : column % tabWidth);
         if (blanks <= kExpandSlack && slack > 0)
             std::memset(out, ' ', kExpandSlack);
         else

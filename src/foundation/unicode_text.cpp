@@ -315,15 +315,64 @@ bool C1Character(const char* text, size_t n, size_t at) {
 // The two controls' scans in one: with `c1`, a C1 control of UTF-8 text
 // counts too.  Sixteen bytes at a time: a mask of the controls that count,
 // and one of the bytes a C1 control may stand in (0x80 to 0x9F, and the lead
-// byte 0xC2), whose characters are then looked at.
-bool HasControl(const char* text, size_t n, bool c1) {
+// byte 0xC2), whose characters are then looked at.  A written page is
+// scanned as it goes out, mostly without a control: four blocks are looked
+// at together, and one test tells that none of them holds one.
+// The blocks the control scans look at together.
+constexpr size_t kControlBlocks = 4;
+
+#if defined(__SSE2__)
+// Whether the kControlBlocks blocks at `p` may hold a disallowed control:
+// whether one of their bytes is below 0x20 but for a line feed (a tab or a
+// carriage return is looked at again), or is 0x7F.  A written page mostly
+// has none but its line feeds, which this tells with one test.
+bool MayHoldControl(const char* p) {
+    __m128i fine = _mm_set1_epi8(-1);
+    for (size_t b = 0; b < kControlBlocks; ++b) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b * byte_scan::kBlock));
+        // Raised by 0x60 (held at 0xFF), every byte but those below 0x20 has
+        // its top bit set; so has a line feed, and 0x7F has it cleared.
+        const __m128i raised =
+            _mm_or_si128(_mm_adds_epu8(v, _mm_set1_epi8(0x60)), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        fine = _mm_and_si128(fine, _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), raised));
+    }
+    return _mm_movemask_epi8(fine) != 0xFFFF;
+}
+#else
+bool MayHoldControl(const char*) { return true; }
+#endif
+
+template <bool c1>
+bool HasControl(const char* text, size_t n) {
+    constexpr size_t kBlocks = kControlBlocks;
+    const auto c1In = [text, n](size_t at) {
+        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + at); candidates != 0;
+             candidates &= candidates - 1)
+            if (C1Character(text, n, at + static_cast<size_t>(__builtin_ctz(candidates)))) return true;
+        return false;
+    };
     size_t i = 0;
+    for (; i + kBlocks * byte_scan::kBlock <= n; i += kBlocks * byte_scan::kBlock) {
+        if (!c1 && !MayHoldControl(text + i)) continue;
+        byte_scan::Mask controls = 0;
+        byte_scan::Mask highBytes = 0;
+        for (size_t b = 0; b < kBlocks; ++b) {
+            const char* const block = text + i + b * byte_scan::kBlock;
+            const byte_scan::Mask high = byte_scan::HighMask(block);
+            controls |= byte_scan::OtherMask(block) & ~high;
+            highBytes |= high;
+        }
+        if (controls != 0) return true;
+        if constexpr (c1) {
+            if (highBytes == 0) continue;
+            for (size_t b = 0; b < kBlocks; ++b)
+                if (c1In(i + b * byte_scan::kBlock)) return true;
+        }
+    }
     for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock) {
         const byte_scan::Mask highBytes = byte_scan::HighMask(text + i);
         if (byte_scan::OtherMask(text + i) & ~highBytes) return true;
-        if (!c1 || highBytes == 0) continue;
-        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + i); candidates != 0; candidates &= candidates - 1)
-            if (C1Character(text, n, i + static_cast<size_t>(__builtin_ctz(candidates)))) return true;
+        if (c1 && highBytes != 0 && c1In(i)) return true;
     }
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -335,9 +384,9 @@ bool HasControl(const char* text, size_t n, bool c1) {
 
 }  // namespace
 
-bool HasDisallowedControl(const char* text, size_t n) { return HasControl(text, n, false); }
+bool HasDisallowedControl(const char* text, size_t n) { return HasControl<false>(text, n); }
 
-bool HasControlOrC1(const char* text, size_t n) { return HasControl(text, n, true); }
+bool HasControlOrC1(const char* text, size_t n) { return HasControl<true>(text, n); }
 
 int SequenceLength(const unsigned char* p, size_t n) {
     const unsigned c = p[0];

@@ -615,10 +615,11 @@ public:
     // Adds `value` `times` times.  A column's cells mostly repeat the value
     // before, which is looked at first.
     void Add(int value, int times = 1) {
-        if (last < counts.size() && counts[last].first == value) {
+        if (value == lastValue && !counts.empty()) {
             counts[last].second += times;
             return;
         }
+        lastValue = value;
         for (size_t k = 0; k < counts.size(); ++k) {
             if (counts[k].first == value) {
                 counts[k].second += times;
@@ -652,6 +653,7 @@ public:
 private:
     std::vector<std::pair<int, int>> counts;  // in the order the values first came
     size_t last = 0;  // the entry of the value added last
+    int lastValue = 0;  // that value (while there is an entry)
 };
 
 void FillBinary(FrequencyTable& table, const std::array<int, 2>& counts) {
@@ -751,10 +753,25 @@ struct CellCounts {
     return result;
 }
 
+// The `n` bytes (1 to 7) at `text` as a word whose lowest byte is the first
+// (as a word of eight is read on the usual processors), from two loads that
+// overlap: the bytes of a short cell are not taken one by one.
+uint64_t ShortWord(const char* text, int n) {
+    if (n >= 4) {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, text, sizeof low);
+        std::memcpy(&high, text + n - 4, sizeof high);
+        return low | uint64_t{high} << (8 * (n - 4));
+    }
+    const auto byte = [text](int at) { return uint64_t{static_cast<unsigned char>(text[at])}; };
+    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
 // A 64-bit hash of a text; equal texts of the first column are counted by
-// their hashes.  Eight bytes are mixed in at a time (the last few one by
-// one into a word), and the length starts the hash.
-uint64_t HashText(const char* text, int length) {
+// their hashes.  Eight bytes are mixed in at a time (the last few as one
+// word), and the length starts the hash.
+[[gnu::always_inline]] inline uint64_t HashText(const char* text, int length) {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     uint64_t hash = 1469598103934665603ull ^ static_cast<uint64_t>(length);
     auto mix = [&](uint64_t word) {
@@ -767,12 +784,7 @@ uint64_t HashText(const char* text, int length) {
         std::memcpy(&word, text + i, sizeof word);
         mix(word);
     }
-    if (i < length) {
-        uint64_t word = 0;
-        for (int k = 0; i < length; ++i, k += 8)
-            word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << k;
-        mix(word);
-    }
+    if (i < length) mix(ShortWord(text + i, length - i));
     return hash;
 }
 
@@ -1470,8 +1482,7 @@ private:
             // its length), but that is asked once rather than of each field.
             const CellTextShape shape{
                 true, std::memchr(record.buffer, '\n', static_cast<size_t>(record.length)) != nullptr};
-            for (const CellCut& cut : cuts)
-                CountCell(tally, cut.column, 1, record.buffer + cut.first, cut.length, cut.alignment, shape);
+            CountFields(tally, record.buffer, shape);
             const int fields = static_cast<int>(cuts.size());
             if (fields < count) CountEmptyCells(tally, fields);
             splitOwed = i;
@@ -1524,42 +1535,14 @@ private:
         if (span > 1 && k < count - 1) line.hasSpanningCell = 1;
         ColumnTally& tally = tallies[static_cast<size_t>(k)];
         if (filled && state.text && cover) CountCover(k, span);
-        if (!byColumns && line.lineType != kStatementChangePolicy) {
-            const std::string_view whole(text, static_cast<size_t>(textLength));
-            tally.widest = std::max(tally.widest, shape.lineFeeds ? WidestLine(whole, line.wide)
-                                                  : line.wide     ? unicode::DisplayWidth(text, textLength)
-                                                                  : textLength);
-        }
+        if (!byColumns && line.lineType != kStatementChangePolicy)
+            tally.widest = std::max(tally.widest, FieldWidth(text, textLength, shape, line.wide));
         if (!state.data) return;
         tally.spans.Add(span);
-        if (filled) {
-            ++tally.empty[0];
-            tally.alignments.Add(alignment);
-            // Letters (bytes above 127 count as letters of the code
-            // page) and digits against the other characters.
-            const CellCounts counts = CountCharacters(reinterpret_cast<const unsigned char*>(text), first, end);
-            const long long length = end - first;
-            const int symbolic = counts.alphanumerics * 5 < length || counts.alphanumerics < counts.others ? 1 : 0;
-            ++tally.symbolic[symbolic];
-            ++tally.alphanumeric[1 - symbolic];
-            // A number is numeric for at least 60% of its bytes, and
-            // letters never count: a cell with more letters is text
-            // whatever the rule set (the margin is far wider than any
-            // rounding of that share).
-            const long long letters = counts.alphanumerics - counts.digits;
-            const bool plainNumber = !counts.notPlainNumber && IsAsciiDigit(static_cast<unsigned char>(text[first]));
-            const bool mostlyLetters = (length - letters) * 100 < 60 * length;
-            const bool number =
-                plainNumber || (!mostlyLetters && IsNumberValue(engine.policies, text + first, end - first));
-            ++tally.numeric[number ? 1 : 0];
-            if (k == 0) {
-                const uint64_t hash = HashText(text + first, end - first);
-                firstTexts.Add(hash);
-                if (!byColumns) delimitedFirstTexts.push_back(hash);
-            }
-        } else {
+        if (filled)
+            CountFilledText(tally, k, text, first, end, alignment);
+        else
             ++tally.empty[1];
-        }
         if (span > 1) {
             ++spanCounts.spanningCells;
             spanCounts.extraSpans += span - 1;
@@ -1571,6 +1554,90 @@ private:
             covered.spans.Add(1);
             ++covered.empty[1];
         }
+    }
+
+    // The width of a delimited field (the `length` bytes at `text`, shaped
+    // as `shape` says) on a line whose texts are `wide` or not.
+    [[gnu::always_inline]] static int FieldWidth(const char* text, int length, CellTextShape shape, bool wide) {
+        if (shape.lineFeeds) return WidestLine(std::string_view(text, static_cast<size_t>(length)), wide);
+        return wide ? unicode::DisplayWidth(text, length) : length;
+    }
+
+    // The tallies of a filled cell of column k on a data line: its text is
+    // the bytes from `first` up to `end` of `text`, without blanks around
+    // it.
+    [[gnu::always_inline]] inline void CountFilledText(ColumnTally& tally, int k, const char* text, int first,
+                                                       int end, int alignment) {
+        ++tally.empty[0];
+        tally.alignments.Add(alignment);
+        // Letters (bytes above 127 count as letters of the code page) and
+        // digits against the other characters.
+        const CellCounts counts = CountCharacters(reinterpret_cast<const unsigned char*>(text), first, end);
+        const long long length = end - first;
+        const int symbolic = counts.alphanumerics * 5 < length || counts.alphanumerics < counts.others ? 1 : 0;
+        ++tally.symbolic[symbolic];
+        ++tally.alphanumeric[1 - symbolic];
+        // A number is numeric for at least 60% of its bytes, and letters
+        // never count: a cell with more letters is text whatever the rule
+        // set (the margin is far wider than any rounding of that share).
+        const long long letters = counts.alphanumerics - counts.digits;
+        const bool plainNumber = !counts.notPlainNumber && IsAsciiDigit(static_cast<unsigned char>(text[first]));
+        const bool mostlyLetters = (length - letters) * 100 < 60 * length;
+        const bool number =
+            plainNumber || (!mostlyLetters && IsNumberValue(engine.policies, text + first, end - first));
+        ++tally.numeric[number ? 1 : 0];
+        if (k == 0) {
+            const uint64_t hash = HashText(text + first, end - first);
+            firstTexts.Add(hash);
+            if (!byColumns) delimitedFirstTexts.push_back(hash);
+        }
+    }
+
+    // The cells of the cuts of a delimited line (`cuts`, into `buffer`):
+    // each a field of one column, trimmed.  CountCell for each of them, with
+    // what holds for the whole line (whether it is a data line, whether its
+    // fields are measured and how) read once rather than for each field.
+    void CountFields(LineTally& state, const char* buffer, CellTextShape shape) {
+        // Most lines' fields are as wide as they are long.
+        if (!shape.lineFeeds && !state.line.wide)
+            CountFieldsOf<true>(state, buffer, shape);
+        else
+            CountFieldsOf<false>(state, buffer, shape);
+    }
+    template <bool kWidthIsLength>
+    void CountFieldsOf(LineTally& state, const char* buffer, CellTextShape shape) {
+        const PreFormLine& line = state.line;
+        const bool data = state.data;
+        const bool measure = line.lineType != kStatementChangePolicy;
+        const bool wide = line.wide;
+        const int last = count - 1;
+        int filledCount = state.filled.count;
+        int firstFilled = state.filled.first;
+        bool lastFilled = state.lastFilled;
+        for (const CellCut& cut : cuts) {
+            const int k = cut.column;
+            const char* const text = buffer + cut.first;
+            const int length = cut.length;
+            const bool filled = length > 0;
+            ColumnTally& tally = tallies[static_cast<size_t>(k)];
+            if (filled) {
+                ++filledCount;
+                if (firstFilled < 0) firstFilled = k;
+            }
+            if (k >= last) lastFilled = filled;
+            if (measure)
+                tally.widest =
+                    std::max(tally.widest, kWidthIsLength ? length : FieldWidth(text, length, shape, wide));
+            if (!data) continue;
+            tally.spans.Add(1);
+            if (filled)
+                CountFilledText(tally, k, text, 0, length, cut.alignment);
+            else
+                ++tally.empty[1];
+        }
+        state.filled.count = static_cast<int16_t>(filledCount);
+        state.filled.first = static_cast<int16_t>(firstFilled);
+        state.lastFilled = lastFilled;
     }
 
     // Where a filled cell of a line of text stands: in column k alone, or

@@ -410,40 +410,86 @@ struct RunsRead {
 // Writes the gap and length of each run from `out` on, counting them;
 // NoRoom when they would pass `limit` (`read` then tells where to go on
 // with more room), NotRuns when the raw text is not the layout text with
-// runs of blanks made tabs.
+// runs of blanks made tabs.  A run costs a few dozen instructions: the
+// state is kept in locals (the bytes written could be any object's, so
+// that what is reached through a reference would be read again after each
+// of them) and put back in `read` and `out` once.
 RunsWritten WriteRuns(std::string_view layout, std::string_view raw, unsigned char*& out, const unsigned char* limit,
                       RunsRead& read) {
-    size_t& count = read.count;
-    size_t& j = read.j;
-    size_t& lastEnd = read.lastEnd;
-    for (size_t& i = read.i; i < raw.size();) {
+    size_t i = read.i;
+    size_t j = read.j;
+    size_t lastEnd = read.lastEnd;
+    size_t count = read.count;
+    unsigned char* at = out;
+    const auto leave = [&](RunsWritten written) {
+        read.i = i;
+        read.j = j;
+        read.lastEnd = lastEnd;
+        read.count = count;
+        out = at;
+        return written;
+    };
+    const size_t rawSize = raw.size();
+    const size_t layoutSize = layout.size();
+    while (i < rawSize) {
+        // Short pieces and runs (the fields of a table of many columns),
+        // while both texts have whole blocks left: the piece and the run
+        // after it are each read in one block.  Anything else (a tab with
+        // blanks or a tab after it, a run of a block or more) is left to
+        // the steps below.
+        while (rawSize - i >= byte_scan::kBlock && layoutSize - j >= 2 * byte_scan::kBlock &&
+               static_cast<size_t>(limit - at) >= 2 * kMaxNumberBytes) {
+            const byte_scan::Mask tabs = byte_scan::MatchMask(raw.data() + i, '\t');
+            const byte_scan::Mask stop = tabs | (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
+            if (stop == 0) {
+                i += byte_scan::kBlock;
+                j += byte_scan::kBlock;
+                continue;
+            }
+            const auto piece = static_cast<size_t>(__builtin_ctz(stop));
+            if (!(tabs >> piece & 1u)) return leave(RunsWritten::NotRuns);
+            const size_t next = i + piece + 1;
+            if (next < rawSize && (raw[next] == ' ' || raw[next] == '\t')) break;
+            const byte_scan::Mask others = ~byte_scan::MatchMask(layout.data() + j + piece, ' ') & 0xffffu;
+            if (others == 0) break;
+            const auto run = static_cast<size_t>(__builtin_ctz(others));
+            if (run == 0) return leave(RunsWritten::NotRuns);
+            j += piece;
+            at = PutNumber(at, j - lastEnd);
+            *at++ = static_cast<unsigned char>(run);
+            ++count;
+            j += run;
+            lastEnd = j;
+            i = next;
+        }
+        if (i >= rawSize) break;
         // The text up to the next tab stands as it is in the layout text.
         const size_t tab = i + SamePieceBeforeTab(Rest(raw, i), Rest(layout, j));
-        if (tab < raw.size() && raw[tab] != '\t') return RunsWritten::NotRuns;
-        const size_t piece = tab - i;
-        if (tab == raw.size()) {
-            j += piece;
+        if (tab == rawSize) {
+            j += tab - i;
+            i = tab;
             break;
         }
-        if (static_cast<size_t>(limit - out) < 2 * kMaxNumberBytes) return RunsWritten::NoRoom;
-        j += piece;
+        if (raw[tab] != '\t') return leave(RunsWritten::NotRuns);
+        if (static_cast<size_t>(limit - at) < 2 * kMaxNumberBytes) return leave(RunsWritten::NoRoom);
+        j += tab - i;
         // The blanks that follow the tab in the raw text follow its run in
         // the layout text.
         size_t k = tab + 1;
-        while (k < raw.size() && raw[k] == ' ') ++k;
-        if (k < raw.size() && raw[k] == '\t') return RunsWritten::NotRuns;
+        while (k < rawSize && raw[k] == ' ') ++k;
+        if (k < rawSize && raw[k] == '\t') return leave(RunsWritten::NotRuns);
         const size_t following = k - (tab + 1);
         const size_t blanks = LeadingBlanks(Rest(layout, j));
-        if (blanks < following + 1) return RunsWritten::NotRuns;
+        if (blanks < following + 1) return leave(RunsWritten::NotRuns);
         const size_t run = blanks - following;
-        out = PutNumber(out, j - lastEnd);
-        out = PutNumber(out, run);
+        at = PutNumber(at, j - lastEnd);
+        at = PutNumber(at, run);
         ++count;
         j += run;
         lastEnd = j;
         i = tab + 1;
     }
-    return count > 0 && j == layout.size() ? RunsWritten::Done : RunsWritten::NotRuns;
+    return leave(count > 0 && j == layout.size() ? RunsWritten::Done : RunsWritten::NotRuns);
 }
 
 // The count in front of the runs written from `body` to `end`, in the room

@@ -370,6 +370,16 @@ public:
     bool Next(size_t* start, size_t* end) {
         if (left == 0) return false;
         --left;
+        // Mostly a gap and a length of a byte each (a run's length byte
+        // follows its gap's first byte, so both are there to be read).
+        const unsigned char gap = at[0];
+        const unsigned char run = at[1];
+        if (((gap | run) & 0x80) == 0) {
+            at += 2;
+            *start = after + gap;
+            after = *end = *start + run;
+            return true;
+        }
         *start = after + Take();
         after = *end = *start + Take();
         return true;

@@ -426,6 +426,11 @@ TEST(TextStringEdit, SubStringTrimCollapseTabs) {
          std::string(15, 'a') + " " + std::string(17, 'b') + std::string(7, ' ') + std::string(8, ' ') + "c"},
         {"a\tb\t", 20, "a" + std::string(19, ' ') + "b" + std::string(19, ' ')},
         {"\t\t\t", 1, "   "},
+        // Stops that are not a power of two, and more tabs than the blocks
+        // counted together hold.
+        {"ab\tc\td", 3, "ab c  d"},
+        {std::string(5000, '\t') + "z", 3, std::string(15000, ' ') + "z"},
+        {std::string(5000, '\t') + "z", 8, std::string(40000, ' ') + "z"},
     };
     for (const auto& tabCase : tabCases) {
         TextString text(tabCase.text);

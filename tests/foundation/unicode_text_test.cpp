@@ -190,8 +190,9 @@ TEST(HasNonAsciiOrControlTest, FindsEveryByteThatCounts) {
     }
 }
 
-// The control scans look at sixteen bytes at a time; random texts of the
-// bytes that matter give what a walk through them character by character
+// The control scans look at sixteen bytes at a time, and at four such
+// blocks together where the text holds them; random texts of the bytes that
+// matter, long enough for both, give what a walk through them character by character
 // gives: a disallowed control, or (for the C1 scan) a character U+0080 to
 // U+009F, written in UTF-8 or as a byte of no valid sequence.
 TEST(HasControlTest, RandomTextsAnswerAsTheWalkDoes) {
@@ -218,7 +219,7 @@ TEST(HasControlTest, RandomTextsAnswerAsTheWalkDoes) {
     };
     std::mt19937 random(57);
     for (int round = 0; round < 20000; ++round) {
-        std::string text(random() % 50, ' ');
+        std::string text(random() % 150, ' ');
         for (char& c : text) c = random() % 8 ? kBytes[random() % 5] : kBytes[random() % kBytes.size()];
         ASSERT_EQ(unicode::HasDisallowedControl(text.data(), text.size()), walk(text, false)) << round;
         ASSERT_EQ(unicode::HasControlOrC1(text.data(), text.size()), walk(text, true)) << round;

@@ -797,20 +797,32 @@ TEST_F(BlockAnalysisTest, TiesInTheColumnStatisticsGoToTheSmallerValue) {
 }
 
 // The first column's labels are compared by hashes taken eight bytes at a
-// time: labels that differ only in their last bytes, or only in length,
-// are different labels.
+// time (the last few together): labels that differ only in their last
+// bytes, in any one byte of a short label, or only in length, are different
+// labels.
 TEST_F(BlockAnalysisTest, LongLabelsAreToldApartByEveryByte) {
     struct Case {
         std::vector<std::string> labels;
         int dominant;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"Eastern Region 01", "Eastern Region 02", "Eastern Region 01"}, 1},
         {{"Eastern Region 01", "Eastern Region 02", "Eastern Region 03"}, 0},
         {{"Northern", "Northerx", "Northern"}, 1},
         {{"Northern", "Northerx", "Northera"}, 0},
         {{"Whole wheat", "Whole wheat1", "Whole wheat12"}, 0},
     };
+    for (size_t length = 1; length <= 11; ++length) {
+        const std::string label = std::string("Shortlabels").substr(0, length);
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = label;
+            std::string third = label;
+            other[at] = '1';
+            third[at] = '2';
+            cases.push_back({{label, other, third}, 0});
+            cases.push_back({{label, other, label}, 1});
+        }
+    }
     for (const Case& c : cases) {
         SetUp();
         for (const std::string& label : c.labels) Add(label + std::string(20 - label.size(), ' ') + "x");

@@ -255,6 +255,25 @@ TEST(TabRunsTest, RawTextsAreRebuiltFromTheRunsTheirTabsBecame) {
     wider.raw += "end";
     cases.push_back(wider);
     cases.push_back({wider.layout + "x", wider.raw + "\ty", -1});
+    // The same oddities as above in the middle of a long row of short
+    // fields (read a block at a time), with enough fields after them that
+    // the row goes on as it began.
+    Case fields{"", "", 0};
+    for (int i = 0; i < 12; ++i) {
+        fields.layout += "12345   ";
+        fields.raw += "12345\t";
+    }
+    const auto middle = [&fields](const std::string& layout, const std::string& raw, int runs) {
+        return Case{fields.layout + layout + fields.layout + "end", fields.raw + raw + fields.raw + "end",
+                    runs < 0 ? -1 : 24 + runs};
+    };
+    cases.push_back(middle("a        b   ", "a\t b\t", 2));  // a blank after a tab
+    cases.push_back(middle("a       " + std::string(20, ' ') + "b   ", "a\t" + std::string(20, ' ') + "b\t", 2));
+    cases.push_back(middle("a" + std::string(40, ' ') + "b   ", "a\tb\t", 2));  // a run of several blocks
+    cases.push_back(middle("a        b   ", "a\t \tb\t", -1));  // two tabs parted by a blank
+    cases.push_back(middle("a       b   ", "a\t\tb\t", -1));  // two tabs together
+    cases.push_back(middle("a       b   ", "a\tc\t", -1));  // another difference
+    cases.push_back(middle("a\tb     ", "a\tb\t", -1));  // a tab left in the layout text
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw.substr(0, 40));
         std::string runs;
