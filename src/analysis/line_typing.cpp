@@ -124,6 +124,10 @@ public:
             ScanAtOnce();
             return;
         }
+        if (n > kOneLook) {
+            ScanFirstBlock();
+            return;
+        }
         Scan(0, 0);
     }
 
@@ -168,6 +172,33 @@ private:
             firsts &= firsts - 1;
             lasts &= lasts - 1;
         }
+    }
+
+    // The words of a longer text that end in its first block of bytes, from
+    // one look at that block's blanks and tabs; a word that runs on to the
+    // block's last byte is followed to its end, and the words after the
+    // block are looked for only when they are asked for.
+    void ScanFirstBlock() {
+        const byte_scan::Mask blanks = byte_scan::MatchMask(bytes, ' ', '\t');
+        const unsigned inWords = ~blanks & byte_scan::FirstBits(static_cast<size_t>(kOneLook));
+        unsigned firsts = inWords & ~(inWords << 1);
+        unsigned lasts = inWords & ~(inWords >> 1);
+        if (firsts == 0) {
+            Scan(0, kOneLook);
+            return;
+        }
+        int word = 0;
+        while (word < 3 && firsts != 0) {
+            const int start = __builtin_ctz(firsts);
+            const int last = __builtin_ctz(lasts);
+            starts[word] = start;
+            ends[word] = last == kOneLook - 1 ? WordEnd(start) : last + 1;
+            ++word;
+            if (last == kOneLook - 1) break;
+            firsts &= firsts - 1;
+            lasts &= lasts - 1;
+        }
+        scanned = word;
     }
 
     void Scan(int word, int from) {

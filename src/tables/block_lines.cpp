@@ -18,15 +18,6 @@ namespace {
 // The text as a copy of it keeps it (up to a NUL byte) without its trailing
 // blanks and tabs.
 std::string_view WithoutTrailingBlanks(const TextString& text) {
-    // A text of up to a block of bytes in a buffer that holds a block (most
-    // lines of a list of words) is measured in one look at its bytes.
-    if (text.length <= byte_scan::kBlock && text.capacity + 2 >= byte_scan::kBlock) {
-        byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(text.length));
-        if (const byte_scan::Mask nul = byte_scan::MatchMask(text.buffer, '\0') & valid)
-            valid = byte_scan::FirstBits(static_cast<size_t>(__builtin_ctz(nul)));
-        const byte_scan::Mask kept = valid & ~byte_scan::MatchMask(text.buffer, ' ', '\t');
-        return std::string_view(text.buffer, kept ? static_cast<size_t>(32 - __builtin_clz(kept)) : 0);
-    }
     size_t n = strnlen(text.buffer, static_cast<size_t>(text.length));
     while (n > 0 && IsBlankOrTab(text.buffer[n - 1])) --n;
     return std::string_view(text.buffer, n);
@@ -40,15 +31,8 @@ bool HasNonBlank(LineText text) {
 
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
-    if (a.length != b.length) return false;
-    if (a.buffer == b.buffer) return true;
-    // Texts of up to a block of bytes in buffers that hold a block are
-    // compared in one look, without a call.
-    if (a.length <= byte_scan::kBlock && a.capacity + 2 >= byte_scan::kBlock && b.capacity + 2 >= byte_scan::kBlock) {
-        const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(a.length));
-        return (byte_scan::SameMask(a.buffer, b.buffer) & valid) == valid;
-    }
-    return std::memcmp(a.buffer, b.buffer, static_cast<size_t>(a.length)) == 0;
+    return a.length == b.length &&
+           (a.buffer == b.buffer || std::memcmp(a.buffer, b.buffer, static_cast<size_t>(a.length)) == 0);
 }
 
 }  // namespace
