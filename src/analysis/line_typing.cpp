@@ -681,7 +681,8 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
 int TextLengthFrom(const TextString& text, int from) {
     const int n = text.length;
     if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
-        const byte_scan::Mask nul = byte_scan::MatchMask(text.buffer, '\0') & byte_scan::FirstBits(static_cast<size_t>(n));
+        const byte_scan::Mask nul =
+            byte_scan::MatchMask(text.buffer, '\0') & byte_scan::FirstBits(static_cast<size_t>(n));
         return (nul ? __builtin_ctz(nul) : n) - from;
     }
     return static_cast<int>(strnlen(text.buffer + from, static_cast<size_t>(n - from)));
