@@ -35,25 +35,6 @@ bool SameText(const TextString& a, const TextString& b) {
            (a.buffer == b.buffer || std::memcmp(a.buffer, b.buffer, static_cast<size_t>(a.length)) == 0);
 }
 
-// Whether a block of bytes may be read from the text's buffer.
-bool HoldsBlock(const TextString& text) { return text.capacity + 2 >= byte_scan::kBlock; }
-
-// WithoutTrailingBlanks and SameText of texts of up to a block of bytes in
-// buffers that hold a block (most lines of a list of words): one look at
-// their bytes each, without a call.
-std::string_view ShortWithoutTrailingBlanks(const TextString& text) {
-    byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(text.length));
-    if (const byte_scan::Mask nul = byte_scan::MatchMask(text.buffer, '\0') & valid)
-        valid = byte_scan::FirstBits(static_cast<size_t>(__builtin_ctz(nul)));
-    const byte_scan::Mask kept = valid & ~byte_scan::MatchMask(text.buffer, ' ', '\t');
-    return std::string_view(text.buffer, kept ? static_cast<size_t>(32 - __builtin_clz(kept)) : 0);
-}
-bool ShortSameText(const TextString& a, const TextString& b) {
-    if (a.length != b.length) return false;
-    const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(a.length));
-    return (byte_scan::SameMask(a.buffer, b.buffer) & valid) == valid;
-}
-
 }  // namespace
 
 int BarOfBarLine(const AnalysedLine& line) {
@@ -147,19 +128,12 @@ inline void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view 
 PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text)
     : flags(line.flags), hasTagCode(line.tagCode != kStatementNone ? 1 : 0), lineType(line.lineType) {
     const TextString& tagged = line.taggedText;
-    const TextString& rawText = line.rawText;
+    const std::string_view taggedView = WithoutTrailingBlanks(tagged);
     // A text equal to the tagged text (most lines: all three are) is the
     // layout text without being measured again.
-    std::string_view taggedView, display, raw;
-    if (tagged.length <= byte_scan::kBlock && HoldsBlock(tagged) && HoldsBlock(line) && HoldsBlock(rawText)) {
-        taggedView = ShortWithoutTrailingBlanks(tagged);
-        display = line.textIsTagged || ShortSameText(line, tagged) ? taggedView : WithoutTrailingBlanks(line);
-        raw = ShortSameText(rawText, tagged) ? taggedView : WithoutTrailingBlanks(rawText);
-    } else {
-        taggedView = WithoutTrailingBlanks(tagged);
-        display = line.textIsTagged || SameText(line, tagged) ? taggedView : WithoutTrailingBlanks(line);
-        raw = SameText(rawText, tagged) ? taggedView : WithoutTrailingBlanks(rawText);
-    }
+    const std::string_view display =
+        line.textIsTagged || SameText(line, tagged) ? taggedView : WithoutTrailingBlanks(line);
+    const std::string_view raw = SameText(line.rawText, tagged) ? taggedView : WithoutTrailingBlanks(line.rawText);
     AnalysedLine* replacements = nullptr;
     if (line.firstPairPresent || line.secondPairPresent) {
         auto pairs = std::make_unique<AnalysedLine>();

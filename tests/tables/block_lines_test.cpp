@@ -111,11 +111,11 @@ TEST(BlockLinesTest, ALayoutTextIsKeptWhereItIsOnceAndCopiedOtherwise) {
     EXPECT_EQ(copied.Layout().str(), Expanded(raw) + "y");
 }
 
-// A short line's texts are kept as the layout text, or apart where they
-// differ from it (in any of their bytes, or their length), each without its
-// trailing blanks and tabs and cut at a NUL byte: alike for texts that fit
-// the block of bytes short texts are compared in and for longer ones.
-TEST(BlockLinesTest, AShortLinesTextsAreKeptApartOnlyWhereTheyDiffer) {
+// A line's texts are kept as the layout text, or apart where they differ
+// from it (in any of their bytes, or their length), each without its
+// trailing blanks and tabs and cut at a NUL byte: alike for texts of up to
+// sixteen bytes and for longer ones.
+TEST(BlockLinesTest, ALinesTextsAreKeptApartOnlyWhereTheyDiffer) {
     const struct {
         std::string current, tagged, raw;
     } cases[] = {
