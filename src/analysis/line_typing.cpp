@@ -666,6 +666,20 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
     }
 }
 
+// The length of the text from byte `from` on up to a NUL byte (strnlen): a
+// text of up to sixteen bytes in a buffer that holds sixteen is looked at in
+// one go.
+int TextLengthFrom(const TextString& text, int from) {
+    const int n = text.length;
+    if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
+        const byte_scan::Mask nul = byte_scan::MatchMask(text.buffer, '\0') &
+                                    byte_scan::FirstBits(static_cast<size_t>(n)) &
+                                    ~byte_scan::FirstBits(static_cast<size_t>(from));
+        return (nul ? __builtin_ctz(nul) : n) - from;
+    }
+    return static_cast<int>(strnlen(text.buffer + from, static_cast<size_t>(n - from)));
+}
+
 // The working text: the line without its leading blanks (up to a NUL
 // byte), as it stands before the analysis changes it.  Only the emphasis
 // tidy ('_' and '*') and the bar-line test ('|') change the line while the
@@ -675,19 +689,6 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
 // to the room a recycled line keeps (a short line is copied there without
 // an allocation, which costs less than looking for those bytes); an
 // analysis started from inside this one has a copy of its own.
-// The length of the text from byte `from` on up to a NUL byte (strnlen): a
-// text of up to sixteen bytes in a buffer that holds sixteen is looked at in
-// one go.
-int TextLengthFrom(const TextString& text, int from) {
-    const int n = text.length;
-    if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
-        const byte_scan::Mask nul =
-            byte_scan::MatchMask(text.buffer, '\0') & byte_scan::FirstBits(static_cast<size_t>(n));
-        return (nul ? __builtin_ctz(nul) : n) - from;
-    }
-    return static_cast<int>(strnlen(text.buffer + from, static_cast<size_t>(n - from)));
-}
-
 class WorkingText {
 public:
     explicit WorkingText(const AnalysedLine& line) : copy(++analysisDepth == 1 ? sharedText : ownText.emplace()) {
