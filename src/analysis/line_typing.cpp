@@ -666,15 +666,14 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
     }
 }
 
-// The length of the text from byte `from` on up to a NUL byte (strnlen): a
-// text of up to sixteen bytes in a buffer that holds sixteen is looked at in
-// one go.
+// The length of the text from byte `from` on up to a NUL byte (strnlen),
+// where no NUL byte stands before `from` (the leading blanks): a text of up
+// to sixteen bytes in a buffer that holds sixteen is looked at in one go.
 int TextLengthFrom(const TextString& text, int from) {
     const int n = text.length;
     if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
-        const byte_scan::Mask nul = byte_scan::MatchMask(text.buffer, '\0') &
-                                    byte_scan::FirstBits(static_cast<size_t>(n)) &
-                                    ~byte_scan::FirstBits(static_cast<size_t>(from));
+        const byte_scan::Mask nul =
+            byte_scan::MatchMask(text.buffer, '\0') & byte_scan::FirstBits(static_cast<size_t>(n));
         return (nul ? __builtin_ctz(nul) : n) - from;
     }
     return static_cast<int>(strnlen(text.buffer + from, static_cast<size_t>(n - from)));
