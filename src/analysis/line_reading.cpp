@@ -58,10 +58,45 @@ constexpr ConvertibleBytes kConvertibleBytes;
         if (byte_scan::Bits(markup)) found |= kMarkupBytes;
         return found;
     }
-    // A shorter text (most lines of a list of words) takes what each of its
-    // bytes is from a table.
+    // A shorter text (most lines of a list of words) in a buffer of a block
+    // or more is looked at in one go, the bytes after it left out; in a
+    // smaller buffer it takes what each of its bytes is from a table.
+    if (text.capacity + 2 >= byte_scan::kBlock) {
+        const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(n));
+        if (byte_scan::HighMask(bytes) & valid) found |= kHighBytes;
+        if (byte_scan::MatchMask(bytes, kEscape) & valid) found |= kEscapeByte;
+        if (byte_scan::MatchMask(bytes, '&', '<', '>') & valid) found |= kMarkupBytes;
+        return found;
+    }
     for (; i < n; ++i) found |= kConvertibleBytes.found[static_cast<unsigned char>(bytes[i])];
     return found;
+}
+
+// The text between the blanks and tabs around it, from `start` (0 on entry)
+// to `end` (the text's length on entry); returns where its first word ends
+// (`start` for a text of blanks only, with `start` and `end` both at the
+// text's end).  A text of up to a block of bytes in a buffer that holds a
+// block (most lines of a list of words) is measured in one look at its
+// blanks and tabs.
+[[gnu::always_inline]] inline int TrimAndFindFirstWord(const TextString& text, int& start, int& end) {
+    const char* const bytes = text.buffer;
+    if (end <= byte_scan::kBlock && text.capacity + 2 >= byte_scan::kBlock) {
+        const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(end));
+        const byte_scan::Mask blanks = byte_scan::MatchMask(bytes, ' ', '\t') & valid;
+        const byte_scan::Mask inText = valid & ~blanks;
+        if (!inText) {
+            start = end;
+            return end;
+        }
+        start = __builtin_ctz(inText);
+        end = 32 - __builtin_clz(inText);
+        const byte_scan::Mask blanksAfter = blanks & ~byte_scan::FirstBits(static_cast<size_t>(start));
+        return blanksAfter ? __builtin_ctz(blanksAfter) : end;
+    }
+    while (start < end && IsBlankOrTab(bytes[start])) ++start;
+    const int wordEnd = WordEnd(bytes, start, end);
+    while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
+    return wordEnd;
 }
 
 // Lines of a user-defined table keep their text as it is.
@@ -94,11 +129,8 @@ bool InUserTable(const FC* set) {
     if (trim) {
         // The first word is measured in the line itself, in the same pass as
         // the blanks around the text: the input text is those bytes.
-        const char* const bytes = line.buffer;
         int end = line.length;
-        while (start < end && IsBlankOrTab(bytes[start])) ++start;
-        const int wordEnd = WordEnd(bytes, start, end);
-        while (end > wordEnd && IsBlankOrTab(bytes[end - 1])) --end;
+        const int wordEnd = TrimAndFindFirstWord(line, start, end);
         line.inputText.AssignPart(line.view(), start, end - start, line.taggedText);
         if (wordEnd > start) line.firstWordLength = wordEnd - start;
         return;

@@ -124,6 +124,10 @@ public:
             ScanAtOnce();
             return;
         }
+        if (n > kOneLook) {
+            ScanFirstBlock();
+            return;
+        }
         Scan(0, 0);
     }
 
@@ -168,6 +172,33 @@ private:
             firsts &= firsts - 1;
             lasts &= lasts - 1;
         }
+    }
+
+    // The words of a longer text that end in its first block of bytes, from
+    // one look at that block's blanks and tabs; a word that runs on to the
+    // block's last byte is followed to its end, and the words after the
+    // block are looked for only when they are asked for.
+    void ScanFirstBlock() {
+        const byte_scan::Mask blanks = byte_scan::MatchMask(bytes, ' ', '\t');
+        const unsigned inWords = ~blanks & byte_scan::FirstBits(static_cast<size_t>(kOneLook));
+        unsigned firsts = inWords & ~(inWords << 1);
+        unsigned lasts = inWords & ~(inWords >> 1);
+        if (firsts == 0) {
+            Scan(0, kOneLook);
+            return;
+        }
+        int word = 0;
+        while (word < 3 && firsts != 0) {
+            const int start = __builtin_ctz(firsts);
+            const int last = __builtin_ctz(lasts);
+            starts[word] = start;
+            ends[word] = last == kOneLook - 1 ? WordEnd(start) : last + 1;
+            ++word;
+            if (last == kOneLook - 1) break;
+            firsts &= firsts - 1;
+            lasts &= lasts - 1;
+        }
+        scanned = word;
     }
 
     void Scan(int word, int from) {
@@ -635,6 +666,19 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
     }
 }
 
+// The length of the text from byte `from` on up to a NUL byte (strnlen),
+// where no NUL byte stands before `from` (the leading blanks): a text of up
+// to sixteen bytes in a buffer that holds sixteen is looked at in one go.
+int TextLengthFrom(const TextString& text, int from) {
+    const int n = text.length;
+    if (n <= kOneLook && text.capacity + 2 >= kOneLook) {
+        const byte_scan::Mask nul =
+            byte_scan::MatchMask(text.buffer, '\0') & byte_scan::FirstBits(static_cast<size_t>(n));
+        return (nul ? __builtin_ctz(nul) : n) - from;
+    }
+    return static_cast<int>(strnlen(text.buffer + from, static_cast<size_t>(n - from)));
+}
+
 // The working text: the line without its leading blanks (up to a NUL
 // byte), as it stands before the analysis changes it.  Only the emphasis
 // tidy ('_' and '*') and the bar-line test ('|') change the line while the
@@ -649,7 +693,7 @@ public:
     explicit WorkingText(const AnalysedLine& line) : copy(++analysisDepth == 1 ? sharedText : ownText.emplace()) {
         const int lead = CountLeadingBlanks(line);
         const auto rest = static_cast<size_t>(line.length - lead);
-        const int length = static_cast<int>(strnlen(line.buffer + lead, rest));
+        const int length = TextLengthFrom(line, lead);
         if (lead == 0 && line.length > AnalysedLine::kKeptTextRoom && length == line.length &&
             !std::memchr(line.buffer, '_', rest) && !std::memchr(line.buffer, '*', rest) &&
             !std::memchr(line.buffer, '|', rest)) {

@@ -401,3 +401,43 @@ TEST(AnalysedLine, TheTidyMeasuresTheEscapedText) {
         EXPECT_EQ(line.trimmedLength, TrimmedLengthOf(line.view())) << c.format << " '" << c.text << "'";
     }
 }
+
+// The reading keeps a line's text without its outer blanks and tabs as its
+// input text, and measures its first word, alike for texts that fit the
+// block of bytes short texts are looked at in and for longer ones.
+TEST(AnalysedLine, TheTidyKeepsTheTrimmedTextAndMeasuresTheFirstWord) {
+    const struct {
+        const char* text;
+        const char* input;
+        int firstWord;  // -1: no word
+    } cases[] = {
+        {"word", "word", 4},
+        {"two words", "two words", 3},
+        {"  lead\tand trail \t", "lead\tand trail", 4},
+        {"\t\t", "", -1},
+        {"", "", -1},
+        {"fifteen bytes..", "fifteen bytes..", 7},
+        {"sixteen bytes...", "sixteen bytes...", 7},
+        {"seventeen bytes..", "seventeen bytes..", 9},
+        {"abcdefghijklmnop", "abcdefghijklmnop", 16},
+        {"abcdefghijklmnopq r", "abcdefghijklmnopq r", 17},
+        {"               x", "x", 1},
+        {"                x  ", "x", 1},
+        {"x               ", "x", 1},
+        {" a b c d e f g h ", "a b c d e f g h", 1},
+    };
+    for (const auto& c : cases) {
+        Context context;
+        context.outputFormat = kOutputHTML;
+        context.trackers.codeLocation = kReadingInput;
+        FC set;
+        set.SetContext(&context);
+        AnalysedLine line;
+        line.SetText(c.text);
+        line.firstWordLength = -1;
+        line.TidyLine(&set);
+        EXPECT_EQ(line.inputText.View(), c.input) << "'" << c.text << "'";
+        EXPECT_EQ(line.firstWordLength, c.firstWord) << "'" << c.text << "'";
+        EXPECT_EQ(line.view(), c.text);
+    }
+}

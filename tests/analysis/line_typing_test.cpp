@@ -479,12 +479,32 @@ TEST(LineTypingRead, WordsAreFoundAlikeOnEitherSideOfSixteenBytes) {
         const char* line;
         int type;
     } cases[] = {
-        {"Chapter 1 Opens", 101},    {"Chapter 1 Starts", 101}, {"Chapter 1 Started", 101},
-        {"Chapter 1 Starting", 101}, {"Chapter 1", 101},        {"Chapter 1 ", 101},
-        {"Chapter\t1 Tabbed", 101},  {"Part 1 Of The En", 101}, {"Part 1 Of The End", 101},
-        {"Part Seven Of It", 0},     {"Part Seven Of Its", 0},  {"Section Chapter 1", 101},
-        {"Section Chapter 1 ", 101}, {"Sectio Chapter 1", 0},   {"Chapter Two 1 ab", 0},
-        {"abcdefghijklmno 1", 0},    {"abcdefghijklmnop 1", 0}, {"abc def ghi jkl m", 0},
+        {"Chapter 1 Opens", 101},
+        {"Chapter 1 Starts", 101},
+        {"Chapter 1 Started", 101},
+        {"Chapter 1 Starting", 101},
+        {"Chapter 1", 101},
+        {"Chapter 1 ", 101},
+        {"Chapter\t1 Tabbed", 101},
+        {"Part 1 Of The En", 101},
+        {"Part 1 Of The End", 101},
+        {"Part Seven Of It", 0},
+        {"Part Seven Of Its", 0},
+        {"Section Chapter 1", 101},
+        {"Section Chapter 1 ", 101},
+        {"Sectio Chapter 1", 0},
+        {"Chapter Two 1 ab", 0},
+        {"abcdefghijklmno 1", 0},
+        {"abcdefghijklmnop 1", 0},
+        {"abc def ghi jkl m", 0},
+        // Longer lines, their words ending before, at and after the sixteenth byte.
+        {"Section Chapter 1 and more words", 101},
+        {"Section Chapter\t1 and more words", 101},
+        {"Sectio Chapter 1 and more words", 0},
+        {"Chapter 1 Startingly long words", 101},
+        {"Chapter 1 Abcdefghijklm words", 101},
+        {"abcdefghijklmnop 1 and more", 0},
+        {"Part Seven Of Its own long line", 0},
     };
     for (const auto& c : cases) {
         ReadingHarness harness;

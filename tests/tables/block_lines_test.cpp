@@ -111,6 +111,46 @@ TEST(BlockLinesTest, ALayoutTextIsKeptWhereItIsOnceAndCopiedOtherwise) {
     EXPECT_EQ(copied.Layout().str(), Expanded(raw) + "y");
 }
 
+// A line's texts are kept as the layout text, or apart where they differ
+// from it (in any of their bytes, or their length), each without its
+// trailing blanks and tabs and cut at a NUL byte: alike for texts of up to
+// sixteen bytes and for longer ones.
+TEST(BlockLinesTest, ALinesTextsAreKeptApartOnlyWhereTheyDiffer) {
+    const struct {
+        std::string current, tagged, raw;
+    } cases[] = {
+        {"same text", "same text", "same text"},
+        {"fifteen bytes..", "fifteen bytes..", "fifteen bytes.."},
+        {"sixteen bytes...", "sixteen bytes...", "sixteen bytes..."},
+        {"seventeen bytes..", "seventeen bytes..", "seventeen bytes.."},
+        {"sixteen bytes..!", "sixteen bytes...", "sixteen bytes..."},
+        {"!ixteen bytes...", "sixteen bytes...", "sixteen bytes..!"},
+        {"trailing  ", "trailing  ", "trailing\t"},
+        {"a &amp; b", "a & b", "a & b"},
+        {"cut", "cut", "cut here"},
+        {"  \t ", "  \t ", "  \t "},
+        {std::string("nul\0after", 9), std::string("nul\0after", 9), "nul after"},
+        {"0123456789abcde ", "0123456789abcdef", "0123456789abcdef"},
+    };
+    const auto kept = [](const std::string& text) {
+        std::string shown(text.c_str());
+        while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
+        return shown;
+    };
+    for (const auto& c : cases) {
+        AnalysedLine line;
+        line.AssignChars(c.current.data(), static_cast<int>(c.current.size()));
+        line.taggedText.Assign(c.tagged);
+        line.rawText.Assign(c.raw);
+        LineTextArena arena;
+        const PreFormLine record(line, arena);
+        TextString scratch;
+        EXPECT_EQ(record.Layout().str(), kept(c.tagged)) << c.current;
+        EXPECT_EQ(record.Display().str(), kept(c.current)) << c.current;
+        EXPECT_EQ(record.Raw(scratch).str(), kept(c.raw)) << c.current;
+    }
+}
+
 // The block's chunks of written lines are given back, a text kept where it
 // is with them (the sanitizers' build sees one kept longer or freed twice).
 TEST(BlockLinesTest, AKeptTextIsGivenBackWithTheLinesWritten) {
