@@ -331,8 +331,12 @@ public:
     // a line is known to be neither mostly punctuation (IsMostlyPunctuation)
     // nor one byte long: it holds letters, digits and blanks only, two or
     // more of them letters or digits that do not repeat the byte before
-    // them.
-    bool HoldsWordBytesOnly(bool* plainNoDiagram = nullptr) const;
+    // them.  When `plainWords` is given, it tells whether the line is one of
+    // plain words whose pre-formatted score has a quick road
+    // (PlainWordsScoreIsNil): besides, all its bytes are letters, digits and
+    // blanks, its tagged text holds the same bytes, no blank follows another
+    // and it holds fewer blanks than the shared columns of the score need.
+    bool HoldsWordBytesOnly(bool* plainNoDiagram = nullptr, bool* plainWords = nullptr) const;
     // Whether the text before a header line's ':' (`length` bytes) is one of
     // the known mail and news header names, compared without regard to case.
     static bool IsMailHeaderName(const char* name, int length);

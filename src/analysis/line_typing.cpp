@@ -485,8 +485,9 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
-[[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram) const {
+[[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram, bool* plainWords) const {
     if (plainNoDiagram) *plainNoDiagram = false;
+    if (plainWords) *plainWords = false;
     if (length >= kOneLook) return false;
     const std::string_view current = view();
     const std::string_view plain = plainText.View();
@@ -508,14 +509,25 @@ void AnalysedLine::CheckCentring(FC* set) {
     byte_scan::CopyShort(inputBlock, input.data(), n);
     if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
         return false;
-    if (plainNoDiagram && !others) {
+    if ((plainNoDiagram || plainWords) && !others) {
         // The letters and digits that count against punctuation: those that
         // do not repeat the letter before them (IsMostlyPunctuation counts
         // repeated letters with the blanks).
         const byte_scan::Mask repeats =
             (byte_scan::SameMask(block, block + 1) << 1) & byte_scan::LetterMask(block) & valid;
         const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
-        *plainNoDiagram = (counting & (counting - 1)) != 0;
+        const bool noDiagram = (counting & (counting - 1)) != 0;
+        if (plainNoDiagram) *plainNoDiagram = noDiagram;
+        const byte_scan::Mask ownBlanks = blanks & valid;
+        if (plainWords && noDiagram && !(ownBlanks & (ownBlanks >> 1)) &&
+            byte_scan::CountBits(ownBlanks) < kPreformattedSharedColumnRuns) {
+            const std::string_view tagged = taggedText.View();
+            if (tagged.size() == n) {
+                char taggedBlock[kOneLook] = {};
+                byte_scan::CopyShort(taggedBlock, tagged.data(), n);
+                *plainWords = (byte_scan::SameMask(block, taggedBlock) & valid) == valid;
+            }
+        }
     }
     return true;
 }
@@ -778,9 +790,10 @@ bool TypeBlankOrPageBreak(FC& set, AnalysedLine& line, Tracker& tracker, const T
 // `wordBytesOnly`: the line holds none of the marks the bar test needs
 // (AnalysedLine::HoldsWordBytesOnly); `noDiagram`: its plain text is neither
 // mostly punctuation nor one byte long (the score need not look at the
-// line before it for a diagram).
+// line before it for a diagram); `plainWords`: it is a line of plain words
+// (the score may take its quick road).
 void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine* previousLine,
-                    const TextString& working, bool switchesOn, bool wordBytesOnly, bool noDiagram,
+                    const TextString& working, bool switchesOn, bool wordBytesOnly, bool noDiagram, bool plainWords,
                     PreformattedScoreRecord& score) {
     const DocumentState::HeadingState& headings = context.documentState.headingState;
     if (headings.contentsGate == 0 && !headings.contentsLocked) UpdateContentsListBoundary(&set, line);
@@ -789,7 +802,7 @@ void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine*
 
     if (switchesOn && set.IsOn(Pol::LookForPreformattedText) && !line.HasFlag(kFlagBarLine) &&
         !line.HasFlag(kFlagNotAnalysed) && !line.HasFlag(kFlagProtected)) {
-        const int kind = score.Score(&set, &line, previousLine, 1, noDiagram);
+        const int kind = score.Score(&set, &line, previousLine, 1, noDiagram, plainWords);
         if (kind > 0) {
             line.preFormatKind = kind;
             line.SetFlag(kFlagPreformattedByScore, true);
@@ -1011,10 +1024,11 @@ void AnalysedLine::AnalyseLine(FC* set) {
     if (TypeBlankOrPageBreak(*set, *this, tracker, working, previousSummary)) return;
 
     // (A line of a block or more is none: it is not asked.)
-    bool noDiagram = false;
-    const bool wordBytesOnly = length < kOneLook && HoldsWordBytesOnly(&noDiagram);
+    bool noDiagram = false, plainWords = false;
+    const bool wordBytesOnly = length < kOneLook && HoldsWordBytesOnly(&noDiagram, &plainWords);
     PreformattedScoreRecord score;
-    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, noDiagram, score);
+    MarkLineLayout(*set, *context, *this, previousLine, working, switchesOn, wordBytesOnly, noDiagram, plainWords,
+                   score);
 
     // Numbered headings: a level-1 number inside running text does not make
     // a heading.

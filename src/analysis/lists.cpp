@@ -934,13 +934,12 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
         // Columns shared with the neighbour count from five runs of blanks
         // on: a run is a blank after a byte that is none (or at the start),
         // so five take nine bytes at least, in both texts.
-        constexpr int kSharedColumnRuns = 5;
-        constexpr int kShortestColumnText = 2 * kSharedColumnRuns - 1;
+        constexpr int kShortestColumnText = 2 * kPreformattedSharedColumnRuns - 1;
         if (compare && d < 7 && std::min(line->length, neighbour->length) >= kShortestColumnText) {
             double ratio = 0.0;
             int runs = 0;
             CompareBlankColumns(*line, *neighbour, ratio, runs);
-            if (ratio > 0.8 && runs >= kSharedColumnRuns) d += 3;
+            if (ratio > 0.8 && runs >= kPreformattedSharedColumnRuns) d += 3;
         }
     }
 
@@ -956,6 +955,20 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
             score = 5;
     }
     return std::min(score, 9);
+}
+
+bool PlainWordsScoreIsNil(const FC* set, const AnalysedLine& line, const AnalysedLine* neighbour) {
+    // The indent class of the shape (ShapeScore) is 0.
+    const int h = LeadingBlanks(line);
+    if (h > 20 || 3 * h > GetInt(set, Pol::PageWidth, 80)) return false;
+    // No pre-formatted line that the neighbour's part reads.
+    if (!neighbour) return true;
+    if (neighbour->HasFlag(kFlagPreformatted)) return false;
+    const AnalysedLine* above = AsAnalysedLine(neighbour->previous);
+    if (!above) return true;
+    if (above->HasFlag(kFlagPreformatted)) return false;
+    const AnalysedLine* twoAbove = AsAnalysedLine(above->previous);
+    return !twoAbove || !twoAbove->HasFlag(kFlagPreformatted);
 }
 
 void PreformattedScoreRecord::Take(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode) {
@@ -1010,7 +1023,15 @@ bool PreformattedScoreRecord::Holds(const FC* set, const AnalysedLine* line, con
 }
 
 int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
-                                   bool lineNoDiagram) {
+                                   bool lineNoDiagram, bool plainWords) {
+    if (plainWords && line) {
+        plainWordsLine = line;
+        plainWordsText = line->buffer;
+        plainWordsLength = line->length;
+    }
+    if (mode == 1 && line && line == plainWordsLine && line->buffer == plainWordsText &&
+        line->length == plainWordsLength && PlainWordsScoreIsNil(set, *line, neighbour))
+        return 0;
     if (valid && Holds(set, line, neighbour, mode)) return score;
     score = PreformattedScore(set, line, neighbour, mode, lineNoDiagram);
     Take(set, line, neighbour, mode);

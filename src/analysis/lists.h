@@ -89,6 +89,20 @@ inline AnalysedLine* GetAnalysisPreviousLine(const AnalysedLine* line) {
 int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
                       bool lineNoDiagram = false);
 
+// The score counts the blank columns a line shares with its neighbour from
+// this many runs of blanks on.
+constexpr int kPreformattedSharedColumnRuns = 5;
+
+// The quick road of the score of mode 1 of a line of plain words (one that
+// AnalysedLine::HoldsWordBytesOnly tells is one): whether its score is 0
+// with its measures and the lines above it as they are.  Such a line has no
+// run of blanks, no bar and too few blanks for shared columns, and its plain
+// text cannot make it part of a diagram; so its own shape scores its indent
+// class alone, and the neighbour adds nothing unless it or one of the two
+// lines above it is pre-formatted.  False when that is not known at once
+// (the whole score tells then).
+bool PlainWordsScoreIsNil(const FC* set, const AnalysedLine& line, const AnalysedLine* neighbour);
+
 // The line analysis asks for a line's score twice: as the line is typed and
 // as its pre-formatting is tidied at the end.  Between the two a line's
 // texts and measures stay as they were (the typing tests read them and
@@ -102,9 +116,11 @@ int PreformattedScore(FC* set, const AnalysedLine* line, const AnalysedLine* nei
 class PreformattedScoreRecord {
 public:
     // (`lineNoDiagram` as for PreformattedScore: it does not change the
-    // score, and is not kept.)
-    int Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
-              bool lineNoDiagram = false);
+    // score, and is not kept.)  `plainWords`: the line is one of plain words
+    // (PlainWordsScoreIsNil); kept with the line's text, so that its later
+    // asks take the quick road too.
+    int Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode, bool lineNoDiagram = false,
+              bool plainWords = false);
 
 private:
     // Read only while `valid`: a record of a line not asked yet is left
@@ -135,6 +151,10 @@ private:
     Inputs inputs;
     int score = 0;
     bool valid = false;
+    // The line of plain words asked of, with its text's place and length.
+    const AnalysedLine* plainWordsLine = nullptr;
+    const char* plainWordsText = nullptr;
+    int plainWordsLength = 0;
 };
 
 // ---- LIST_ITEM tags ----

@@ -308,6 +308,52 @@ TEST_F(LineTypingTest, LinesOfWordBytesAreThoseTheByteTestsFindNothingIn) {
     EXPECT_FALSE(line->HoldsWordBytesOnly());
 }
 
+// The look tells too which lines are plain words for the pre-formatted
+// score's quick road: letters and digits with single blanks, fewer than
+// five of them, no diagram, and a tagged text of the same bytes.
+TEST_F(LineTypingTest, TheLookTellsLinesOfPlainWords) {
+    const std::pair<const char*, bool> cases[] = {
+        {"plain words", true},
+        {"ab", true},
+        {"a b c d e", true},
+        {" x y ", true},
+        {"A1 b2", true},
+        {"a", false},
+        {"aaaa", false},
+        {"a b c d e f", false},
+        {"a  b", false},
+        {"ab  ", false},
+        {"a\tb", false},
+        {"\xC3\xA9t\xC3\xA9", false},
+        {"a-b", false},
+        {"", false},
+        {"abcdefghijklmnop", false},
+        {"bb", false},
+    };
+    for (const auto& [text, plainWords] : cases) {
+        lines.clear();
+        AnalysedLine* line = Add(text);
+        bool noDiagram = false, told = !plainWords;
+        line->HoldsWordBytesOnly(&noDiagram, &told);
+        EXPECT_EQ(told, plainWords) << '"' << text << '"';
+        if (told) {
+            EXPECT_TRUE(noDiagram) << text;
+        }
+    }
+    // A tagged text that differs (an in-line tag taken out) is left to the
+    // whole score.
+    lines.clear();
+    AnalysedLine* line = Add("plain words");
+    line->taggedText = TextString("plain wordz");
+    bool told = true;
+    EXPECT_TRUE(line->HoldsWordBytesOnly(nullptr, &told));
+    EXPECT_FALSE(told);
+    line->taggedText = TextString("plain words ");
+    told = true;
+    line->HoldsWordBytesOnly(nullptr, &told);
+    EXPECT_FALSE(told);
+}
+
 TEST_F(LineTypingTest, ALoneQuoteMarkNeedsQuotedTextAroundIt) {
     for (int aroundIt : {0, 1, 2}) {
         lines.clear();

@@ -448,6 +448,113 @@ TEST_F(ListsTest, AScoreRecordFollowsEveryChangeTheScoreReads) {
     }
 }
 
+// The quick road of the score of a line of plain words gives the verdict of
+// the whole score wherever it is taken: every text of up to six bytes of two
+// letters, a digit and a blank (those the line's look calls plain words),
+// and some longer ones, under neighbours of every kind the score reads
+// (none, blank, pre-formatted or not, with pre-formatted lines above them,
+// diagrams, shared blank columns, deep indents), with measures of the line
+// and page widths that make its indent class count.  A record of such a
+// line gives what the whole score gives.
+TEST_F(ListsTest, ThePlainWordsQuickRoadAgreesWithTheWholeScore) {
+    const uint32_t pre = kFlagPreformatted;
+    const std::vector<std::vector<Line>> aboveChains = {
+        {},
+        {{"", kLineBlank}},
+        {{"plain words"}},
+        {{"        int c;", kLineText, pre}},
+        {{"        int b;", kLineText, pre}, {"        int c;"}},
+        {{"        int a;", kLineText, pre}, {"        int b;"}, {"        int c;"}},
+        {{"        int a;"}, {"        int b;"}, {"        int c;"}},
+        {{"Heading", kLineNumberedHeading}, {"=======", kLineUnderline, pre}},
+        {{"+-----+"}},
+        {{"|"}},
+        {{"a b c d e f g h i j k l"}},
+        {{"aa bb cc dd ee ff gg"}},
+        {{"a  b  c  d  e  f  g  h"}},
+        {{"          deep"}, {"          deeper"}},
+    };
+    std::vector<std::string> texts;
+    const std::string bytes = "aB1 ";
+    for (size_t length = 1; length <= 6; ++length) {
+        std::string text(length, 'a');
+        for (size_t code = 0;; ++code) {
+            size_t rest = code;
+            for (size_t i = 0; i < length; ++i, rest /= bytes.size()) text[i] = bytes[rest % bytes.size()];
+            if (rest != 0) break;
+            texts.push_back(text);
+        }
+    }
+    for (const char* text :
+         {"a b c d e", "a b c d e f", "alpha beta", "Ab Cd Ef Gh 12", "x y", " x y z w v", "abcdefghijklmno"})
+        texts.emplace_back(text);
+
+    int quick = 0, plain = 0;
+    for (const int width : {80, 30, -4}) {
+        set.SetInt(Pol::PageWidth, width);
+        for (const auto& chain : aboveChains) {
+            for (const std::string& text : texts) {
+                for (const int leading : {-1, 10, 21}) {
+                    lines.clear();
+                    for (const Line& above : chain) Add(above);
+                    AnalysedLine* neighbour = lines.empty() ? nullptr : lines.back().get();
+                    AnalysedLine* line = Add({text});
+                    line->leadingBlanks = leading;
+                    bool noDiagram = false, plainWords = false;
+                    if (!line->HoldsWordBytesOnly(&noDiagram, &plainWords) || !plainWords) continue;
+                    ++plain;
+                    const int whole = PreformattedScore(&set, line, neighbour, 1);
+                    if (PlainWordsScoreIsNil(&set, *line, neighbour)) {
+                        ++quick;
+                        EXPECT_EQ(whole, 0) << '"' << text << "\" width " << width << " leading " << leading
+                                            << " after " << chain.size() << " lines";
+                    }
+                    PreformattedScoreRecord record;
+                    EXPECT_EQ(record.Score(&set, line, neighbour, 1, noDiagram, plainWords), whole) << text;
+                    EXPECT_EQ(record.Score(&set, line, neighbour, 1), whole) << text;
+                }
+            }
+        }
+    }
+    // The road is taken by most of these lines, and not by all.
+    EXPECT_GT(quick, plain / 4);
+    EXPECT_LT(quick, plain);
+}
+
+// A record of a line of plain words follows the changes between its asks
+// too: the quick road reads the lines above and the line's indent again.
+TEST_F(ListsTest, APlainWordsRecordFollowsTheChangesBetweenItsAsks) {
+    const uint32_t pre = kFlagPreformatted;
+    const struct {
+        const char* change;
+        std::function<void(AnalysedLine& twoAbove, AnalysedLine& above, AnalysedLine& neighbour, AnalysedLine& line)>
+            apply;
+    } cases[] = {
+        {"nothing", [](auto&, auto&, auto&, auto&) {}},
+        {"the neighbour pre-formatted",
+         [pre](auto&, auto&, AnalysedLine& n, auto&) {
+             n.SetFlag(pre, true);
+             n.preFormatKind = 9;
+         }},
+        {"the line above pre-formatted", [pre](auto&, AnalysedLine& a, auto&, auto&) { a.SetFlag(pre, true); }},
+        {"the line two above pre-formatted", [pre](AnalysedLine& t, auto&, auto&, auto&) { t.SetFlag(pre, true); }},
+        {"the line's indent", [](auto&, auto&, auto&, AnalysedLine& l) { l.leadingBlanks = 50; }},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        AnalysedLine* twoAbove = Add({"        int a;"});
+        AnalysedLine* above = Add({"        int b;"});
+        AnalysedLine* neighbour = Add({"        int c;"});
+        AnalysedLine* line = Add({"plain words"});
+        bool noDiagram = false, plainWords = false;
+        ASSERT_TRUE(line->HoldsWordBytesOnly(&noDiagram, &plainWords) && plainWords);
+        PreformattedScoreRecord record;
+        EXPECT_EQ(record.Score(&set, line, neighbour, 1, noDiagram, plainWords), 0);
+        c.apply(*twoAbove, *above, *neighbour, *line);
+        EXPECT_EQ(record.Score(&set, line, neighbour, 1), PreformattedScore(&set, line, neighbour, 1)) << c.change;
+    }
+}
+
 // Lines shorter than sixteen bytes without their outer blanks (most lines of
 // a list of words) are measured byte by byte: runs of blanks of each length,
 // bars, repeated rule marks and runs of '+' score as in a longer line.
