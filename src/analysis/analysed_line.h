@@ -271,6 +271,9 @@ public:
     void CheckListContinuation(FC* set);
     // Definition continuation: 161 after 160/161, 231 after 230/231.
     void CheckDefinitionContinuation(FC* set);
+    // The two continuation tests above, in that order, with the line above
+    // looked up once.
+    void CheckContinuations(FC* set);
     // Paragraph start by white space (3; a 3 after a 160 becomes 161).
     void CheckWhiteSpace(FC* set);
     // A short line after a long one: the next line becomes 3.

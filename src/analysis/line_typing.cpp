@@ -929,8 +929,7 @@ bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn
         if (ruler != kLineNotAnalysed) line.lineType = ruler;
     }
 
-    if (line.lineType == kLineText) line.CheckListContinuation(&set);
-    if (line.lineType == kLineText) line.CheckDefinitionContinuation(&set);
+    line.CheckContinuations(&set);
     return false;
 }
 

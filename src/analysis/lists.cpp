@@ -525,30 +525,34 @@ int AnalysedLine::CheckRulerLine(FC* set) {
 // ---------------------------------------------------------------------------
 // Continuations
 
-void AnalysedLine::CheckListContinuation(FC* set) {
-    if (!set || lineType != kLineText || HasFlag(kFlagNotAnalysed)) return;
-    AnalysedLine* before = PreviousForAnalysis(this);
-    if (!before) return;
-    const int blanks = LeadingBlanks(*this);
-    const int previousBlanks = LeadingBlanks(*before);
-    const int previousType = before->lineType;
+namespace {
 
+// The continuation tests of a line of text after the line `before` (see
+// GetAnalysisPreviousLine).  The measures are taken only after a line of a
+// type that may be continued: most lines follow one of none.
+
+void ListContinuation(FC* set, AnalysedLine& line, AnalysedLine& before) {
+    const int previousType = before.lineType;
     if (previousType == kLineListContinuation || previousType == kLineListMarkupOnly) {
-        if (previousBlanks >= 0 && blanks >= previousBlanks) lineType = kLineListContinuation;
+        const int previousBlanks = LeadingBlanks(before);
+        if (previousBlanks >= 0 && LeadingBlanks(line) >= previousBlanks) line.lineType = kLineListContinuation;
         return;
     }
     if (previousType >= kLineBulletItem && previousType <= kLineCapitalRomanItem) {
+        const int blanks = LeadingBlanks(line);
+        const int previousBlanks = LeadingBlanks(before);
         if (previousBlanks >= 0 && blanks >= previousBlanks)
-            lineType = kLineListContinuation;
+            line.lineType = kLineListContinuation;
         else if (set->IsOn(Pol::ExpectBlankLinesBetweenParas) && blanks == 0 &&
                  previousBlanks == NewParagraphOffset(set))
-            lineType = kLineListContinuation;
+            line.lineType = kLineListContinuation;
         return;
     }
     if (!IsListBlankType(previousType)) return;
 
     // After list blanks: the list line above them decides.
-    AnalysedLine* item = before;
+    const int blanks = LeadingBlanks(line);
+    AnalysedLine* item = &before;
     while (item && IsListBlankType(item->lineType)) item = AsAnalysed(item->previous);
     if (!item) return;
     const int itemBlanks = LeadingBlanks(*item);
@@ -557,38 +561,60 @@ void AnalysedLine::CheckListContinuation(FC* set) {
         const int third = WordColumn(*item, 3);
         if (second < 0 || third < 0) return;
         const int firstWord = item->firstWordLength >= 0 ? item->firstWordLength : WordLength(*item, 1);
-        if (itemBlanks + firstWord + (third - second) == blanks + 4) lineType = kLineListContinuation;
+        if (itemBlanks + firstWord + (third - second) == blanks + 4) line.lineType = kLineListContinuation;
     } else if ((item->lineType == kLineListContinuation || item->lineType == kLineListMarkupOnly) &&
                itemBlanks == blanks) {
-        lineType = kLineListContinuation;
+        line.lineType = kLineListContinuation;
     }
+}
+
+void DefinitionContinuation(FC* set, AnalysedLine& line, const AnalysedLine& before) {
+    switch (before.lineType) {
+        case kLineDefinitionTerm: {
+            const int column = WordColumn(before, 2);
+            if (column > 0 && LeadingBlanks(line) == column) line.lineType = kLineHangingContinuation;
+            break;
+        }
+        case kLineHangingContinuation: {
+            const int previousBlanks = LeadingBlanks(before);
+            if (previousBlanks > 0 && LeadingBlanks(line) == previousBlanks)
+                line.lineType = kLineHangingContinuation;
+            break;
+        }
+        case kLineDefinition:
+            if (LeadingBlanks(line) >= LeadingBlanks(before) && line.preFormatKind < 5)
+                line.lineType = kLineDefinitionContinuation;
+            break;
+        case kLineDefinitionContinuation: {
+            const int blanks = LeadingBlanks(line);
+            const int previousBlanks = LeadingBlanks(before);
+            if ((blanks >= previousBlanks || (blanks == 0 && previousBlanks == NewParagraphOffset(set))) &&
+                line.preFormatKind < 5)
+                line.lineType = kLineDefinitionContinuation;
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+void AnalysedLine::CheckListContinuation(FC* set) {
+    if (!set || lineType != kLineText || HasFlag(kFlagNotAnalysed)) return;
+    if (AnalysedLine* before = PreviousForAnalysis(this)) ListContinuation(set, *this, *before);
 }
 
 void AnalysedLine::CheckDefinitionContinuation(FC* set) {
     if (!set || lineType != kLineText) return;
+    if (const AnalysedLine* before = PreviousForAnalysis(this)) DefinitionContinuation(set, *this, *before);
+}
+
+void AnalysedLine::CheckContinuations(FC* set) {
+    if (!set || lineType != kLineText) return;
     AnalysedLine* before = PreviousForAnalysis(this);
     if (!before) return;
-    const int blanks = LeadingBlanks(*this);
-    const int previousBlanks = LeadingBlanks(*before);
-    switch (before->lineType) {
-        case kLineDefinitionTerm: {
-            const int column = WordColumn(*before, 2);
-            if (column > 0 && blanks == column) lineType = kLineHangingContinuation;
-            break;
-        }
-        case kLineHangingContinuation:
-            if (previousBlanks > 0 && blanks == previousBlanks) lineType = kLineHangingContinuation;
-            break;
-        case kLineDefinition:
-            if (blanks >= previousBlanks && preFormatKind < 5) lineType = kLineDefinitionContinuation;
-            break;
-        case kLineDefinitionContinuation:
-            if ((blanks >= previousBlanks || (blanks == 0 && previousBlanks == NewParagraphOffset(set))) &&
-                preFormatKind < 5)
-                lineType = kLineDefinitionContinuation;
-            break;
-        default: break;
-    }
+    if (!HasFlag(kFlagNotAnalysed)) ListContinuation(set, *this, *before);
+    if (lineType == kLineText) DefinitionContinuation(set, *this, *before);
 }
 
 // ---------------------------------------------------------------------------
@@ -1022,16 +1048,8 @@ bool PreformattedScoreRecord::Holds(const FC* set, const AnalysedLine* line, con
     return in.twoAbove == twoAbove && (!twoAbove || in.twoAboveMark == (twoAbove->flags & kFlagPreformatted));
 }
 
-int PreformattedScoreRecord::Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
-                                   bool lineNoDiagram, bool plainWords) {
-    if (plainWords && line) {
-        plainWordsLine = line;
-        plainWordsText = line->buffer;
-        plainWordsLength = line->length;
-    }
-    if (mode == 1 && line && line == plainWordsLine && line->buffer == plainWordsText &&
-        line->length == plainWordsLength && PlainWordsScoreIsNil(set, *line, neighbour))
-        return 0;
+int PreformattedScoreRecord::Ask(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode,
+                                 bool lineNoDiagram) {
     if (valid && Holds(set, line, neighbour, mode)) return score;
     score = PreformattedScore(set, line, neighbour, mode, lineNoDiagram);
     Take(set, line, neighbour, mode);

@@ -118,11 +118,24 @@ public:
     // (`lineNoDiagram` as for PreformattedScore: it does not change the
     // score, and is not kept.)  `plainWords`: the line is one of plain words
     // (PlainWordsScoreIsNil); kept with the line's text, so that its later
-    // asks take the quick road too.
+    // asks take the quick road too.  (Inline: the line analysis asks twice
+    // a line, and most lines are of plain words.)
     int Score(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode, bool lineNoDiagram = false,
-              bool plainWords = false);
+              bool plainWords = false) {
+        if (plainWords && line) {
+            plainWordsLine = line;
+            plainWordsText = line->buffer;
+            plainWordsLength = line->length;
+        }
+        if (mode == 1 && line && line == plainWordsLine && line->buffer == plainWordsText &&
+            line->length == plainWordsLength && PlainWordsScoreIsNil(set, *line, neighbour))
+            return 0;
+        return Ask(set, line, neighbour, mode, lineNoDiagram);
+    }
 
 private:
+    // The score of a line off the quick road: kept, or taken and kept.
+    int Ask(FC* set, const AnalysedLine* line, const AnalysedLine* neighbour, int mode, bool lineNoDiagram);
     // Read only while `valid`: a record of a line not asked yet is left
     // unwritten (the line analysis makes one a line).
     struct Inputs {

@@ -308,7 +308,13 @@ TEST_F(ListsTest, Continuations) {
         {{{"  Term - meaning", 230}, {"more"}}, &defined, "0:230 0"},
         {{{"  more", 231}, {"    again"}}, &defined, "0:231 231"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Run(c.chain, *c.check), c.result) << c.chain.front().text;
+    // The grouped test gives what the two give one after the other.
+    const Check both = Void(&AnalysedLine::CheckContinuations, &set);
+    const Check oneThenOther = [&](AnalysedLine& l) { return list(l), defined(l); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.chain, *c.check), c.result) << c.chain.front().text;
+        EXPECT_EQ(Run(c.chain, both), Run(c.chain, oneThenOther)) << c.chain.front().text;
+    }
 
     // The first word's length kept by the reading-time conversion counts.
     lines.clear();
