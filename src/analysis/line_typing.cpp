@@ -917,7 +917,7 @@ bool TypeTextLine(FC& set, AnalysedLine& line, Tracker& tracker, bool switchesOn
         }
     }
 
-    if (line.lineType == kLineText && set.GetInt(Pol::NewParagraphOffset) < 0) line.CheckHangingParagraph(&set);
+    line.CheckHangingParagraph(&set);
     if (line.lineType == kLineText) line.CheckHangingColumns(&set);
 
     if (line.lineType == kLineText && switchesOn && !wordBytesOnly) {

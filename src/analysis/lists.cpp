@@ -347,11 +347,14 @@ int AnalysedLine::CheckDefinitionLine(FC* set) {
 }
 
 void AnalysedLine::CheckHangingParagraph(FC* set) {
-    if (!set || lineType != kLineText || NewParagraphOffset(set) >= 0) return;
+    if (!set || lineType != kLineText) return;
     AnalysedLine* before = PreviousForAnalysis(this);
     if (!before) return;
+    // (The measures first: most lines stand no further in than the line
+    // above them, and the policy is not looked up for them.)
     const int blanks = LeadingBlanks(*this);
     if (LeadingBlanks(*before) >= blanks || IsListItemType(before->lineType)) return;
+    if (NewParagraphOffset(set) >= 0) return;
     const int previousType = before->lineType;
     const bool previousPreformatted = before->HasFlag(kFlagPreformatted);
     if (!(previousType == kLineText || previousType == kLineRuler || previousType == kLineDefinition ||
