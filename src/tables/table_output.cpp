@@ -777,6 +777,7 @@ void PreForm::ReadRowSettings() {
     kept.percentBase = engine_support::PercentBase(config);
     kept.cellAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
     kept.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
+    Writer().RowSettingsRead();
 }
 
 // The caption of a block written as an RTF table, before its rows (see
@@ -798,6 +799,7 @@ void PreForm::OutputTableEnd() {
     end.source = tableDecision.source;
     end.alignment = TableAlignment();
     if (document) Writer().EndTable(end);
+    Writer().RowSettingsEnd();
 }
 
 namespace {

@@ -379,7 +379,7 @@ private:
     // settings is read again, and the cuts' settings are read again before
     // the next line is cut.
     void PoliciesApplied() {
-        table.ReadRowSettings();
+        if (parseType == kParseTable || parseType == kParseTextBlock) table.ReadRowSettings();
         policiesApplied = true;
     }
 
