@@ -370,6 +370,35 @@ TEST_F(TableParsingTest, RowsFollowAPolicyChangedBetweenThem) {
     }
 }
 
+// The RTF rows of a table keep their paragraph's start: a CHANGE_POLICY
+// line between them has the rows after it read it again.
+TEST_F(TableParsingTest, RtfRowsFollowAPolicyChangedBetweenThem) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        set.SetInt(Pol::InputJapanese, 0, false);
+        auto engine = Engine({"alpha     one"});
+        engine->UseOutput(kOutputRTF, engine->document);
+        auto add = [&](const char* text, bool policy) {
+            AnalysedLine line;
+            line.SetText(text);
+            if (policy) line.lineType = line.tagCode = kStatementChangePolicy;
+            engine->AddLine(line);
+        };
+        if (changed) add("$_$_CHANGE_POLICY Input file contains Japanese characters : yes", true);
+        add("beta      two", false);
+        add("gamma     three", false);
+        engine->GatherColumnStatistics();
+        document.Clear();
+        engine->ParseTable(kParseTable);
+        std::vector<bool> japanese;
+        for (const std::string& line : document.Texts())
+            if (line.find("\\intbl\\adjustright\\pard") != std::string::npos)
+                japanese.push_back(line.find("\\dbch") != std::string::npos);
+        EXPECT_EQ(japanese, (std::vector<bool>{false, changed})) << testing::PrintToString(document.Texts());
+    }
+    set.SetInt(Pol::InputJapanese, 0, false);
+}
+
 TEST_F(TableParsingTest, TrialGivesUpTheDefinitionListForLongTerms) {
     struct Case {
         std::vector<const char*> lines;
