@@ -271,6 +271,9 @@ constexpr std::string_view kKeptParagraph = "\\keepn\\widctlpar\\intbl\\adjustri
 
 ParagraphLine RowParagraphLine(const RowRecord& row, RowWriterContext& out, RTFFile* rtf) {
     if (row.lastLine && !row.onlyLine) return {kLooseParagraph, {}};
+    TableWriterScratch& scratch = out.scratch;
+    if (scratch.rtfParagraphStartKept && scratch.rtfParagraphStartLoose == row.loose)
+        return {row.loose ? kLooseParagraph : kKeptParagraph, scratch.rtfParagraphStart.view()};
     // The rows of a table mostly share their paragraph's start: it is made
     // again only for a row whose start is read differently.
     const RTFFontOverride font = row_writing::TableFontOverride(out.policies);
@@ -283,6 +286,8 @@ ParagraphLine RowParagraphLine(const RowRecord& row, RowWriterContext& out, RTFF
         RTF_WriteParagraphStart(read, start);
         out.scratch.rtfParagraphStartRead = read;
     }
+    scratch.rtfParagraphStartKept = scratch.rowSettingsStand;
+    scratch.rtfParagraphStartLoose = row.loose;
     return {row.loose ? kLooseParagraph : kKeptParagraph, start.view()};
 }
 

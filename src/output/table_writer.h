@@ -64,6 +64,13 @@ struct TableWriterScratch {
     // it was made from.
     TextString rtfParagraphStart;
     RTFParagraphStart rtfParagraphStartRead;
+    // While the settings of a table's rows stand (see
+    // TableWriter::RowSettingsRead), the paragraph start is read by the
+    // table's first row of each kind (loose or kept with the next) and kept
+    // for the rows after it.
+    bool rowSettingsStand = false;
+    bool rtfParagraphStartKept = false;
+    bool rtfParagraphStartLoose = false;
     TextString rtfCellLine;  // WriteRtfCells
     TextString rtfCellText;  // WriteRtfCells (the merged end of a row)
     TextString rtfOpening;  // WriteRtfCells
@@ -159,6 +166,17 @@ public:
     FC* Policies() const { return out.policies; }
     // What the row writers write with (a test hands it to its own).
     RowWriterContext& RowContext() { return out; }
+    // The settings the rows of a table read (its policies) were read again:
+    // until RowSettingsEnd they stand for the rows after, which may keep
+    // what they read of them.
+    void RowSettingsRead() {
+        scratch.rowSettingsStand = true;
+        scratch.rtfParagraphStartKept = false;
+    }
+    void RowSettingsEnd() {
+        scratch.rowSettingsStand = false;
+        scratch.rtfParagraphStartKept = false;
+    }
 
 protected:
     TableWriterScratch scratch;

@@ -345,6 +345,8 @@ public:
 
     // ---- Table output (table_output.cpp) ----
     void OutputTableStart(int* bordered, int* hasHeader);
+    // Reads `rowSettings` from the configuration and policies as they are.
+    void ReadRowSettings();
     // RTF: the columns' widths in twips for the page, once the header rows
     // are known: widened where the page has room so that no title's word is
     // broken, narrowed when the table is wider than the printable width so

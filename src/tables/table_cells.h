@@ -272,4 +272,16 @@ struct RowState {
     // left, the same for every row: made by the table's first row (the
     // columns' widths are fitted by then), emptied by the table start.
     std::vector<long> rtfCellEdges;
+    // What the rows of a table read of its configuration and policies, the
+    // same for every row: read by the table start (ReadRowSettings) and
+    // again whenever a CHANGE_POLICY line is applied inside the table.
+    struct RowSettings {
+        bool laidOut = false;  // the configuration lays the columns out
+        bool colourDataRows = false;  // data rows are coloured, odd and even
+        bool percentWidths = false;
+        int percentBase = 0;
+        int cellAlignment = 0;  // the configuration's, 0 for none
+        bool winHelp = false;  // a Windows Help source is made
+    };
+    RowSettings rowSettings;
 };

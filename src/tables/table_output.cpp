@@ -764,6 +764,20 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
     if (document) writer.StartTable(decision);
     *bordered = decision.bordered ? 1 : 0;
     *hasHeader = header ? 1 : 0;
+    ReadRowSettings();
+}
+
+void PreForm::ReadRowSettings() {
+    RowSettings& kept = rowSettings;
+    const TabConfig* config = ConfigOf(*this);
+    kept.laidOut = config && config->columnCount > 0;
+    kept.colourDataRows =
+        config && config->GetInt(TabPol::ColourDataRows) && !IsOn(policies, Pol::SuppressAllColourMarkup);
+    kept.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
+    kept.percentBase = engine_support::PercentBase(config);
+    kept.cellAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
+    kept.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
+    Writer().RowSettingsRead();
 }
 
 // The caption of a block written as an RTF table, before its rows (see
@@ -785,6 +799,7 @@ void PreForm::OutputTableEnd() {
     end.source = tableDecision.source;
     end.alignment = TableAlignment();
     if (document) Writer().EndTable(end);
+    Writer().RowSettingsEnd();
 }
 
 namespace {
@@ -1077,23 +1092,23 @@ bool MayBeRuleLine(char first) {
 // rule line as a rule, the others through the HTML cell writer.  Whether
 // some cell is not written as plain markup (FillHtmlCells has work).
 bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
-    FC* const policies = table.policies;
     const int count = shape.count;
-    const TabConfig* config = ConfigOf(table);
+    const PreForm::RowSettings& kept = table.rowSettings;
     row.colour = nullptr;
     if (shape.headerRow) {
         table.dataRowCount = 0;
     } else {
         ++table.dataRowCount;
-        if (config && config->GetInt(TabPol::ColourDataRows) && !IsOn(policies, Pol::SuppressAllColourMarkup))
-            row.colour =
-                &config->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour : TabPol::EvenRowColour);
+        if (kept.colourDataRows)
+            row.colour = &ConfigOf(table)->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour
+                                                                               : TabPol::EvenRowColour);
     }
     row.vAlignment = shape.uniform && shape.highest <= 1 ? 0 : kVerticalTop;
-    row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
-    row.percentBase = engine_support::PercentBase(config);
-    const bool laidOutTable = config && config->columnCount > 0;
-    const int configAlignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
+    row.percentWidths = kept.percentWidths;
+    row.percentBase = kept.percentBase;
+    const bool laidOutTable = kept.laidOut;
+    const TabConfig* config = laidOutTable ? ConfigOf(table) : nullptr;
+    const int configAlignment = kept.cellAlignment;
 
     row.cells.clear();
     bool cellWriter = false;
@@ -1274,7 +1289,7 @@ bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowS
     shape.tailStart = 1;
     shape.mergeTail = MergesTrailingCells(table, 0);
     shape.headerRow = shape.lineIndex < table.HeaderRowCount() + table.leadingBlankCount;
-    shape.winHelp = IsOn(table.policies, Pol::MakeWindowsHelpSource);
+    shape.winHelp = table.rowSettings.winHelp;
     shape.lastLine = shape.lineIndex >= table.lineCount - 1;
     cell.isHeaderCell = shape.headerRow ? 1 : 0;
     cell.row =
@@ -1315,7 +1330,7 @@ void PreForm::OutputTableRow(int lineIndex) {
         shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
         shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
-        shape.winHelp = IsOn(policies, Pol::MakeWindowsHelpSource);
+        shape.winHelp = rowSettings.winHelp;
         shape.lastLine = lineIndex >= lineCount - 1;
 
         PlaceCellsAndReadWSTags(*this, shape, tagStart);

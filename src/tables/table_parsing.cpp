@@ -210,7 +210,7 @@ public:
                 waitingPolicyLines.push_back(k);
             } else {
                 table.ApplyPolicyLine(line);
-                policiesApplied = true;
+                PoliciesApplied();
             }
         } else if (parseType != kParseTrial) {
             table.Message(MessageClass::kUnsupportedCase, "Policy line inside ParseTable", kLevelAlways);
@@ -356,7 +356,7 @@ public:
         for (size_t k : waitingPolicyLines)
             table.ApplyPolicyLine(table.policyLines.TextOf(table.policyLines.lines[k]));
         waitingPolicyLines.clear();
-        policiesApplied = true;
+        PoliciesApplied();
     }
 
     // Whether CHANGE_POLICY lines were applied since the last call.
@@ -374,6 +374,14 @@ private:
     const std::string_view lineBreak;
     std::vector<size_t> waitingPolicyLines;  // in the block's policy lines
     bool policiesApplied = false;
+
+    // After CHANGE_POLICY lines were applied: what the rows keep of the
+    // settings is read again, and the cuts' settings are read again before
+    // the next line is cut.
+    void PoliciesApplied() {
+        if (parseType == kParseTable || parseType == kParseTextBlock) table.ReadRowSettings();
+        policiesApplied = true;
+    }
 
     // PreForm::AddCellLineBreak for a cell of the row.
     void AddLineBreak(TableCell& cell) {

@@ -154,6 +154,38 @@ TEST_F(RtfRowWriterTest, TheParagraphStartFollowsTheTableFontAndStyle) {
     set.SetContext(nullptr);
 }
 
+// While a table's settings stand its rows keep the paragraph start their
+// first row of each kind read; once the settings are read again, or the
+// table ends, the next row reads it again.
+TEST_F(RtfRowWriterTest, TheParagraphStartIsKeptWhileTheTableSettingsStand) {
+    Context context;
+    set.SetContext(&context);
+    context.styleSet.SetDefaultFonts(&set);
+    RtfTableWriter writer(&set, &document);
+    auto paragraph = [&](bool loose) {
+        document.Clear();
+        RowRecord row = TwoCells();
+        row.loose = loose;
+        writer.WriteRow(row);
+        return document.Texts()[3];
+    };
+    auto japanese = [](const std::string& line) { return line.find("\\dbch") != std::string::npos; };
+    writer.RowSettingsRead();
+    EXPECT_FALSE(japanese(paragraph(false)));
+    set.SetInt(Pol::InputJapanese, 1);
+    EXPECT_FALSE(japanese(paragraph(false))) << "kept while the settings stand";
+    EXPECT_TRUE(japanese(paragraph(true))) << "a row of the other kind reads them";
+    set.SetInt(Pol::InputJapanese, 0);
+    writer.RowSettingsRead();
+    EXPECT_FALSE(japanese(paragraph(true))) << "read again with the settings";
+    set.SetInt(Pol::InputJapanese, 1);
+    writer.RowSettingsEnd();
+    EXPECT_TRUE(japanese(paragraph(true))) << "read by each row once the table ends";
+    set.SetInt(Pol::InputJapanese, 0);
+    EXPECT_FALSE(japanese(paragraph(true)));
+    set.SetContext(nullptr);
+}
+
 // A cell that holds a large text (a whole block of lines) goes to the RTF
 // file's buffer without a copy; the file's lines are those a copy makes.
 TEST_F(RtfRowWriterTest, LargeCellsReachTheFileAsTheyAre) {

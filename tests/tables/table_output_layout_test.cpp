@@ -39,8 +39,10 @@ protected:
         cell.lineCount = 1;
         return cell;
     }
+    // The row, in a table that starts with the layout as it stands.
     Lines Row(int lineIndex) {
         document.Clear();
+        engine->ReadRowSettings();
         engine->OutputTableRow(lineIndex);
         return document.Texts();
     }

@@ -582,6 +582,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     auto engine = Engine(6, 1);
     SetHeaderRows(*engine, 1);
     SetRow(*engine, {"x"});
+    engine->ReadRowSettings();
     std::vector<std::string> rows;
     for (int line : {0, 1, 2, 3, 0, 1}) {
         document.Clear();

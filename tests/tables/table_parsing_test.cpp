@@ -320,6 +320,85 @@ TEST_F(TableParsingTest, ContinuedCellsAreCutWithThePoliciesOfTheirRow) {
     }
 }
 
+// What a table's rows keep of its settings is read again when a
+// CHANGE_POLICY line is applied between its rows: the rows after it follow
+// the changed setting, the rows before it the setting of the table's start.
+TEST_F(TableParsingTest, RowsFollowAPolicyChangedBetweenThem) {
+    struct Case {
+        const char* what;
+        const char* policy;  // before the second row
+        std::vector<std::string> rows;  // per row: colour ("-" for none), "%" for percentage widths, "W" for help
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", nullptr, {"-", "-", "-"}},
+        {"data rows coloured from the second row",
+         "$_$_CHANGE_POLICY Colour data rows : yes",
+         {"-", "#E0F0E0", "#F0F0F0"}},
+        {"percentage widths from the second row",
+         "$_$_CHANGE_POLICY Use percentage widths in tables : yes",
+         {"-", "-%", "-%"}},
+        {"a help source from the second row",
+         "$_$_CHANGE_POLICY Make Windows Help source file : yes",
+         {"-", "-W", "-W"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.GetDefaultTabConfig()->SetInt(TabPol::ColourDataRows, 0);
+        set.GetDefaultTabConfig()->SetInt(TabPol::UsePercentageWidths, 0);
+        set.SetInt(Pol::MakeWindowsHelpSource, 0, false);
+        auto engine = Engine({"alpha     one"});
+        auto add = [&](const char* text, bool policy) {
+            AnalysedLine line;
+            line.SetText(text);
+            if (policy) line.lineType = line.tagCode = kStatementChangePolicy;
+            engine->AddLine(line);
+        };
+        // The policy line waits for the first row to end.
+        if (c.policy) add(c.policy, true);
+        add("beta      two", false);
+        add("gamma     three", false);
+        engine->GatherColumnStatistics();
+        auto rows = std::make_shared<std::vector<std::string>>();
+        engine->rowWriter = [rows](const RowRecord& row, RowWriterContext&) {
+            std::string line = row.colour ? row.colour->str() : "-";
+            if (row.percentWidths) line += "%";
+            if (row.winHelp) line += "W";
+            rows->push_back(line);
+        };
+        engine->ParseTable(kParseTable);
+        EXPECT_EQ(*rows, c.rows);
+    }
+}
+
+// The RTF rows of a table keep their paragraph's start: a CHANGE_POLICY
+// line between them has the rows after it read it again.
+TEST_F(TableParsingTest, RtfRowsFollowAPolicyChangedBetweenThem) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        set.SetInt(Pol::InputJapanese, 0, false);
+        auto engine = Engine({"alpha     one"});
+        engine->UseOutput(kOutputRTF, engine->document);
+        auto add = [&](const char* text, bool policy) {
+            AnalysedLine line;
+            line.SetText(text);
+            if (policy) line.lineType = line.tagCode = kStatementChangePolicy;
+            engine->AddLine(line);
+        };
+        if (changed) add("$_$_CHANGE_POLICY Input file contains Japanese characters : yes", true);
+        add("beta      two", false);
+        add("gamma     three", false);
+        engine->GatherColumnStatistics();
+        document.Clear();
+        engine->ParseTable(kParseTable);
+        std::vector<bool> japanese;
+        for (const std::string& line : document.Texts())
+            if (line.find("\\intbl\\adjustright\\pard") != std::string::npos)
+                japanese.push_back(line.find("\\dbch") != std::string::npos);
+        EXPECT_EQ(japanese, (std::vector<bool>{false, changed})) << testing::PrintToString(document.Texts());
+    }
+    set.SetInt(Pol::InputJapanese, 0, false);
+}
+
 TEST_F(TableParsingTest, TrialGivesUpTheDefinitionListForLongTerms) {
     struct Case {
         std::vector<const char*> lines;
