@@ -17,8 +17,8 @@ namespace {
 
 // The text as a copy of it keeps it (up to a NUL byte) without its trailing
 // blanks and tabs.
-std::string_view WithoutTrailingBlanks(const TextString& text) {
-    size_t n = strnlen(text.buffer, static_cast<size_t>(text.length));
+[[gnu::always_inline]] inline std::string_view WithoutTrailingBlanks(const TextString& text) {
+    size_t n = LengthBeforeNul(text.buffer, static_cast<size_t>(text.length));
     while (n > 0 && IsBlankOrTab(text.buffer[n - 1])) --n;
     return std::string_view(text.buffer, n);
 }
@@ -32,7 +32,7 @@ bool HasNonBlank(LineText text) {
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
     return a.length == b.length &&
-           (a.buffer == b.buffer || std::memcmp(a.buffer, b.buffer, static_cast<size_t>(a.length)) == 0);
+           (a.buffer == b.buffer || SameBytes(a.buffer, b.buffer, static_cast<size_t>(a.length)));
 }
 
 }  // namespace
