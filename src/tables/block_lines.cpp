@@ -17,8 +17,8 @@ namespace {
 
 // The text as a copy of it keeps it (up to a NUL byte) without its trailing
 // blanks and tabs.
-[[gnu::always_inline]] inline std::string_view WithoutTrailingBlanks(const TextString& text) {
-    size_t n = LengthBeforeNul(text.buffer, static_cast<size_t>(text.length));
+std::string_view WithoutTrailingBlanks(const TextString& text) {
+    size_t n = strnlen(text.buffer, static_cast<size_t>(text.length));
     while (n > 0 && IsBlankOrTab(text.buffer[n - 1])) --n;
     return std::string_view(text.buffer, n);
 }
