@@ -117,28 +117,6 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
-// The bytes at `p` before the first NUL among the first `n` (all `n` when
-// none is one), as strnlen counts them; a text up to kShortCopyBytes long
-// is looked at inline, a word at a time.
-inline size_t LengthBeforeNul(const char* p, size_t n) {
-    constexpr uint64_t kLowBits = 0x0101010101010101ull;
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    // Whether a byte of `word` is zero.
-    const auto holdsZero = [](uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; };
-    if (n >= 8 && n <= kShortCopyBytes) {
-        uint64_t head, tail;
-        std::memcpy(&head, p, 8);
-        std::memcpy(&tail, p + n - 8, 8);
-        if (!holdsZero(head) && !holdsZero(tail)) return n;
-    } else if (n >= 4 && n < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        if (!holdsZero(uint64_t{head} << 32 | tail)) return n;
-    }
-    return strnlen(p, n);
-}
-
 // A scratch text that is refilled call after call keeps its room up to this
 // size; one that has served a larger text (a whole file of short lines can be
 // one table cell) gives its room back once that text is done, so that the

@@ -835,22 +835,3 @@ TEST(SameBytes, AgreesWithMemcmpForEveryLengthAndPlaceOfADifference) {
         }
     }
 }
-
-TEST(LengthBeforeNul, AgreesWithStrnlenForEveryLengthAndPlaceOfANul) {
-    for (size_t n = 0; n <= kShortCopyBytes + 4; ++n) {
-        // A NUL past the `n` bytes is not looked at.
-        std::string text(n, 'x');
-        text += '\0';
-        text += "yz";
-        EXPECT_EQ(LengthBeforeNul(text.data(), n), n) << n;
-        for (size_t at = 0; at < n; ++at) {
-            for (const char before : {'x', static_cast<char>(0x80), static_cast<char>(0x01)}) {
-                std::string withNul(n, before);
-                withNul[at] = '\0';
-                if (at + 1 < n) withNul[n - 1] = '\0';  // a second NUL further on
-                EXPECT_EQ(LengthBeforeNul(withNul.data(), n), strnlen(withNul.data(), n))
-                    << n << " bytes, NUL at " << at;
-            }
-        }
-    }
-}
