@@ -186,8 +186,9 @@ int GatherCharsetStatistics(TextLine& line, FC* set) {
 
     // A form-feed line starts a page marker: it and the lines after it, the
     // marker size in all, are dropped.
-    if (set && set->IsOn(Pol::InputPageMarkers) && set->GetInt(Pol::PageMarkerSize) > 0 && line.length == 1 &&
-        line.buffer[0] == '\f') {
+    // (The line is looked at before the policies.)
+    if (line.length == 1 && line.buffer[0] == '\f' && set && set->IsOn(Pol::InputPageMarkers) &&
+        set->GetInt(Pol::PageMarkerSize) > 0) {
         line.MakeEmpty();
         state.lastLineDropped = 1;
         state.linesToSkip = set->GetInt(Pol::PageMarkerSize);
@@ -213,11 +214,14 @@ int GatherCharsetStatistics(TextLine& line, FC* set) {
     // The character-encoding statistics of 8-bit text, while they are wanted
     // and the sample is not yet large enough (tested once per line).
     Context* context = StatisticsContext(set);
-    if (context && set->IsOn(Pol::LookForCharacterEncodings) && !context->documentState.utf8Text) {
+    // (Once the sample is large enough, no policy is asked.)
+    if (context && !context->documentState.utf8Text &&
+        context->documentState.statistics.charset.samplePairs < kSamplePairLimit &&
+        set->IsOn(Pol::LookForCharacterEncodings)) {
         CharsetStatistics& stats = context->documentState.statistics.charset;
         const bool encodingGiven = set->IsSet(Pol::CharacterEncoding);
         const bool dosGiven = set->IsOn(Pol::InputDOSCharacters) && set->IsSet(Pol::InputDOSCharacters);
-        if (stats.samplePairs < kSamplePairLimit && !encodingGiven && !dosGiven) CountCharsetPairs(line, stats);
+        if (!encodingGiven && !dosGiven) CountCharsetPairs(line, stats);
     }
 
     // A quoted-printable soft line break: counted while the encoding is being

@@ -36,6 +36,18 @@ constexpr bool kVectorBlocks = false;
 // One bit a byte of a block (bit i for p[i]).
 using Mask = unsigned;
 
+// The smallest page the processors hand out: memory is mapped (and may be
+// read) a page at a time.
+constexpr uintptr_t kSmallestPageBytes = 4096;
+
+// Whether the kBlock bytes at `p` stand in the page of `p`: where `p` may
+// be read and its page holds nothing but memory of its owner's (a run of
+// pages, not a heap block shared with others), the block may be read whole
+// even where only its first bytes are the owner's text.
+inline bool BlockInPageOf(const char* p) {
+    return (reinterpret_cast<uintptr_t>(p) & (kSmallestPageBytes - 1)) <= kSmallestPageBytes - kBlock;
+}
+
 // The first `n` bits of a block (n at most kBlock).
 inline Mask FirstBits(size_t n) { return (1u << n) - 1; }
 

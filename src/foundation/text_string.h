@@ -92,6 +92,31 @@ inline void MoveShortBytes(char* to, const char* from, size_t n) {
     }
 }
 
+// Whether the `n` bytes at `a` and `b` are the same.  Texts up to
+// kShortCopyBytes long are compared inline, from loads that overlap, rather
+// than through a library call.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n > kShortCopyBytes) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) {
+        uint64_t headA, tailA, headB, tailB;
+        std::memcpy(&headA, a, 8);
+        std::memcpy(&tailA, a + n - 8, 8);
+        std::memcpy(&headB, b, 8);
+        std::memcpy(&tailB, b + n - 8, 8);
+        return ((headA ^ headB) | (tailA ^ tailB)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t headA, tailA, headB, tailB;
+        std::memcpy(&headA, a, 4);
+        std::memcpy(&tailA, a + n - 4, 4);
+        std::memcpy(&headB, b, 4);
+        std::memcpy(&tailB, b + n - 4, 4);
+        return ((headA ^ headB) | (tailA ^ tailB)) == 0;
+    }
+    // Up to three bytes: the first, middle and last are all of them.
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // A scratch text that is refilled call after call keeps its room up to this
 // size; one that has served a larger text (a whole file of short lines can be
 // one table cell) gives its room back once that text is done, so that the

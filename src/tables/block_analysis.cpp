@@ -948,7 +948,7 @@ public:
           separators(static_cast<size_t>(positionCount), 0),
           ends(static_cast<size_t>(positionCount) + 1, 0),
           ruleMarks(static_cast<size_t>(positionCount), 0),
-          recentBlanks(byte_scan::kVectorBlocks ? static_cast<size_t>(positionCount) : 0, 0) {}
+          recentBlanks(byte_scan::kVectorBlocks ? static_cast<size_t>(positionCount) + byte_scan::kBlock : 0, 0) {}
 
     // Counts the layout text of one line.
     void CountLine(const PreFormLine& line) {
@@ -964,6 +964,12 @@ public:
         int p = 0;
         if constexpr (byte_scan::kVectorBlocks) {
             for (; p + byte_scan::kBlock <= n; p += byte_scan::kBlock) CountSixteen(text, p, p, byte_scan::kBlock);
+            // The last bytes in one block too, where it can be read whole
+            // (a short line is all last bytes).
+            if (p < n && line.LayoutInPages() && byte_scan::BlockInPageOf(text.buffer + p)) {
+                CountSixteen(text, p, p, n - p);
+                p = n;
+            }
             if (++linesSinceFlush == kFlushLines) FlushBlanks();
         }
         for (; p < n; ++p) {
@@ -1109,7 +1115,9 @@ private:
     std::vector<int> separators;
     std::vector<int> ends;
     std::vector<int> ruleMarks;
-    std::vector<uint8_t> recentBlanks;  // byte counters, where blocks are compared as vectors
+    // Byte counters, where blocks are compared as vectors; a block's worth
+    // more than the positions, for the last block of a line.
+    std::vector<uint8_t> recentBlanks;
     int linesSinceFlush = 0;
 };
 

@@ -32,7 +32,7 @@ bool HasNonBlank(LineText text) {
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
     return a.length == b.length &&
-           (a.buffer == b.buffer || std::memcmp(a.buffer, b.buffer, static_cast<size_t>(a.length)) == 0);
+           (a.buffer == b.buffer || SameBytes(a.buffer, b.buffer, static_cast<size_t>(a.length)));
 }
 
 }  // namespace

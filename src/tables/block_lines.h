@@ -118,6 +118,13 @@ private:
     static constexpr size_t kLargeChunkBytes = PageRun::kLargePageBytes;
     static constexpr size_t kSmallChunks = 8;
     static constexpr size_t kOwnChunkBytes = kChunkBytes / 16;
+
+public:
+    // A text of fewer bytes than this (its NUL included) is carved from a
+    // chunk of pages of the arena's own, never from a heap block.
+    static constexpr size_t kPagedTextBytes = kOwnChunkBytes;
+
+private:
     static constexpr size_t kNoLine = SIZE_MAX;  // bytes that belong to no line: kept
     // A chunk for the small texts has pages of its own; a large text's own
     // chunk comes from the heap (a mapping for each would be many), or is
@@ -236,6 +243,13 @@ public:
     // The text before output escaping (tabs expanded, code-page conversions
     // done): column detection and cell cutting work on it.
     LineText Layout() const { return LineText{LayoutBytes(), hasOther ? OtherLayoutBytes() : length}; }
+    // Whether the layout text stands in a run of pages of its block's
+    // arena (LineTextArena::kPagedTextBytes): where a block of bytes from
+    // it stays in one page (byte_scan::BlockInPageOf), the block can be read
+    // whole, past the text's end.
+    bool LayoutInPages() const {
+        return !hasOther && length > 0 && static_cast<size_t>(length) < LineTextArena::kPagedTextBytes;
+    }
     // The analysed line's text as converted for the output format.
     LineText Display() const;
     // The line as read (tabs kept): delimiter splitting works on it.  A raw

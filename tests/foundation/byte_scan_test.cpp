@@ -255,3 +255,21 @@ TEST(ByteScanTest, ShortCopyMovesTheBytesOfEveryLengthBelowABlock) {
         EXPECT_EQ(std::string(block, sizeof block), expected) << n;
     }
 }
+
+TEST(ByteScanTest, ABlockIsInThePageOfItsStartUpToTheLastWholeBlock) {
+    // Offsets within a page, as the address of a page's start plus them.
+    alignas(4096) char page[2 * 4096];
+    const struct {
+        size_t offset;
+        bool inPage;
+    } cases[] = {
+        {0, true},
+        {1, true},
+        {4096 - bs::kBlock - 1, true},
+        {4096 - bs::kBlock, true},  // the block ends with the page
+        {4096 - bs::kBlock + 1, false},
+        {4095, false},
+        {4096, true},  // the next page's start
+    };
+    for (const auto& c : cases) EXPECT_EQ(bs::BlockInPageOf(page + c.offset), c.inPage) << c.offset;
+}

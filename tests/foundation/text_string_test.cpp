@@ -816,3 +816,22 @@ TEST(MoveShortBytes, MovesEveryShortLengthAsMemmoveDoesOverlapsIncluded) {
         }
     }
 }
+
+TEST(SameBytes, AgreesWithMemcmpForEveryLengthAndPlaceOfADifference) {
+    // Short lengths are compared inline, longer ones by the library: every
+    // byte of either must count, with a difference in the high bit too.
+    for (size_t n = 0; n <= kShortCopyBytes + 4; ++n) {
+        std::string a;
+        for (size_t i = 0; i < n; ++i) a += static_cast<char>('a' + i % 26);
+        const std::string b = a;
+        EXPECT_TRUE(SameBytes(a.data(), b.data(), n)) << n;
+        for (size_t at = 0; at < n; ++at) {
+            for (const char other : {'b', static_cast<char>(0xe1), '\0'}) {
+                std::string c = a;
+                if (c[at] == other) continue;
+                c[at] = other;
+                EXPECT_FALSE(SameBytes(a.data(), c.data(), n)) << n << " bytes, differing at " << at;
+            }
+        }
+    }
+}
