@@ -437,7 +437,7 @@ RunsWritten WriteRuns(std::string_view layout, std::string_view raw, unsigned ch
         // after it are each read in one block.  Anything else (a tab with
         // blanks or a tab after it, a run of a block or more) is left to
         // the steps below.
-        while (rawSize - i >= byte_scan::kBlock && layoutSize - j >= 2 * byte_scan::kBlock &&
+        while (rawSize - i >= byte_scan::kBlock && layoutSize - j >= size_t{2} * byte_scan::kBlock &&
                static_cast<size_t>(limit - at) >= 2 * kMaxNumberBytes) {
             const byte_scan::Mask tabs = byte_scan::MatchMask(raw.data() + i, '\t');
             const byte_scan::Mask stop = tabs | (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
