@@ -409,10 +409,11 @@ inline int CountBits(uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 }
 
-// Copies the `n` bytes at `p` (fewer than kBlock) to the start of `block`,
+// Copies the `n` bytes at `p` (at most kBlock) to the start of `block`,
 // leaving its other bytes as they are: a short text whose buffer may end
-// right after it is looked at as a block of its own.  A few overlapping
-// moves, without a call.
+// right after it is looked at as a block of its own, and a short text is
+// copied or moved without a call.  Every byte is loaded before any is
+// stored, so the two may overlap.
 inline void CopyShort(char* block, const char* p, size_t n) {
     if (n >= 8) {
         uint64_t front, back;
@@ -427,9 +428,11 @@ inline void CopyShort(char* block, const char* p, size_t n) {
         std::memcpy(block, &front, 4);
         std::memcpy(block + n - 4, &back, 4);
     } else if (n > 0) {
-        block[0] = p[0];
-        block[n / 2] = p[n / 2];
-        block[n - 1] = p[n - 1];
+        // Up to three bytes: the first, middle and last are all of them.
+        const char first = p[0], middle = p[n / 2], last = p[n - 1];
+        block[0] = first;
+        block[n / 2] = middle;
+        block[n - 1] = last;
     }
 }
 

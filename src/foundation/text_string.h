@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/byte_scan.h"
+
 // The longest text a TextString holds: its buffer (the text, its NUL and a
 // byte to spare) is counted in an int32_t, so a text stays below 2 GiB.
 // Every growth of a text is checked against it in 64 bits, where no sum of
@@ -68,29 +70,6 @@ inline int GrownLength(int64_t length, int64_t extra) {
 // Texts up to this long (a word, a short line) are copied inline rather
 // than through a library call.
 constexpr size_t kShortCopyBytes = 16;
-
-// Copies the `n` bytes at `from` (1 <= n <= kShortCopyBytes) to `to`, which
-// may overlap them: every byte is loaded before any is stored.
-inline void MoveShortBytes(char* to, const char* from, size_t n) {
-    if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else {
-        const char first = from[0], middle = from[n / 2], last = from[n - 1];
-        to[0] = first;
-        to[n / 2] = middle;
-        to[n - 1] = last;
-    }
-}
 
 // Whether the `n` bytes at `a` and `b` are the same.  Texts up to
 // kShortCopyBytes long are compared inline, from loads that overlap, rather
@@ -152,7 +131,7 @@ public:
         if (this == &other || other.length > capacity) return CopyGrowing(other);
         if (other.length > 0) {
             if (static_cast<size_t>(other.length) <= kShortCopyBytes)
-                MoveShortBytes(buffer, other.buffer, static_cast<size_t>(other.length));
+                byte_scan::CopyShort(buffer, other.buffer, static_cast<size_t>(other.length));
             else
                 std::memcpy(buffer, other.buffer, static_cast<size_t>(other.length));
         }
@@ -176,7 +155,7 @@ public:
     int AssignChars(const char* source, int n) {
         if (n > 0 && n <= capacity && source != nullptr && source != buffer) {
             if (static_cast<size_t>(n) <= kShortCopyBytes)
-                MoveShortBytes(buffer, source, static_cast<size_t>(n));
+                byte_scan::CopyShort(buffer, source, static_cast<size_t>(n));
             else
                 std::memmove(buffer, source, static_cast<size_t>(n));
             length = n;

@@ -487,12 +487,10 @@ bool PutOneCellRow(const RowRecord& row, RowWriterContext& out, RowLines& lines,
     const TextString& tail = scratch.rtfRowTail;
     char* at = lines.PutSpace(static_cast<size_t>(lead.length) + static_cast<size_t>(text.length) +
                               static_cast<size_t>(tail.length));
-    std::memcpy(at, lead.buffer, static_cast<size_t>(lead.length));
-    at += lead.length;
-    std::memcpy(at, text.buffer, static_cast<size_t>(text.length));
-    at += text.length;
-    std::memcpy(at, tail.buffer, static_cast<size_t>(tail.length));
-    lines.EndPut(at + tail.length);
+    // An empty text may have no buffer at all: std::copy takes it as it is.
+    for (const std::string_view piece : {lead.view(), text.view(), tail.view()})
+        at = std::copy(piece.begin(), piece.end(), at);
+    lines.EndPut(at);
     return true;
 }
 
@@ -502,10 +500,9 @@ bool PutOneCellRow(const RowRecord& row, RowWriterContext& out, RowLines& lines,
 // and nothing written, for any other row.
 bool PutGatheredRow(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable || !lines.Gathering()) return false;
-    auto put = [](char* at, std::string_view piece) {
-        std::memcpy(at, piece.data(), piece.size());
-        return at + piece.size();
-    };
+    // A piece may be empty with no bytes behind it (a row without a
+    // paragraph start): std::copy takes that as it is, memcpy may not.
+    auto put = [](char* at, std::string_view piece) { return std::copy(piece.begin(), piece.end(), at); };
     const std::string_view definition = KeptRowDefinition(row, out);
     const ParagraphLine paragraph = RowParagraphLine(row, out, lines.Rtf());
     if (row.cells.size() == 1 && PutOneCellRow(row, out, lines, definition, paragraph)) return true;

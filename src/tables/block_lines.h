@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/statement_codes.h"
+#include "foundation/byte_scan.h"
 #include "foundation/line_types.h"
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
@@ -76,7 +77,7 @@ public:
         if (text.empty()) return LineText{};
         char* bytes = Allocate(text.size() + 1);
         if (text.size() <= kShortCopyBytes)
-            MoveShortBytes(bytes, text.data(), text.size());
+            byte_scan::CopyShort(bytes, text.data(), text.size());
         else
             std::memcpy(bytes, text.data(), text.size());
         bytes[text.size()] = '\0';

@@ -1074,6 +1074,10 @@ void TableCellRow::Reset(int n, FC* set, const SourcePosition& where, const Font
 TableCellRow::Padding& TableCellRow::PadFrom(int first, const TableCellFields& fields) {
     FillInBefore(first);
     paddingStart = std::clamp(first, 0, Count());
+    return ResetPadding(fields);
+}
+
+TableCellRow::Padding& TableCellRow::ResetPadding(const TableCellFields& fields) {
     Padding& like = *padding;
     like.fields = fields;
     like.text.MakeEmpty();
@@ -1085,13 +1089,7 @@ TableCellRow::Padding& TableCellRow::PadFrom(int first, const TableCellFields& f
 }
 
 TableCell& TableCellRow::PadOnlyCell(const TableCellFields& fields) {
-    Padding& like = *padding;
-    like.fields = fields;
-    like.text.MakeEmpty();
-    like.numbered = false;
-    like.columns = nullptr;
-    like.typicalAlignment = false;
-    like.defaultVAlignment = false;
+    ResetPadding(fields);
     // The padding as it now stands filled in: the fields, no text, nothing
     // taken from the cell's index or column.
     TableCell& cell = *cells.front();

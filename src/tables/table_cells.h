@@ -201,6 +201,10 @@ public:
     void FillIn() const { FillInBefore(Count()); }
 
 private:
+    // The padding record made anew with `fields`: no text, nothing taken
+    // from a cell's index or column.
+    Padding& ResetPadding(const TableCellFields& fields);
+
     std::vector<std::unique_ptr<TableCell>> cells;
     std::unique_ptr<Padding> padding = std::make_unique<Padding>();
     // Moves up as padding cells are filled in, which changes nothing the

@@ -802,7 +802,7 @@ TEST(TextStringShared, TheFrontRoomIsGivenOnce) {
     EXPECT_EQ(owned.view(), sample + "!");
 }
 
-TEST(MoveShortBytes, MovesEveryShortLengthAsMemmoveDoesOverlapsIncluded) {
+TEST(CopyShort, MovesEveryShortLengthAsMemmoveDoesOverlapsIncluded) {
     constexpr int kRoom = 48;
     for (size_t n = 1; n <= kShortCopyBytes; ++n) {
         for (int shift = -5; shift <= 5; ++shift) {
@@ -810,7 +810,7 @@ TEST(MoveShortBytes, MovesEveryShortLengthAsMemmoveDoesOverlapsIncluded) {
             char expected[kRoom];
             for (int i = 0; i < kRoom; ++i) moved[i] = expected[i] = static_cast<char>('A' + i % 26);
             const int from = 16;
-            MoveShortBytes(moved + from + shift, moved + from, n);
+            byte_scan::CopyShort(moved + from + shift, moved + from, n);
             std::memmove(expected + from + shift, expected + from, n);
             EXPECT_EQ(std::string(moved, kRoom), std::string(expected, kRoom)) << n << " bytes moved by " << shift;
         }
