@@ -14,14 +14,9 @@
 namespace {
 
 // Equality of two names without regard to ASCII case.
-bool SameName(const TextString& a, const TextString& b) {
-    if (a.length != b.length) return false;
-    for (int i = 0; i < a.length; ++i)
-        if (ToUpperAscii(a.buffer[i]) != ToUpperAscii(b.buffer[i])) return false;
-    return true;
-}
+bool SameName(const TextString& a, const TextString& b) { return EqualsIgnoringAsciiCase(a.view(), b.view()); }
 
-bool SameName(const TextString& a, const char* b) { return SameName(a, TextString(b ? b : "")); }
+bool SameName(const TextString& a, const char* b) { return EqualsIgnoringAsciiCase(a.view(), b ? b : ""); }
 
 // A tag name asked for matches a recorded tag of the same name; an empty
 // name asked for matches every tag.
@@ -311,7 +306,7 @@ bool TagList::FindNextAfter(const TextString& name, int index, int* outIndex) co
 bool DocumentState::FindOutputFile(const TextString& name, int* index) const {
     for (int i = 0; i < outputFiles.count; ++i) {
         const StringListEntry* entry = outputFiles.GetAt(i);
-        if (entry && SameName(entry->text, name)) {
+        if (entry && EqualsIgnoringAsciiCase(entry->text.view(), name.view())) {
             SetIndex(index, i);
             return true;
         }

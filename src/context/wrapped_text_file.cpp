@@ -76,7 +76,7 @@ bool WrappedTextFile::TakePendingLine(TextLine& line, FC& policies, int* accepte
         if (nextPending != 0) ClearPending();
         return false;
     }
-    line.Append(entry->text);
+    line.AppendBytes(entry->text.buffer, entry->text.length);
     lastLineIsOwn =
         static_cast<size_t>(nextPending) < ownPending.size() && ownPending[static_cast<size_t>(nextPending)];
     ++nextPending;

@@ -6,45 +6,71 @@
 // ---------------------------------------------------------------------------
 // StringList
 
+namespace {
+
+std::string_view CText(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+}  // namespace
+
+StringListText StringList::Keep(std::string_view text) {
+    const size_t need = text.size() + 1;
+    if (store.empty() || storeRoom - storeUsed < need) {
+        const size_t next = store.empty() ? kFirstStoreBlock : std::min(storeRoom * 2, kLargestStoreBlock);
+        storeRoom = std::max(next, need);
+        store.push_back(std::make_unique_for_overwrite<char[]>(storeRoom));
+        storeUsed = 0;
+    }
+    char* at = store.back().get() + storeUsed;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    storeUsed += need;
+    return StringListText{at, static_cast<int32_t>(text.size())};
+}
+
+void StringList::DropStore() {
+    store.clear();
+    store.shrink_to_fit();
+    storeUsed = storeRoom = 0;
+}
+
 void StringList::Add(const char* text) {
+    const std::string_view view = CText(text);
     if (!allowDuplicates) {
-        TextString probe(text);
-        int index = -1;
-        if (Find(&probe, &index)) {
-            entries[static_cast<size_t>(index)]->occurrences++;
-            return;
+        for (StringListEntry& entry : entries) {
+            if (EqualsIgnoringAsciiCase(entry.text.view(), view)) {
+                entry.occurrences++;
+                return;
+            }
         }
     }
-    auto entry = std::make_unique<StringListEntry>();
-    entry->text.Assign(text);
-    entries.push_back(std::move(entry));
-    count = static_cast<int>(entries.size());
+    entries.push_back(StringListEntry{Keep(view), 1});
+    SetCount();
 }
 
 void StringList::InsertAt(int index, const char* text) {
     if (index < 0) index = 0;
-    auto entry = std::make_unique<StringListEntry>();
-    entry->text.Assign(text);
+    const StringListEntry entry{Keep(CText(text)), 1};
     if (index >= count)
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
     else
-        entries.insert(entries.begin() + index, std::move(entry));
-    count = static_cast<int>(entries.size());
+        entries.insert(entries.begin() + index, entry);
+    SetCount();
 }
 
 void StringList::Clear() {
     entries.clear();
     entries.shrink_to_fit();
+    DropStore();
     count = 0;
 }
 
 // Stable sort, ascending by text (optionally ignoring case) or by occurrence
 // count.  Equal entries keep their order.
 void StringList::Sort(int ignoreCase, int byOccurrences) {
-    auto less = [&](const std::unique_ptr<StringListEntry>& a, const std::unique_ptr<StringListEntry>& b) {
-        if (byOccurrences) return a->occurrences < b->occurrences;
-        const unsigned char* x = reinterpret_cast<const unsigned char*>(a->text.buffer);
-        const unsigned char* y = reinterpret_cast<const unsigned char*>(b->text.buffer);
+    auto less = [&](const StringListEntry& a, const StringListEntry& b) {
+        if (byOccurrences) return a.occurrences < b.occurrences;
+        const unsigned char* x = reinterpret_cast<const unsigned char*>(a.text.buffer);
+        const unsigned char* y = reinterpret_cast<const unsigned char*>(b.text.buffer);
         for (;; ++x, ++y) {
             unsigned char cx = *x, cy = *y;
             if (ignoreCase) {
@@ -62,16 +88,19 @@ void StringList::Join(TextString* out, const char* separator) const {
     out->MakeEmpty();
     for (int i = 0; i < count; ++i) {
         if (i > 0) out->Append(separator);
-        out->Append(entries[static_cast<size_t>(i)]->text);
+        const StringListText& text = entries[static_cast<size_t>(i)].text;
+        out->AppendBytes(text.buffer, text.length);
     }
 }
 
 bool StringList::Find(const TextString* text, int* index) const {
     if (index) *index = -1;
     if (!text) return false;
+    // The text as a C text: up to its first NUL.
+    const std::string_view wanted = CText(text->buffer);
+    if (wanted.size() != static_cast<size_t>(text->length)) return false;
     for (int i = 0; i < count; ++i) {
-        const TextString& candidate = entries[static_cast<size_t>(i)]->text;
-        if (candidate.length == text->length && candidate.Matches(text->buffer, 0, 0)) {
+        if (EqualsIgnoringAsciiCase(entries[static_cast<size_t>(i)].text.view(), wanted)) {
             if (index) *index = i;
             return true;
         }
@@ -81,7 +110,7 @@ bool StringList::Find(const TextString* text, int* index) const {
 
 void StringList::AddAll(const StringList* other) {
     if (!other || other == this) return;
-    for (int i = 0; i < other->count; ++i) Add(other->entries[static_cast<size_t>(i)]->text.buffer);
+    for (int i = 0; i < other->count; ++i) Add(other->entries[static_cast<size_t>(i)].text.buffer);
 }
 
 void StringList::Assign(const StringList* other) {
@@ -100,15 +129,21 @@ int StringList::Split(const TextString* text, const char* delimiter) {
 
 bool StringList::RemoveAt(int index) {
     if (index < 0 || index >= count) return false;
+    const StringListText text = entries[static_cast<size_t>(index)].text;
     entries.erase(entries.begin() + index);
-    count = static_cast<int>(entries.size());
-    if (count == 0) entries.shrink_to_fit();
+    SetCount();
+    if (count == 0) {
+        Clear();
+    } else if (!store.empty() && text.buffer + text.length + 1 == store.back().get() + storeUsed) {
+        // The last text kept (a list used as a stack): its room is taken again.
+        storeUsed -= static_cast<size_t>(text.length) + 1;
+    }
     return true;
 }
 
-StringListEntry* StringList::GetAt(int index) const {
+const StringListEntry* StringList::GetAt(int index) const {
     if (index < 0 || index >= count) return nullptr;
-    return entries[static_cast<size_t>(index)].get();
+    return &entries[static_cast<size_t>(index)];
 }
 
 // ---------------------------------------------------------------------------

@@ -344,6 +344,13 @@ inline char ToLowerAscii(char c) {
     return IsAsciiUpper(u) ? static_cast<char>(u - 'A' + 'a') : c;
 }
 inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+// Whether two texts are the same bytes, ASCII letters without regard to case.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+    return true;
+}
 
 // Number of blanks (spaces) at the start of a text.
 inline int CountLeadingBlanks(const TextString& text) {

@@ -918,8 +918,8 @@ int FC::IsSectionIncluded() const {
     if (!IsOn(Pol::UsePreprocessor) || section.length == 0) return 1;
     if (EqualsNoCase(section, "all")) return 1;
     for (int i = 0; i < sectionFilter.count; ++i) {
-        const TextString& entry = sectionFilter.GetAt(i)->text;
-        if (EqualsNoCase(entry, section.buffer) || EqualsNoCase(entry, "all")) return 1;
+        const std::string_view entry = sectionFilter.GetAt(i)->text.view();
+        if (EqualsIgnoringAsciiCase(entry, section.buffer) || EqualsIgnoringAsciiCase(entry, "all")) return 1;
     }
     return 0;
 }

@@ -69,6 +69,58 @@ TEST(StringList, JoinSplitSortRemove) {
     EXPECT_EQ(index, 2);
 }
 
+// A list that takes a flood of lines (a status log, an output put on the
+// clipboard) keeps every one of them whole, in order, wherever its store's
+// blocks end, and a text read before more were added stays as it was.
+TEST(StringList, KeepsEveryTextOfAFloodWhole) {
+    StringList list;
+    std::vector<std::string> expected;
+    const char* firstText = nullptr;
+    for (int i = 0; i < 20000; ++i) {
+        // Lengths from empty to well past a block of the store's start.
+        std::string text(static_cast<size_t>((i * 37) % 700), static_cast<char>('a' + i % 26));
+        if (i % 1000 == 999) text.assign(3u << 20, 'L');  // longer than the largest block
+        expected.push_back(text);
+        list.Add(text.c_str());
+        if (i == 1) firstText = list.TextAt(1);
+    }
+    ASSERT_EQ(list.count, 20000);
+    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(firstText, list.TextAt(1));
+    EXPECT_EQ(list.GetAt(1)->text.length, 37);
+
+    StringList copy(list);
+    list.Clear();
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(Texts(copy), expected);
+    list.Add("after");
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"after"}));
+}
+
+// Used as a stack (pushed at the end, popped from the end) or with entries
+// taken from the middle, the list keeps the texts that are left.
+TEST(StringList, RemovalsKeepTheOtherTexts) {
+    StringList stack;
+    for (int round = 0; round < 3000; ++round) {
+        stack.Add(("open " + std::to_string(round)).c_str());
+        stack.Add(("inner " + std::to_string(round)).c_str());
+        ASSERT_TRUE(stack.RemoveAt(stack.count - 1));
+    }
+    ASSERT_EQ(stack.count, 3000);
+    EXPECT_STREQ(stack.TextAt(0), "open 0");
+    EXPECT_STREQ(stack.TextAt(2999), "open 2999");
+    ASSERT_TRUE(stack.RemoveAt(1500));
+    stack.InsertAt(0, "front");
+    stack.Add("end");
+    EXPECT_STREQ(stack.TextAt(0), "front");
+    EXPECT_STREQ(stack.TextAt(1), "open 0");
+    EXPECT_STREQ(stack.TextAt(1501), "open 1501");
+    EXPECT_STREQ(stack.TextAt(3000), "end");
+    while (stack.count > 0) stack.RemoveAt(0);
+    stack.Add("again");
+    EXPECT_EQ(Texts(stack), (std::vector<std::string>{"again"}));
+}
+
 TEST(FrequencyTable, ValueOrderThenCountOrder) {
     FrequencyTable t;
     for (int v : {5, 3, 5, 9}) t.Add(v);
