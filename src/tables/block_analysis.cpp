@@ -897,15 +897,26 @@ void PreForm::AnalyseLineStatistics() {
     firstRuleLine = secondRuleLine = lastRuleLine = -1;
     int textLines = 0;
     int framedLines = 0;
+    TextString expanded;
     for (int i = 0; i < lineCount; ++i) {
         PreFormLine& line = *lines[static_cast<size_t>(i)];
         if (line.continuesRecord) {
             line.isBlank = line.isRuleLine = 0;
             continue;
         }
-        const LineText text = line.Layout();
+        LineText text = line.KeptText();
         const bool counted = i >= headerLineCount;
-        const int firstText = FirstNonBlank(text);
+        int firstText = FirstNonBlank(text);
+        // A layout text not kept is rebuilt only for the tests that read
+        // more than its first byte of text: a line of a delimited table
+        // mostly begins with a letter or a digit.
+        if (firstText < text.length && !line.LayoutKept()) {
+            const auto first = static_cast<unsigned char>(text.buffer[firstText]);
+            if (kRuleStarts.may[first] || first == '|' || countCode) {
+                text = line.ExpandedLayout(expanded);
+                firstText = FirstNonBlank(text);
+            }
+        }
         line.isBlank = firstText == text.length ? 1 : 0;
         line.isRuleLine = !line.isBlank && kRuleStarts.may[static_cast<unsigned char>(text.buffer[firstText])] &&
                                   IsRuleText(text.view())

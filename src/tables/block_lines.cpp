@@ -125,7 +125,7 @@ inline void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view 
     hasOther = 0;
 }
 
-PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text)
+PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text, int fieldsTabWidth)
     : flags(line.flags), hasTagCode(line.tagCode != kStatementNone ? 1 : 0), lineType(line.lineType) {
     const TextString& tagged = line.taggedText;
     const std::string_view taggedView = WithoutTrailingBlanks(tagged);
@@ -151,7 +151,7 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
         PlaceLayoutOnly(arena, taggedView);
     } else {
         Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
-              whole ? &tagged : nullptr);
+              whole ? &tagged : nullptr, fieldsTabWidth);
     }
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
@@ -166,9 +166,23 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
     }
 }
 
+void PreFormLine::PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth) {
+    const int rawBytes = static_cast<int>(raw.size());
+    char* at = arena.Allocate(sizeof tabWidth + sizeof rawBytes + 1 + raw.size() + 1);
+    std::memcpy(at, &tabWidth, sizeof tabWidth);
+    at += sizeof tabWidth;
+    std::memcpy(at, &rawBytes, sizeof rawBytes);
+    at += sizeof rawBytes;
+    *at++ = static_cast<char>(kLayoutNotKept | static_cast<uint8_t>(Source::Layout) << 2);
+    std::memcpy(at, raw.data(), raw.size());
+    at[raw.size()] = '\0';
+    layoutAddress = AddressOf(at);
+    hasOther = 1;
+}
+
 void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::string_view display,
                         std::string_view raw, AnalysedLine* replacements, const SourcePosition* origin,
-                        const TextString* whole) {
+                        const TextString* whole, int fieldsTabWidth) {
     // Compared in place, copied only when kept.
     const bool ownDisplay = display.data() != layout.data() && display != layout;
     const bool rawIsLayout = raw.data() == layout.data() || raw == layout;
@@ -182,6 +196,12 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
     std::string runs;
     const bool tabRuns = !rawIsLayout && !rawIsDisplay && TabRuns::Encode(layout, raw, runs);
     const bool ownRaw = !rawIsLayout && !rawIsDisplay && !tabRuns;
+    if (tabRuns && fieldsTabWidth > 0 && !ownDisplay && !replacements && sameOrigin && !wide && !kept &&
+        TabRuns::AtTabStops(reinterpret_cast<const unsigned char*>(runs.data()), fieldsTabWidth)) {
+        PlaceRawOnly(arena, raw, fieldsTabWidth);
+        length = static_cast<int>(layout.size());
+        return;
+    }
 
     const Source displaySource = ownDisplay ? Source::Own : Source::Layout;
     const Source rawSource = rawIsLayout    ? Source::Layout
@@ -254,6 +274,7 @@ PreFormLine::OtherTexts PreFormLine::Other() const {
     take(other.layoutBytes);
     if (other.raw == Source::Own) take(other.rawBytes);
     if (other.display == Source::Own) take(other.displayBytes);
+    if (static_cast<char>(other.display) == kLayoutNotKept) take(other.tabWidth);
     if (other.before & kHasTextsElsewhere) {
         at -= sizeof other.elsewhere;
         std::memcpy(&other.elsewhere, at, sizeof other.elsewhere);
@@ -287,9 +308,9 @@ AnalysedLine* PreFormLine::Replacements() const {
 }
 
 LineText PreFormLine::Display() const {
-    if (!hasOther) return Layout();
+    if (!hasOther) return KeptText();
     const OtherTexts other = Other();
-    if (other.display == Source::Layout) return Layout();
+    if (other.display != Source::Own) return KeptText();
     return LineText{other.elsewhere ? other.elsewhere : LayoutBytes() + other.layoutBytes + 1, other.displayBytes};
 }
 
@@ -310,10 +331,10 @@ const char* PreFormLine::AfterTexts(const OtherTexts& other) const {
 }
 
 LineText PreFormLine::Raw(TextString& scratch) const {
-    if (!hasOther) return Layout();
+    if (!hasOther) return KeptText();
     const OtherTexts other = Other();
     switch (other.raw) {
-        case Source::Layout: return Layout();
+        case Source::Layout: return KeptText();
         case Source::Display: return Display();
         case Source::Own: return LineText{AfterTexts(other), other.rawBytes};
         case Source::TabRuns: break;
@@ -328,28 +349,48 @@ const unsigned char* PreFormLine::TabRunsOfRaw() const {
     return other.raw == Source::TabRuns ? reinterpret_cast<const unsigned char*>(AfterTexts(other)) : nullptr;
 }
 
+LineText PreFormLine::ExpandedLayout(TextString& scratch) const {
+    if (LayoutKept()) return Layout();
+    const OtherTexts other = Other();
+    scratch.AssignChars(LayoutBytes(), other.layoutBytes);
+    scratch.ExpandTabs(other.tabWidth);
+    return LineText{scratch.buffer, scratch.length};
+}
+
+LineText PreFormLine::TrueDisplay(TextString& scratch) const {
+    return LayoutKept() ? Display() : ExpandedLayout(scratch);
+}
+
 void PreFormLine::SetLayout(LineTextArena& arena, std::string_view text) {
     // The texts are placed anew; the old bytes stay where they are until
     // the copies are made.
     TextString raw;
+    TextString display;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, text, Display().view(), Raw(raw).view(), Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, text, TrueDisplay(display).view(), Raw(raw).view(), Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 void PreFormLine::CutLayoutFront(LineTextArena& arena, int n) {
-    const LineText layout = Layout();
+    TextString expanded;
+    const LineText layout = ExpandedLayout(expanded);
     SetLayout(arena, n < layout.length ? layout.view().substr(static_cast<size_t>(n)) : std::string_view());
 }
 
 void PreFormLine::SetDisplay(LineTextArena& arena, std::string_view text) {
     TextString raw;
+    TextString expanded;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, Layout().view(), text, Raw(raw).view(), Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, ExpandedLayout(expanded).view(), text, Raw(raw).view(), Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 void PreFormLine::SetRaw(LineTextArena& arena, std::string_view text) {
+    TextString expanded;
+    TextString display;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, Layout().view(), Display().view(), text, Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, ExpandedLayout(expanded).view(), TrueDisplay(display).view(), text, Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -539,6 +580,14 @@ bool TabRuns::Encode(std::string_view layout, std::string_view raw, std::string&
     }
 }
 
+bool TabRuns::AtTabStops(const unsigned char* runs, int tabWidth) {
+    const auto width = static_cast<size_t>(tabWidth);
+    TabRuns::Walk walk(runs);
+    for (size_t start = 0, end = 0; walk.Next(&start, &end);)
+        if (end % width != 0 || end - start > width) return false;
+    return true;
+}
+
 void TabRuns::Decode(std::string_view layout, const unsigned char* runs, TextString& out) {
     // A run of one blank or more gives back one tab, so the raw text is
     // never longer than the layout text: it is made over a copy of that,
@@ -574,17 +623,17 @@ PreFormLine* BlockLines::NewRecordChunk() {
     return chunks.back();
 }
 
-PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, int fieldsTabWidth) {
     PreFormLine* at = NextRecord();
     const LineTextArena::LineScope scope(texts, count);
-    PreFormLine& record = *new (at) PreFormLine(line, texts, utf8Text);
+    PreFormLine& record = *new (at) PreFormLine(line, texts, utf8Text, fieldsTabWidth);
     NotePosition(line.position);
     ++count;
     return record;
 }
 
-PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures) {
-    PreFormLine& record = Add(line, utf8Text);
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures, int fieldsTabWidth) {
+    PreFormLine& record = Add(line, utf8Text, fieldsTabWidth);
     measures.Note(record, line);
     return record;
 }
@@ -607,7 +656,7 @@ void LineMeasures::Note(const PreFormLine& line, const AnalysedLine& analysed) {
     if (line.length - indent > 0) {
         if (longestLength < 0 || line.length > longestLength) longestLength = line.length;
         if (shortestLength < 0 || line.length < shortestLength) shortestLength = line.length;
-        if (indent < smallestIndent && HasNonBlank(line.Layout()) && line.length > 0 &&
+        if (indent < smallestIndent && HasNonBlank(line.KeptText()) && line.length > 0 &&
             !IsRuleLine(analysed.textIsTagged ? analysed.taggedText->buffer : analysed.buffer))
             smallestIndent = indent;
     }

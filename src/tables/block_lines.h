@@ -184,6 +184,12 @@ private:
 //   text kept) is kept as the list of those runs (TabRuns) and rebuilt
 //   when asked for; its tab-delimited fields are read in the layout text
 //   without rebuilding it (TabRunsOfRaw, LineFields);
+// - a line of a block read as tab-delimited fields only, whose layout
+//   text is its raw text with each tab expanded to the next tab stop, keeps
+//   the raw text alone with the tab width (the layout text, blanks to every
+//   stop, is about twice the raw text of a table of many short fields):
+//   its fields are read in the raw text, and the layout text is rebuilt
+//   where it is asked for (LayoutKept, ExpandedLayout);
 // - the 0/1 flags are bits, in one word with the attribute flags; of the
 //   in-line tag's statement code only whether there is one is kept (all
 //   that is asked of it, IsDirectiveLine); the leading blanks are counted
@@ -239,11 +245,29 @@ public:
     // analysed line, and whether it has a tag code; the texts go to
     // `arena`.  `utf8Text`: the text read is UTF-8, so that a layout text
     // with characters beyond ASCII is measured in display positions.
-    PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text = false);
+    // `fieldsTabWidth`: the lines are read as tab-delimited fields only,
+    // their tabs expanded to stops this far apart (0: not so): a layout
+    // text that is the raw text so expanded is not kept (see the class).
+    PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text = false, int fieldsTabWidth = 0);
 
     // The text before output escaping (tabs expanded, code-page conversions
-    // done): column detection and cell cutting work on it.
+    // done): column detection and cell cutting work on it.  Only for a line
+    // whose layout text is kept (LayoutKept); see KeptText and
+    // ExpandedLayout for the others.
     LineText Layout() const { return LineText{LayoutBytes(), hasOther ? OtherLayoutBytes() : length}; }
+    // Whether the layout text is kept: not on a line of a block read as
+    // tab-delimited fields whose layout text is its raw text with the tabs
+    // expanded (see the class).  `length` is the layout text's length
+    // either way.
+    bool LayoutKept() const { return !hasOther || (LayoutBytes()[-1] & kSourceBits) != kLayoutNotKept; }
+    // The layout text where it is kept, else the raw text: the two hold
+    // the same bytes but blanks and tabs, in the same order, so that
+    // whether a line is blank, and its first byte that is neither a blank
+    // nor a tab, are read in either.
+    LineText KeptText() const { return Layout(); }
+    // The layout text: where it is not kept, rebuilt into `scratch` (and
+    // valid while `scratch` is unchanged).
+    LineText ExpandedLayout(TextString& scratch) const;
     // Whether the layout text stands in a run of pages of its block's
     // arena (LineTextArena::kPagedTextBytes): where a block of bytes from
     // it stays in one page (byte_scan::BlockInPageOf), the block can be read
@@ -293,6 +317,12 @@ private:
     // (after the layout text's), (raw only) the display text, or (raw only)
     // the layout text with the tab runs that follow the other bytes.
     enum class Source : uint8_t { Layout, Own, Display, TabRuns };
+    // The display text's source bits name no source of the display text
+    // but TabRuns: the layout text is not kept; the bytes at its address
+    // are the raw text (its source Layout), and the tab width stands where
+    // the display text's length would.
+    static constexpr char kSourceBits = 3;
+    static constexpr char kLayoutNotKept = static_cast<char>(Source::TabRuns);
     // What stands before the lengths of the OtherTexts record, each 8 bytes.
     static constexpr uint8_t kHasOrigin = 1;  // the SourcePosition in the main file
     static constexpr uint8_t kHasReplacements = 2;  // the AnalysedLine* (kept by the arena)
@@ -315,6 +345,7 @@ private:
         Source display = Source::Layout;
         Source raw = Source::Layout;
         uint8_t before = 0;  // kHasOrigin | kHasReplacements | kHasTextsElsewhere
+        int tabWidth = 0;  // of a line whose layout text is not kept
         const char* elsewhere = nullptr;  // the texts' own bytes (kHasTextsElsewhere)
         const char* beforeEnd = nullptr;  // where what `before` names ends
     };
@@ -348,8 +379,17 @@ private:
     // `whole`: a text whose bytes the layout text is, all of them; when its
     // buffer is shared (a long line), the layout text is kept where it is
     // (LineTextArena::KeepShared) rather than copied.
+    // `fieldsTabWidth`: see the constructor.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
-               AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr);
+               AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr,
+               int fieldsTabWidth = 0);
+    // Place for a line whose layout text is `raw` with its tabs expanded
+    // to stops `tabWidth` apart, and which keeps nothing else: the raw text
+    // alone is copied into the arena.
+    void PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth);
+    // The display and raw texts, with the layout text where it is not kept
+    // rebuilt into `scratch` (the texts a Set or Cut call places anew).
+    LineText TrueDisplay(TextString& scratch) const;
     // Place for a line whose one text is the layout text, copied into the
     // arena, with nothing beside it.
     void PlaceLayoutOnly(LineTextArena& arena, std::string_view layout);
@@ -368,6 +408,10 @@ namespace TabRuns {
 // tabs are parted by blanks alone); false when the raw text has to be kept
 // as it is.
 bool Encode(std::string_view layout, std::string_view raw, std::string& runs);
+// Whether each run of `runs` ends at the first stop after its start, tab
+// stops standing `tabWidth` (1 or more) apart: the layout text is the raw
+// text with each tab expanded to the next stop.
+bool AtTabStops(const unsigned char* runs, int tabWidth);
 // The raw text again, into `out`.
 void Decode(std::string_view layout, const unsigned char* runs, TextString& out);
 
@@ -457,10 +501,11 @@ public:
     iterator begin() const { return iterator(this, 0); }
     iterator end() const { return iterator(this, count); }
 
-    // Appends the record of an analysed line (see PreFormLine).
-    PreFormLine& Add(const AnalysedLine& line, bool utf8Text);
+    // Appends the record of an analysed line (see PreFormLine, and its
+    // constructor for `fieldsTabWidth`).
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, int fieldsTabWidth = 0);
     // Add, and the record noted in `measures` (LineMeasures::Note).
-    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures);
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures, int fieldsTabWidth = 0);
     // Appends a copy of line i of `from`, at its position: the copy shares
     // the texts of the line in `from`, which must outlive these lines
     // (and keep those texts: see ReleaseTextsBefore).

@@ -105,7 +105,10 @@ void FileBlocks::Take(Block& block, const AnalysedLine& line, LineRole role) {
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = set.context && set.context->documentState.utf8Text;
-    lines.Add(line, utf8Text, block.measures);
+    // A delimited table's lines are read as their fields only: a layout
+    // text that is the raw text with its tabs expanded need not be kept.
+    const int fieldsTabWidth = block.code == kSpecialDelimitedTable ? set.GetInt(Pol::TabSize) : 0;
+    lines.Add(line, utf8Text, block.measures, fieldsTabWidth);
     block.end = lines.size();
 }
 
