@@ -593,11 +593,15 @@ void AnalyseDelimited(PreForm& engine) {
         const PreFormLine& line = *engine.lines[i];
         if (line.lineType == kStatementChangePolicy || line.continuesRecord) continue;
         // A line whose raw text is kept as its tab runs has a field more
-        // than runs when tabs delimit (and is a record of its own).
+        // than runs when tabs delimit (and is a record of its own); one
+        // that keeps its raw text alone, a field more than tabs.
         const unsigned char* runs = engine.delimiter == '\t' ? line.TabRunsOfRaw() : nullptr;
+        const int tabs = engine.delimiter == '\t' ? line.TabsOfRawOnly() : -1;
         const int fields =
             runs ? 1 + static_cast<int>(std::min<size_t>(TabRuns::Walk(runs).Left(), kMaxDelimitedColumns))
-                 : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
+            : tabs >= 0
+                ? 1 + std::min(tabs, kMaxDelimitedColumns)
+                : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
         most = std::max(most, fields);
     }
     if (most > kMaxDelimitedColumns) engine.columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});
@@ -887,6 +891,24 @@ void PreForm::Analyse() {
     if (columns.Count() != 2) canUseDefinitionList = 0;
 }
 
+namespace {
+
+// A test of a line's layout text that reads more than whether it is blank
+// and its first byte of text (which its KeptText tells): a line that
+// keeps its raw text alone has the layout text rebuilt for it.  (Its raw
+// text is blank where the layout text is and begins, blanks aside, with the
+// same byte; a line of a delimited table mostly begins with a letter or a
+// digit, and no such test is made of it.)
+template <typename Test>
+[[gnu::noinline]] bool OnLayoutText(const PreFormLine& line, Test test) {
+    if (line.LayoutKept()) [[likely]]
+        return test(line.Layout());
+    TextString expanded;
+    return test(line.ExpandedLayout(expanded));
+}
+
+}  // namespace
+
 // Code-like lines are counted only when code samples are expected: the
 // count decides nothing else, and the test reads the whole line.
 void PreForm::AnalyseLineStatistics() {
@@ -897,29 +919,19 @@ void PreForm::AnalyseLineStatistics() {
     firstRuleLine = secondRuleLine = lastRuleLine = -1;
     int textLines = 0;
     int framedLines = 0;
-    TextString expanded;
     for (int i = 0; i < lineCount; ++i) {
         PreFormLine& line = *lines[static_cast<size_t>(i)];
         if (line.continuesRecord) {
             line.isBlank = line.isRuleLine = 0;
             continue;
         }
-        LineText text = line.KeptText();
+        // (The raw text of a line that keeps it alone: see OnLayoutText.)
+        const LineText text = line.KeptText();
         const bool counted = i >= headerLineCount;
-        int firstText = FirstNonBlank(text);
-        // A layout text not kept is rebuilt only for the tests that read
-        // more than its first byte of text: a line of a delimited table
-        // mostly begins with a letter or a digit.
-        if (firstText < text.length && !line.LayoutKept()) {
-            const auto first = static_cast<unsigned char>(text.buffer[firstText]);
-            if (kRuleStarts.may[first] || first == '|' || countCode) {
-                text = line.ExpandedLayout(expanded);
-                firstText = FirstNonBlank(text);
-            }
-        }
+        const int firstText = FirstNonBlank(text);
         line.isBlank = firstText == text.length ? 1 : 0;
         line.isRuleLine = !line.isBlank && kRuleStarts.may[static_cast<unsigned char>(text.buffer[firstText])] &&
-                                  IsRuleText(text.view())
+                                  OnLayoutText(line, [](LineText layout) { return IsRuleText(layout.view()); })
                               ? 1
                               : 0;
         if (line.isBlank) {
@@ -929,10 +941,11 @@ void PreForm::AnalyseLineStatistics() {
         if (!line.isRuleLine && line.lineType != kStatementChangePolicy) {
             ++textLines;
             // A framed line's text begins with its bar.
-            if (text.buffer[firstText] == '|' && IsFramedByBars(text)) ++framedLines;
+            if (text.buffer[firstText] == '|' && OnLayoutText(line, IsFramedByBars)) ++framedLines;
         }
         if (!counted) continue;
-        if (countCode && IsCodeLine(text.view(), 1)) ++codeLineCount;
+        if (countCode && OnLayoutText(line, [](LineText layout) { return IsCodeLine(layout.view(), 1); }))
+            ++codeLineCount;
         if (line.isRuleLine) {
             // Rule lines below the header lines are counted and remembered.
             ++ruleLineCount;

@@ -29,6 +29,17 @@ bool HasNonBlank(LineText text) {
     return false;
 }
 
+// Whether `layout` is `raw` with its tabs (one at least, `*tabs` of them)
+// expanded to stops `tabWidth` apart, as the text read was.
+bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs) {
+    if (layout.size() <= raw.size()) return false;
+    TextString expanded(raw);
+    expanded.ExpandTabs(tabWidth);
+    if (expanded.view() != layout) return false;
+    *tabs = static_cast<int>(std::count(raw.begin(), raw.end(), '\t'));
+    return true;
+}
+
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
     return a.length == b.length &&
@@ -125,7 +136,7 @@ inline void PreFormLine::PlaceLayoutOnly(LineTextArena& arena, std::string_view 
     hasOther = 0;
 }
 
-PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text, int fieldsTabWidth)
+PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text)
     : flags(line.flags), hasTagCode(line.tagCode != kStatementNone ? 1 : 0), lineType(line.lineType) {
     const TextString& tagged = line.taggedText;
     const std::string_view taggedView = WithoutTrailingBlanks(tagged);
@@ -151,7 +162,7 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
         PlaceLayoutOnly(arena, taggedView);
     } else {
         Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
-              whole ? &tagged : nullptr, fieldsTabWidth);
+              whole ? &tagged : nullptr, arena.FieldsTabWidth());
     }
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
@@ -166,9 +177,11 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
     }
 }
 
-void PreFormLine::PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth) {
+void PreFormLine::PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth, int tabs) {
     const int rawBytes = static_cast<int>(raw.size());
-    char* at = arena.Allocate(sizeof tabWidth + sizeof rawBytes + 1 + raw.size() + 1);
+    char* at = arena.Allocate(sizeof tabs + sizeof tabWidth + sizeof rawBytes + 1 + raw.size() + 1);
+    std::memcpy(at, &tabs, sizeof tabs);
+    at += sizeof tabs;
     std::memcpy(at, &tabWidth, sizeof tabWidth);
     at += sizeof tabWidth;
     std::memcpy(at, &rawBytes, sizeof rawBytes);
@@ -193,15 +206,15 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
         PlaceLayoutOnly(arena, layout);
         return;
     }
-    std::string runs;
-    const bool tabRuns = !rawIsLayout && !rawIsDisplay && TabRuns::Encode(layout, raw, runs);
-    const bool ownRaw = !rawIsLayout && !rawIsDisplay && !tabRuns;
-    if (tabRuns && fieldsTabWidth > 0 && !ownDisplay && !replacements && sameOrigin && !wide && !kept &&
-        TabRuns::AtTabStops(reinterpret_cast<const unsigned char*>(runs.data()), fieldsTabWidth)) {
-        PlaceRawOnly(arena, raw, fieldsTabWidth);
+    if (int tabs = 0; fieldsTabWidth > 0 && !rawIsLayout && !rawIsDisplay && !ownDisplay && !replacements &&
+                      sameOrigin && !wide && !kept && TabsExpandTo(raw, layout, fieldsTabWidth, &tabs)) {
+        PlaceRawOnly(arena, raw, fieldsTabWidth, tabs);
         length = static_cast<int>(layout.size());
         return;
     }
+    std::string runs;
+    const bool tabRuns = !rawIsLayout && !rawIsDisplay && TabRuns::Encode(layout, raw, runs);
+    const bool ownRaw = !rawIsLayout && !rawIsDisplay && !tabRuns;
 
     const Source displaySource = ownDisplay ? Source::Own : Source::Layout;
     const Source rawSource = rawIsLayout    ? Source::Layout
@@ -274,7 +287,10 @@ PreFormLine::OtherTexts PreFormLine::Other() const {
     take(other.layoutBytes);
     if (other.raw == Source::Own) take(other.rawBytes);
     if (other.display == Source::Own) take(other.displayBytes);
-    if (static_cast<char>(other.display) == kLayoutNotKept) take(other.tabWidth);
+    if (static_cast<char>(other.display) == kLayoutNotKept) {
+        take(other.tabWidth);
+        take(other.tabs);
+    }
     if (other.before & kHasTextsElsewhere) {
         at -= sizeof other.elsewhere;
         std::memcpy(&other.elsewhere, at, sizeof other.elsewhere);
@@ -580,14 +596,6 @@ bool TabRuns::Encode(std::string_view layout, std::string_view raw, std::string&
     }
 }
 
-bool TabRuns::AtTabStops(const unsigned char* runs, int tabWidth) {
-    const auto width = static_cast<size_t>(tabWidth);
-    TabRuns::Walk walk(runs);
-    for (size_t start = 0, end = 0; walk.Next(&start, &end);)
-        if (end % width != 0 || end - start > width) return false;
-    return true;
-}
-
 void TabRuns::Decode(std::string_view layout, const unsigned char* runs, TextString& out) {
     // A run of one blank or more gives back one tab, so the raw text is
     // never longer than the layout text: it is made over a copy of that,
@@ -623,17 +631,17 @@ PreFormLine* BlockLines::NewRecordChunk() {
     return chunks.back();
 }
 
-PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, int fieldsTabWidth) {
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text) {
     PreFormLine* at = NextRecord();
     const LineTextArena::LineScope scope(texts, count);
-    PreFormLine& record = *new (at) PreFormLine(line, texts, utf8Text, fieldsTabWidth);
+    PreFormLine& record = *new (at) PreFormLine(line, texts, utf8Text);
     NotePosition(line.position);
     ++count;
     return record;
 }
 
-PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures, int fieldsTabWidth) {
-    PreFormLine& record = Add(line, utf8Text, fieldsTabWidth);
+PreFormLine& BlockLines::Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures) {
+    PreFormLine& record = Add(line, utf8Text);
     measures.Note(record, line);
     return record;
 }

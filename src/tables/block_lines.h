@@ -105,6 +105,13 @@ public:
         LineTextArena& arena;
     };
 
+    // The lines placed from now on are read as tab-delimited fields only
+    // (a delimited table's), their tabs expanded to stops `tabWidth` apart
+    // (0: they are not so read): a layout text that is the raw text so
+    // expanded is not kept (see PreFormLine).
+    void ReadAsTabFields(int tabWidth) { fieldsTabWidth = tabWidth; }
+    int FieldsTabWidth() const { return fieldsTabWidth; }
+
     // Gives back every chunk that holds texts of lines before `line` only
     // (a small block's chunks of small texts stay to its end).  The texts of
     // those lines must not be read again.
@@ -143,6 +150,7 @@ private:
     size_t left = 0;
     size_t newest = SIZE_MAX;  // the index of the chunk `next` points into
     size_t owner = kNoLine;  // the line the bytes allocated now belong to
+    int fieldsTabWidth = 0;  // see ReadAsTabFields
     std::vector<std::unique_ptr<AnalysedLine>> kept;
 
     // Allocate when the newest chunk has no room left: a chunk of the text's
@@ -245,10 +253,7 @@ public:
     // analysed line, and whether it has a tag code; the texts go to
     // `arena`.  `utf8Text`: the text read is UTF-8, so that a layout text
     // with characters beyond ASCII is measured in display positions.
-    // `fieldsTabWidth`: the lines are read as tab-delimited fields only,
-    // their tabs expanded to stops this far apart (0: not so): a layout
-    // text that is the raw text so expanded is not kept (see the class).
-    PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text = false, int fieldsTabWidth = 0);
+    PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text = false);
 
     // The text before output escaping (tabs expanded, code-page conversions
     // done): column detection and cell cutting work on it.  Only for a line
@@ -268,6 +273,14 @@ public:
     // The layout text: where it is not kept, rebuilt into `scratch` (and
     // valid while `scratch` is unchanged).
     LineText ExpandedLayout(TextString& scratch) const;
+    // The tabs of the raw text where the layout text is not kept (its
+    // tab-delimited fields are one more); -1 on the other lines.
+    int TabsOfRawOnly() const {
+        if (LayoutKept()) return -1;
+        int tabs;
+        std::memcpy(&tabs, LayoutBytes() - 1 - 3 * sizeof tabs, sizeof tabs);
+        return tabs;
+    }
     // Whether the layout text stands in a run of pages of its block's
     // arena (LineTextArena::kPagedTextBytes): where a block of bytes from
     // it stays in one page (byte_scan::BlockInPageOf), the block can be read
@@ -319,8 +332,8 @@ private:
     enum class Source : uint8_t { Layout, Own, Display, TabRuns };
     // The display text's source bits name no source of the display text
     // but TabRuns: the layout text is not kept; the bytes at its address
-    // are the raw text (its source Layout), and the tab width stands where
-    // the display text's length would.
+    // are the raw text (its source Layout), and the tab width and the count
+    // of the raw text's tabs stand where the display text's length would.
     static constexpr char kSourceBits = 3;
     static constexpr char kLayoutNotKept = static_cast<char>(Source::TabRuns);
     // What stands before the lengths of the OtherTexts record, each 8 bytes.
@@ -346,6 +359,7 @@ private:
         Source raw = Source::Layout;
         uint8_t before = 0;  // kHasOrigin | kHasReplacements | kHasTextsElsewhere
         int tabWidth = 0;  // of a line whose layout text is not kept
+        int tabs = 0;  // likewise: the raw text's tabs
         const char* elsewhere = nullptr;  // the texts' own bytes (kHasTextsElsewhere)
         const char* beforeEnd = nullptr;  // where what `before` names ends
     };
@@ -379,14 +393,14 @@ private:
     // `whole`: a text whose bytes the layout text is, all of them; when its
     // buffer is shared (a long line), the layout text is kept where it is
     // (LineTextArena::KeepShared) rather than copied.
-    // `fieldsTabWidth`: see the constructor.
+    // `fieldsTabWidth`: see LineTextArena::ReadAsTabFields.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
                AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr,
                int fieldsTabWidth = 0);
-    // Place for a line whose layout text is `raw` with its tabs expanded
-    // to stops `tabWidth` apart, and which keeps nothing else: the raw text
-    // alone is copied into the arena.
-    void PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth);
+    // Place for a line whose layout text is `raw` with its `tabs` tabs
+    // expanded to stops `tabWidth` apart, and which keeps nothing else: the
+    // raw text alone is copied into the arena.
+    void PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth, int tabs);
     // The display and raw texts, with the layout text where it is not kept
     // rebuilt into `scratch` (the texts a Set or Cut call places anew).
     LineText TrueDisplay(TextString& scratch) const;
@@ -408,10 +422,6 @@ namespace TabRuns {
 // tabs are parted by blanks alone); false when the raw text has to be kept
 // as it is.
 bool Encode(std::string_view layout, std::string_view raw, std::string& runs);
-// Whether each run of `runs` ends at the first stop after its start, tab
-// stops standing `tabWidth` (1 or more) apart: the layout text is the raw
-// text with each tab expanded to the next stop.
-bool AtTabStops(const unsigned char* runs, int tabWidth);
 // The raw text again, into `out`.
 void Decode(std::string_view layout, const unsigned char* runs, TextString& out);
 
@@ -501,11 +511,10 @@ public:
     iterator begin() const { return iterator(this, 0); }
     iterator end() const { return iterator(this, count); }
 
-    // Appends the record of an analysed line (see PreFormLine, and its
-    // constructor for `fieldsTabWidth`).
-    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, int fieldsTabWidth = 0);
+    // Appends the record of an analysed line (see PreFormLine).
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text);
     // Add, and the record noted in `measures` (LineMeasures::Note).
-    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures, int fieldsTabWidth = 0);
+    PreFormLine& Add(const AnalysedLine& line, bool utf8Text, LineMeasures& measures);
     // Appends a copy of line i of `from`, at its position: the copy shares
     // the texts of the line in `from`, which must outlive these lines
     // (and keep those texts: see ReleaseTextsBefore).

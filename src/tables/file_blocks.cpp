@@ -92,6 +92,10 @@ FileBlocks::Block& FileBlocks::OpenBlock(int code) {
     Block block;
     block.first = block.end = lines.size();
     block.code = code;
+    // A delimited table's lines are read as their fields only: a layout
+    // text that is the raw text with its tabs expanded need not be kept.
+    // (Lines expanded to other stops after a change of policy keep theirs.)
+    lines.texts.ReadAsTabFields(code == kSpecialDelimitedTable ? set.GetInt(Pol::TabSize) : 0);
     blocks.push_back(std::move(block));
     return blocks.back();
 }
@@ -105,10 +109,7 @@ void FileBlocks::Take(Block& block, const AnalysedLine& line, LineRole role) {
     // Columns are measured in display positions: only a line of UTF-8 text
     // with characters beyond ASCII needs them counted.
     const bool utf8Text = set.context && set.context->documentState.utf8Text;
-    // A delimited table's lines are read as their fields only: a layout
-    // text that is the raw text with its tabs expanded need not be kept.
-    const int fieldsTabWidth = block.code == kSpecialDelimitedTable ? set.GetInt(Pol::TabSize) : 0;
-    lines.Add(line, utf8Text, block.measures, fieldsTabWidth);
+    lines.Add(line, utf8Text, block.measures);
     block.end = lines.size();
 }
 

@@ -222,7 +222,8 @@ TEST_F(PreFormTest, ALineReadAsTabDelimitedFieldsKeepsItsRawTextWhereTheLayoutIs
         analysed.SetText(c.layout.c_str());
         analysed.taggedText = c.layout.c_str();
         analysed.rawText = c.raw.c_str();
-        PreFormLine line(analysed, arena, false, c.tabWidth);
+        arena.ReadAsTabFields(c.tabWidth);
+        PreFormLine line(analysed, arena);
         TextString scratch;
         TextString expanded;
         EXPECT_EQ(line.LayoutKept(), c.kept);
@@ -233,6 +234,7 @@ TEST_F(PreFormTest, ALineReadAsTabDelimitedFieldsKeepsItsRawTextWhereTheLayoutIs
         if (!c.kept) {
             EXPECT_EQ(line.TabRunsOfRaw(), nullptr);  // the fields are read in the raw text
         }
+        arena.ReadAsTabFields(0);
         PreFormLine cut = line;
         cut.CutLayoutFront(arena, 1);
         EXPECT_TRUE(cut.LayoutKept());
