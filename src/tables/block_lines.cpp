@@ -30,15 +30,9 @@ bool HasNonBlank(LineText text) {
 }
 
 // Whether `layout` is `raw` with its tabs (one at least, `*tabs` of them)
-// expanded to stops `tabWidth` apart, as the text read was.
-bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs) {
-    if (layout.size() <= raw.size()) return false;
-    TextString expanded(raw);
-    expanded.ExpandTabs(tabWidth);
-    if (expanded.view() != layout) return false;
-    *tabs = static_cast<int>(std::count(raw.begin(), raw.end(), '\t'));
-    return true;
-}
+// expanded to stops `tabWidth` apart, as the text read was (see the tab
+// runs below).
+bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs);
 
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
@@ -454,6 +448,75 @@ size_t LeadingBlanks(std::string_view text) {
 // The text from byte `at` on (`at` is within it).
 std::string_view Rest(std::string_view text, size_t at) {
     return std::string_view(text.data() + at, text.size() - at);
+}
+
+bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs) {
+    if (tabWidth < 1 || layout.size() <= raw.size()) return false;
+    // Each piece of the raw text between its tabs stands as it is in the
+    // layout text, and each tab is blanks up to the next stop: read in
+    // place, a block of bytes at a time where both texts have one (a table
+    // of many columns has short fields), nothing written.
+    const auto width = static_cast<size_t>(tabWidth);
+    const size_t widthMask = (width & (width - 1)) == 0 ? width - 1 : 0;  // a power of two
+    constexpr auto kBlock = static_cast<size_t>(byte_scan::kBlock);
+    int count = 0;
+    size_t i = 0;
+    size_t j = 0;
+    // Short pieces and stops at most a block apart, while both texts have
+    // whole blocks left: the piece, its tab and the blanks after it are
+    // each read in one block.
+    if (widthMask != 0 && width <= kBlock) {
+        while (raw.size() - i >= kBlock && layout.size() - j >= 2 * kBlock) {
+            const byte_scan::Mask rawTabs = byte_scan::MatchMask(raw.data() + i, '\t');
+            const byte_scan::Mask end =
+                rawTabs | (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
+            if (end == 0) {
+                i += kBlock;
+                j += kBlock;
+                continue;
+            }
+            const auto piece = static_cast<size_t>(__builtin_ctz(end));
+            if (!(rawTabs >> piece & 1u)) return false;
+            j += piece;
+            i += piece + 1;
+            const size_t blanks = (j | widthMask) + 1 - j;
+            if ((~byte_scan::MatchMask(layout.data() + j, ' ') & byte_scan::FirstBits(blanks)) != 0) return false;
+            j += blanks;
+            ++count;
+        }
+    }
+    for (;;) {
+        size_t piece;
+        if (raw.size() - i >= kBlock && layout.size() - j >= kBlock) {
+            const byte_scan::Mask end = byte_scan::MatchMask(raw.data() + i, '\t') |
+                                        (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
+            if (end == 0) {
+                i += kBlock;
+                j += kBlock;
+                continue;
+            }
+            piece = static_cast<size_t>(__builtin_ctz(end));
+        } else {
+            piece = SamePieceBeforeTab(Rest(raw, i), Rest(layout, j));
+        }
+        i += piece;
+        j += piece;
+        if (i == raw.size()) {
+            *tabs = count;
+            return j == layout.size() && count > 0;
+        }
+        if (raw[i] != '\t') return false;
+        const size_t stop = widthMask != 0 || width == 1 ? (j | widthMask) + 1 : (j / width + 1) * width;
+        if (stop > layout.size()) return false;
+        if (const size_t blanks = stop - j; blanks <= kBlock && layout.size() - j >= kBlock) {
+            if ((~byte_scan::MatchMask(layout.data() + j, ' ') & byte_scan::FirstBits(blanks)) != 0) return false;
+        } else if (LeadingBlanks(Rest(layout, j)) < blanks) {
+            return false;
+        }
+        j = stop;
+        ++i;
+        ++count;
+    }
 }
 
 // How far WriteRuns got: it goes on from there after NoRoom.

@@ -86,6 +86,7 @@ private:
     int tabsLeft = -1;
     int blockAt = -byte_scan::kBlock;
     byte_scan::Mask blockTabs = 0;
+    bool tailRead = false;  // the last block was read
 
     // A text with quotes honoured.
     bool NextInQuotes(int* start, int* end, bool* unquote);
@@ -117,11 +118,21 @@ private:
                 blockTabs &= blockTabs - 1;
                 return at;
             }
-            if (blockAt + 2 * byte_scan::kBlock > length) break;
-            blockAt += byte_scan::kBlock;
-            blockTabs = byte_scan::MatchMask(text + blockAt, '\t');
+            if (blockAt + 2 * byte_scan::kBlock <= length) {
+                blockAt += byte_scan::kBlock;
+                blockTabs = byte_scan::MatchMask(text + blockAt, '\t');
+                continue;
+            }
+            if (tailRead || length < byte_scan::kBlock) break;
+            // The last bytes, fewer than a block: the text's last block,
+            // but for the bytes already read.
+            const int tailAt = length - byte_scan::kBlock;
+            blockTabs = byte_scan::MatchMask(text + tailAt, '\t') &
+                        ~byte_scan::FirstBits(static_cast<size_t>(blockAt + byte_scan::kBlock - tailAt));
+            blockAt = tailAt;
+            tailRead = true;
         }
-        // The last bytes, fewer than a block.
+        // A text shorter than a block.
         const void* found = std::memchr(text + from, '\t', static_cast<size_t>(length - from));
         return static_cast<int>(static_cast<const char*>(found) - text);
     }

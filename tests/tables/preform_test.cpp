@@ -205,7 +205,7 @@ TEST_F(PreFormTest, ALineReadAsTabDelimitedFieldsKeepsItsRawTextWhereTheLayoutIs
         int tabWidth;
         bool kept;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a       b", "a\tb", 8, false},
         {"a       b", "a\tb", 0, true},  // not read as fields only
         {"a       b", "a\tb", 4, true},  // a run longer than a stop apart
@@ -214,7 +214,23 @@ TEST_F(PreFormTest, ALineReadAsTabDelimitedFieldsKeepsItsRawTextWhereTheLayoutIs
         {"a  b", "a\tb", 4, true},  // the run stops short of the stop
         {"        x", "\tx", 8, false},
         {"a b", "a b", 8, true},  // no tab: one text as ever
+        {"abcdefghijklmnopqrstu   x", "abcdefghijklmnopqrstu\tx", 8, false},  // a piece of more than a block
+        {"a" + std::string(19, ' ') + "b", "a\tb", 20, false},  // a run of more than a block
+        {"a     x b", "a\tb", 8, true},  // a run broken by text
+        {"a       b", "a\tc", 8, true},  // a piece that differs
     };
+    // Many short fields, as a wide table has them, and the same with one
+    // blank too few in the middle.
+    std::string layout;
+    std::string raw;
+    for (int k = 0; k < 40; ++k) {
+        const std::string field = std::to_string(k * 37 % 1000);
+        layout += field + (k < 39 ? std::string(8 - field.size(), ' ') : "");
+        raw += field + (k < 39 ? "\t" : "");
+    }
+    cases.push_back(Case{layout, raw, 8, false});
+    layout.erase(layout.size() / 2 + 4, 1);
+    cases.push_back(Case{layout, raw, 8, true});
     LineTextArena arena;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw + " " + std::to_string(c.tabWidth));
