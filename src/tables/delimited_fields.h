@@ -41,7 +41,7 @@ public:
     // counted (PreFormLine::TabsOfRawOnly): the tabs are looked for a block
     // of bytes at a time, and the fields are known to be one more.
     DelimitedFieldReader(LineText raw, int tabCount)
-        : text(raw.buffer), length(raw.length), delimiter('\t'), quotes(false), done(false), tabsLeft(tabCount) {}
+        : text(raw.buffer), length(raw.length), delimiter('\t'), quotes(true), done(false), tabsLeft(tabCount) {}
 
     // The text the ranges of NextRange are in.
     LineText Text() const { return LineText{text, length}; }
@@ -54,8 +54,9 @@ public:
     // the text holds no further field.
     bool NextRange(int* start, int* end, bool* unquote) {
         if (tabs) return NextInLayout(start, end, unquote);
-        if (tabsLeft >= 0) return NextAtCountedTab(start, end, unquote);
-        return quotes ? NextInQuotes(start, end, unquote) : NextAtDelimiter(start, end, unquote);
+        if (!quotes) [[likely]]
+            return NextAtDelimiter(start, end, unquote);
+        return tabsLeft >= 0 ? NextAtCountedTab(start, end, unquote) : NextInQuotes(start, end, unquote);
     }
     // The field NextRange gave into `out`, unquoted as it said.
     void CopyField(int start, int end, bool unquote, TextString* out) const;
@@ -73,6 +74,8 @@ private:
     const char* text;
     int length;
     char delimiter;
+    // Quotes are honoured, or (with `tabsLeft` counted) the fields are
+    // read at the counted tabs: no field is read at the next delimiter.
     bool quotes;
     int position = 0;
     // Where the first quote at or after `position` is, when not before it
