@@ -577,6 +577,10 @@ bool DetectionPass(PreForm& engine, int s) {
     return repeatable;
 }
 
+// The line statistics of PreForm::AnalyseLineStatistics (below).
+template <bool kRawOnlyLines>
+void CountLineStatistics(PreForm& engine);
+
 void AnalyseDelimited(PreForm& engine) {
     // A delimited block keeps its lines as they are: no margin is cut.
     engine.smallestIndent = 0;
@@ -586,18 +590,22 @@ void AnalyseDelimited(PreForm& engine) {
     // The further lines of a record are no lines of their own: neither
     // blank nor rules, nor counted apart from their record.
     engine.FindRecords();
-    engine.AnalyseLineStatistics();
+    CountLineStatistics<true>(engine);
     int most = 0;
     TextString rawScratch;
     for (size_t i = 0; i < engine.lines.size(); ++i) {
         const PreFormLine& line = *engine.lines[i];
         if (line.lineType == kStatementChangePolicy || line.continuesRecord) continue;
         // A line whose raw text is kept as its tab runs has a field more
-        // than runs when tabs delimit (and is a record of its own).
+        // than runs when tabs delimit (and is a record of its own); one
+        // that keeps its raw text alone, a field more than tabs.
         const unsigned char* runs = engine.delimiter == '\t' ? line.TabRunsOfRaw() : nullptr;
+        const int tabs = engine.delimiter == '\t' ? line.TabsOfRawOnly() : -1;
         const int fields =
             runs ? 1 + static_cast<int>(std::min<size_t>(TabRuns::Walk(runs).Left(), kMaxDelimitedColumns))
-                 : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
+            : tabs >= 0
+                ? 1 + std::min(tabs, kMaxDelimitedColumns)
+                : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
         most = std::max(most, fields);
     }
     if (most > kMaxDelimitedColumns) engine.columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});
@@ -887,53 +895,86 @@ void PreForm::Analyse() {
     if (columns.Count() != 2) canUseDefinitionList = 0;
 }
 
+namespace {
+
+// A test of a line's layout text `text` that reads more than whether it is
+// blank and its first byte of text.  `kRawOnlyLines`: `text` is the line's
+// KeptText, and a line that keeps its raw text alone has its layout text
+// rebuilt for the test.  (The raw text is blank where the layout text is
+// and begins, blanks aside, with the same byte; a line of a delimited
+// table mostly begins with a letter or a digit, and no such test is made
+// of it.)
+template <bool kRawOnlyLines, typename Test>
+bool OnLayoutText(const PreFormLine& line, LineText text, Test test) {
+    if (!kRawOnlyLines || line.LayoutKept()) return test(text);
+    TextString expanded;
+    return test(line.ExpandedLayout(expanded));
+}
+
+}  // namespace
+
 // Code-like lines are counted only when code samples are expected: the
 // count decides nothing else, and the test reads the whole line.
-void PreForm::AnalyseLineStatistics() {
-    const bool countCode = Setting(*this, Pol::ExpectCodeSamples, 0) != 0;
-    codeLineCount = 0;
-    blankLineCount = 0;
-    ruleLineCount = 0;
-    firstRuleLine = secondRuleLine = lastRuleLine = -1;
+namespace {
+
+// PreForm::AnalyseLineStatistics; `kRawOnlyLines`: of a delimited block,
+// whose lines may keep their raw text alone (see OnLayoutText).
+template <bool kRawOnlyLines>
+void CountLineStatistics(PreForm& engine) {
+    const bool countCode = Setting(engine, Pol::ExpectCodeSamples, 0) != 0;
+    engine.codeLineCount = 0;
+    engine.blankLineCount = 0;
+    engine.ruleLineCount = 0;
+    engine.firstRuleLine = engine.secondRuleLine = engine.lastRuleLine = -1;
     int textLines = 0;
     int framedLines = 0;
-    for (int i = 0; i < lineCount; ++i) {
-        PreFormLine& line = *lines[static_cast<size_t>(i)];
+    for (int i = 0; i < engine.lineCount; ++i) {
+        PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
         if (line.continuesRecord) {
             line.isBlank = line.isRuleLine = 0;
             continue;
         }
-        const LineText text = line.Layout();
-        const bool counted = i >= headerLineCount;
+        // (On a delimited block, the raw text of a line that keeps it alone:
+        // see OnLayoutText.)
+        const LineText text = kRawOnlyLines ? line.KeptText() : line.Layout();
+        const bool counted = i >= engine.headerLineCount;
         const int firstText = FirstNonBlank(text);
         line.isBlank = firstText == text.length ? 1 : 0;
         line.isRuleLine = !line.isBlank && kRuleStarts.may[static_cast<unsigned char>(text.buffer[firstText])] &&
-                                  IsRuleText(text.view())
+                                  OnLayoutText<kRawOnlyLines>(
+                                      line, text, [](LineText layout) { return IsRuleText(layout.view()); })
                               ? 1
                               : 0;
         if (line.isBlank) {
-            if (counted) ++blankLineCount;
+            if (counted) ++engine.blankLineCount;
             continue;
         }
         if (!line.isRuleLine && line.lineType != kStatementChangePolicy) {
             ++textLines;
             // A framed line's text begins with its bar.
-            if (text.buffer[firstText] == '|' && IsFramedByBars(text)) ++framedLines;
+            if (text.buffer[firstText] == '|' && OnLayoutText<kRawOnlyLines>(line, text, IsFramedByBars))
+                ++framedLines;
         }
         if (!counted) continue;
-        if (countCode && IsCodeLine(text.view(), 1)) ++codeLineCount;
+        if (countCode &&
+            OnLayoutText<kRawOnlyLines>(line, text, [](LineText layout) { return IsCodeLine(layout.view(), 1); }))
+            ++engine.codeLineCount;
         if (line.isRuleLine) {
             // Rule lines below the header lines are counted and remembered.
-            ++ruleLineCount;
-            if (firstRuleLine < 0)
-                firstRuleLine = i;
-            else if (secondRuleLine < 0)
-                secondRuleLine = i;
-            lastRuleLine = i;
+            ++engine.ruleLineCount;
+            if (engine.firstRuleLine < 0)
+                engine.firstRuleLine = i;
+            else if (engine.secondRuleLine < 0)
+                engine.secondRuleLine = i;
+            engine.lastRuleLine = i;
         }
     }
-    barFramedLines = 2 * framedLines > textLines ? 1 : 0;
+    engine.barFramedLines = 2 * framedLines > textLines ? 1 : 0;
 }
+
+}  // namespace
+
+void PreForm::AnalyseLineStatistics() { CountLineStatistics<false>(*this); }
 
 namespace {
 

@@ -29,6 +29,11 @@ bool HasNonBlank(LineText text) {
     return false;
 }
 
+// Whether `layout` is `raw` with its tabs (one at least, `*tabs` of them)
+// expanded to stops `tabWidth` apart, as the text read was (see the tab
+// runs below).
+bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs);
+
 // Whether two texts hold the same bytes.
 bool SameText(const TextString& a, const TextString& b) {
     return a.length == b.length &&
@@ -151,7 +156,7 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
         PlaceLayoutOnly(arena, taggedView);
     } else {
         Place(arena, taggedView, display, raw, replacements, included ? &line.originPosition : nullptr,
-              whole ? &tagged : nullptr);
+              whole ? &tagged : nullptr, arena.FieldsTabWidth());
     }
     // The bar the line analysis blanked on a bar line is the cells' text:
     // the layout text has it back, the display text (a line of text) and
@@ -166,9 +171,25 @@ PreFormLine::PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool ut
     }
 }
 
+void PreFormLine::PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth, int tabs) {
+    const int rawBytes = static_cast<int>(raw.size());
+    char* at = arena.Allocate(sizeof tabs + sizeof tabWidth + sizeof rawBytes + 1 + raw.size() + 1);
+    std::memcpy(at, &tabs, sizeof tabs);
+    at += sizeof tabs;
+    std::memcpy(at, &tabWidth, sizeof tabWidth);
+    at += sizeof tabWidth;
+    std::memcpy(at, &rawBytes, sizeof rawBytes);
+    at += sizeof rawBytes;
+    *at++ = static_cast<char>(kLayoutNotKept | static_cast<uint8_t>(Source::Layout) << 2);
+    std::memcpy(at, raw.data(), raw.size());
+    at[raw.size()] = '\0';
+    layoutAddress = AddressOf(at);
+    hasOther = 1;
+}
+
 void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::string_view display,
                         std::string_view raw, AnalysedLine* replacements, const SourcePosition* origin,
-                        const TextString* whole) {
+                        const TextString* whole, int fieldsTabWidth) {
     // Compared in place, copied only when kept.
     const bool ownDisplay = display.data() != layout.data() && display != layout;
     const bool rawIsLayout = raw.data() == layout.data() || raw == layout;
@@ -177,6 +198,12 @@ void PreFormLine::Place(LineTextArena& arena, std::string_view layout, std::stri
     const bool kept = whole && whole->SharesBuffer() && whole->buffer == layout.data();
     if (!ownDisplay && rawIsLayout && !replacements && sameOrigin && !wide && !kept) {
         PlaceLayoutOnly(arena, layout);
+        return;
+    }
+    if (int tabs = 0; fieldsTabWidth > 0 && !rawIsLayout && !rawIsDisplay && !ownDisplay && !replacements &&
+                      sameOrigin && !wide && !kept && TabsExpandTo(raw, layout, fieldsTabWidth, &tabs)) {
+        PlaceRawOnly(arena, raw, fieldsTabWidth, tabs);
+        length = static_cast<int>(layout.size());
         return;
     }
     std::string runs;
@@ -254,6 +281,10 @@ PreFormLine::OtherTexts PreFormLine::Other() const {
     take(other.layoutBytes);
     if (other.raw == Source::Own) take(other.rawBytes);
     if (other.display == Source::Own) take(other.displayBytes);
+    if (static_cast<char>(other.display) == kLayoutNotKept) {
+        take(other.tabWidth);
+        take(other.tabs);
+    }
     if (other.before & kHasTextsElsewhere) {
         at -= sizeof other.elsewhere;
         std::memcpy(&other.elsewhere, at, sizeof other.elsewhere);
@@ -287,9 +318,9 @@ AnalysedLine* PreFormLine::Replacements() const {
 }
 
 LineText PreFormLine::Display() const {
-    if (!hasOther) return Layout();
+    if (!hasOther) return KeptText();
     const OtherTexts other = Other();
-    if (other.display == Source::Layout) return Layout();
+    if (other.display != Source::Own) return KeptText();
     return LineText{other.elsewhere ? other.elsewhere : LayoutBytes() + other.layoutBytes + 1, other.displayBytes};
 }
 
@@ -310,10 +341,10 @@ const char* PreFormLine::AfterTexts(const OtherTexts& other) const {
 }
 
 LineText PreFormLine::Raw(TextString& scratch) const {
-    if (!hasOther) return Layout();
+    if (!hasOther) return KeptText();
     const OtherTexts other = Other();
     switch (other.raw) {
-        case Source::Layout: return Layout();
+        case Source::Layout: return KeptText();
         case Source::Display: return Display();
         case Source::Own: return LineText{AfterTexts(other), other.rawBytes};
         case Source::TabRuns: break;
@@ -328,28 +359,48 @@ const unsigned char* PreFormLine::TabRunsOfRaw() const {
     return other.raw == Source::TabRuns ? reinterpret_cast<const unsigned char*>(AfterTexts(other)) : nullptr;
 }
 
+LineText PreFormLine::ExpandedLayout(TextString& scratch) const {
+    if (LayoutKept()) return Layout();
+    const OtherTexts other = Other();
+    scratch.AssignChars(LayoutBytes(), other.layoutBytes);
+    scratch.ExpandTabs(other.tabWidth);
+    return LineText{scratch.buffer, scratch.length};
+}
+
+LineText PreFormLine::TrueDisplay(TextString& scratch) const {
+    return LayoutKept() ? Display() : ExpandedLayout(scratch);
+}
+
 void PreFormLine::SetLayout(LineTextArena& arena, std::string_view text) {
     // The texts are placed anew; the old bytes stay where they are until
     // the copies are made.
     TextString raw;
+    TextString display;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, text, Display().view(), Raw(raw).view(), Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, text, TrueDisplay(display).view(), Raw(raw).view(), Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 void PreFormLine::CutLayoutFront(LineTextArena& arena, int n) {
-    const LineText layout = Layout();
+    TextString expanded;
+    const LineText layout = ExpandedLayout(expanded);
     SetLayout(arena, n < layout.length ? layout.view().substr(static_cast<size_t>(n)) : std::string_view());
 }
 
 void PreFormLine::SetDisplay(LineTextArena& arena, std::string_view text) {
     TextString raw;
+    TextString expanded;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, Layout().view(), text, Raw(raw).view(), Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, ExpandedLayout(expanded).view(), text, Raw(raw).view(), Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 void PreFormLine::SetRaw(LineTextArena& arena, std::string_view text) {
+    TextString expanded;
+    TextString display;
     const SourcePosition origin = OriginPosition(SourcePosition());
-    Place(arena, Layout().view(), Display().view(), text, Replacements(), OriginBytes() ? &origin : nullptr);
+    Place(arena, ExpandedLayout(expanded).view(), TrueDisplay(display).view(), text, Replacements(),
+          OriginBytes() ? &origin : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -397,6 +448,75 @@ size_t LeadingBlanks(std::string_view text) {
 // The text from byte `at` on (`at` is within it).
 std::string_view Rest(std::string_view text, size_t at) {
     return std::string_view(text.data() + at, text.size() - at);
+}
+
+bool TabsExpandTo(std::string_view raw, std::string_view layout, int tabWidth, int* tabs) {
+    if (tabWidth < 1 || layout.size() <= raw.size()) return false;
+    // Each piece of the raw text between its tabs stands as it is in the
+    // layout text, and each tab is blanks up to the next stop: read in
+    // place, a block of bytes at a time where both texts have one (a table
+    // of many columns has short fields), nothing written.
+    const auto width = static_cast<size_t>(tabWidth);
+    const size_t widthMask = (width & (width - 1)) == 0 ? width - 1 : 0;  // a power of two
+    constexpr auto kBlock = static_cast<size_t>(byte_scan::kBlock);
+    int count = 0;
+    size_t i = 0;
+    size_t j = 0;
+    // Short pieces and stops at most a block apart, while both texts have
+    // whole blocks left: the piece, its tab and the blanks after it are
+    // each read in one block.
+    if (widthMask != 0 && width <= kBlock) {
+        while (raw.size() - i >= kBlock && layout.size() - j >= 2 * kBlock) {
+            const byte_scan::Mask rawTabs = byte_scan::MatchMask(raw.data() + i, '\t');
+            const byte_scan::Mask end =
+                rawTabs | (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
+            if (end == 0) {
+                i += kBlock;
+                j += kBlock;
+                continue;
+            }
+            const auto piece = static_cast<size_t>(__builtin_ctz(end));
+            if (!(rawTabs >> piece & 1u)) return false;
+            j += piece;
+            i += piece + 1;
+            const size_t blanks = (j | widthMask) + 1 - j;
+            if ((~byte_scan::MatchMask(layout.data() + j, ' ') & byte_scan::FirstBits(blanks)) != 0) return false;
+            j += blanks;
+            ++count;
+        }
+    }
+    for (;;) {
+        size_t piece;
+        if (raw.size() - i >= kBlock && layout.size() - j >= kBlock) {
+            const byte_scan::Mask end = byte_scan::MatchMask(raw.data() + i, '\t') |
+                                        (~byte_scan::SameMask(raw.data() + i, layout.data() + j) & 0xffffu);
+            if (end == 0) {
+                i += kBlock;
+                j += kBlock;
+                continue;
+            }
+            piece = static_cast<size_t>(__builtin_ctz(end));
+        } else {
+            piece = SamePieceBeforeTab(Rest(raw, i), Rest(layout, j));
+        }
+        i += piece;
+        j += piece;
+        if (i == raw.size()) {
+            *tabs = count;
+            return j == layout.size() && count > 0;
+        }
+        if (raw[i] != '\t') return false;
+        const size_t stop = widthMask != 0 || width == 1 ? (j | widthMask) + 1 : (j / width + 1) * width;
+        if (stop > layout.size()) return false;
+        if (const size_t blanks = stop - j; blanks <= kBlock && layout.size() - j >= kBlock) {
+            if ((~byte_scan::MatchMask(layout.data() + j, ' ') & byte_scan::FirstBits(blanks)) != 0) return false;
+        } else if (LeadingBlanks(Rest(layout, j)) < blanks) {
+            return false;
+        }
+        j = stop;
+        ++i;
+        ++count;
+    }
 }
 
 // How far WriteRuns got: it goes on from there after NoRoom.
@@ -607,7 +727,7 @@ void LineMeasures::Note(const PreFormLine& line, const AnalysedLine& analysed) {
     if (line.length - indent > 0) {
         if (longestLength < 0 || line.length > longestLength) longestLength = line.length;
         if (shortestLength < 0 || line.length < shortestLength) shortestLength = line.length;
-        if (indent < smallestIndent && HasNonBlank(line.Layout()) && line.length > 0 &&
+        if (indent < smallestIndent && HasNonBlank(line.KeptText()) && line.length > 0 &&
             !IsRuleLine(analysed.textIsTagged ? analysed.taggedText->buffer : analysed.buffer))
             smallestIndent = indent;
     }

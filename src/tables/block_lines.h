@@ -105,6 +105,13 @@ public:
         LineTextArena& arena;
     };
 
+    // The lines placed from now on are read as tab-delimited fields only
+    // (a delimited table's), their tabs expanded to stops `tabWidth` apart
+    // (0: they are not so read): a layout text that is the raw text so
+    // expanded is not kept (see PreFormLine).
+    void ReadAsTabFields(int tabWidth) { fieldsTabWidth = tabWidth; }
+    int FieldsTabWidth() const { return fieldsTabWidth; }
+
     // Gives back every chunk that holds texts of lines before `line` only
     // (a small block's chunks of small texts stay to its end).  The texts of
     // those lines must not be read again.
@@ -143,6 +150,7 @@ private:
     size_t left = 0;
     size_t newest = SIZE_MAX;  // the index of the chunk `next` points into
     size_t owner = kNoLine;  // the line the bytes allocated now belong to
+    int fieldsTabWidth = 0;  // see ReadAsTabFields
     std::vector<std::unique_ptr<AnalysedLine>> kept;
 
     // Allocate when the newest chunk has no room left: a chunk of the text's
@@ -184,6 +192,12 @@ private:
 //   text kept) is kept as the list of those runs (TabRuns) and rebuilt
 //   when asked for; its tab-delimited fields are read in the layout text
 //   without rebuilding it (TabRunsOfRaw, LineFields);
+// - a line of a block read as tab-delimited fields only, whose layout
+//   text is its raw text with each tab expanded to the next tab stop, keeps
+//   the raw text alone with the tab width (the layout text, blanks to every
+//   stop, is about twice the raw text of a table of many short fields):
+//   its fields are read in the raw text, and the layout text is rebuilt
+//   where it is asked for (LayoutKept, ExpandedLayout);
 // - the 0/1 flags are bits, in one word with the attribute flags; of the
 //   in-line tag's statement code only whether there is one is kept (all
 //   that is asked of it, IsDirectiveLine); the leading blanks are counted
@@ -242,8 +256,31 @@ public:
     PreFormLine(const AnalysedLine& line, LineTextArena& arena, bool utf8Text = false);
 
     // The text before output escaping (tabs expanded, code-page conversions
-    // done): column detection and cell cutting work on it.
+    // done): column detection and cell cutting work on it.  Only for a line
+    // whose layout text is kept (LayoutKept); see KeptText and
+    // ExpandedLayout for the others.
     LineText Layout() const { return LineText{LayoutBytes(), hasOther ? OtherLayoutBytes() : length}; }
+    // Whether the layout text is kept: not on a line of a block read as
+    // tab-delimited fields whose layout text is its raw text with the tabs
+    // expanded (see the class).  `length` is the layout text's length
+    // either way.
+    bool LayoutKept() const { return !hasOther || (LayoutBytes()[-1] & kSourceBits) != kLayoutNotKept; }
+    // The layout text where it is kept, else the raw text: the two hold
+    // the same bytes but blanks and tabs, in the same order, so that
+    // whether a line is blank, and its first byte that is neither a blank
+    // nor a tab, are read in either.
+    LineText KeptText() const { return Layout(); }
+    // The layout text: where it is not kept, rebuilt into `scratch` (and
+    // valid while `scratch` is unchanged).
+    LineText ExpandedLayout(TextString& scratch) const;
+    // The tabs of the raw text where the layout text is not kept (its
+    // tab-delimited fields are one more); -1 on the other lines.
+    int TabsOfRawOnly() const {
+        if (LayoutKept()) return -1;
+        int tabs;
+        std::memcpy(&tabs, LayoutBytes() - 1 - 3 * sizeof tabs, sizeof tabs);
+        return tabs;
+    }
     // Whether the layout text stands in a run of pages of its block's
     // arena (LineTextArena::kPagedTextBytes): where a block of bytes from
     // it stays in one page (byte_scan::BlockInPageOf), the block can be read
@@ -293,6 +330,12 @@ private:
     // (after the layout text's), (raw only) the display text, or (raw only)
     // the layout text with the tab runs that follow the other bytes.
     enum class Source : uint8_t { Layout, Own, Display, TabRuns };
+    // The display text's source bits name no source of the display text
+    // but TabRuns: the layout text is not kept; the bytes at its address
+    // are the raw text (its source Layout), and the tab width and the count
+    // of the raw text's tabs stand where the display text's length would.
+    static constexpr char kSourceBits = 3;
+    static constexpr char kLayoutNotKept = static_cast<char>(Source::TabRuns);
     // What stands before the lengths of the OtherTexts record, each 8 bytes.
     static constexpr uint8_t kHasOrigin = 1;  // the SourcePosition in the main file
     static constexpr uint8_t kHasReplacements = 2;  // the AnalysedLine* (kept by the arena)
@@ -315,6 +358,8 @@ private:
         Source display = Source::Layout;
         Source raw = Source::Layout;
         uint8_t before = 0;  // kHasOrigin | kHasReplacements | kHasTextsElsewhere
+        int tabWidth = 0;  // of a line whose layout text is not kept
+        int tabs = 0;  // likewise: the raw text's tabs
         const char* elsewhere = nullptr;  // the texts' own bytes (kHasTextsElsewhere)
         const char* beforeEnd = nullptr;  // where what `before` names ends
     };
@@ -348,8 +393,17 @@ private:
     // `whole`: a text whose bytes the layout text is, all of them; when its
     // buffer is shared (a long line), the layout text is kept where it is
     // (LineTextArena::KeepShared) rather than copied.
+    // `fieldsTabWidth`: see LineTextArena::ReadAsTabFields.
     void Place(LineTextArena& arena, std::string_view layout, std::string_view display, std::string_view raw,
-               AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr);
+               AnalysedLine* replacements, const SourcePosition* origin, const TextString* whole = nullptr,
+               int fieldsTabWidth = 0);
+    // Place for a line whose layout text is `raw` with its `tabs` tabs
+    // expanded to stops `tabWidth` apart, and which keeps nothing else: the
+    // raw text alone is copied into the arena.
+    void PlaceRawOnly(LineTextArena& arena, std::string_view raw, int tabWidth, int tabs);
+    // The display and raw texts, with the layout text where it is not kept
+    // rebuilt into `scratch` (the texts a Set or Cut call places anew).
+    LineText TrueDisplay(TextString& scratch) const;
     // Place for a line whose one text is the layout text, copied into the
     // arena, with nothing beside it.
     void PlaceLayoutOnly(LineTextArena& arena, std::string_view layout);

@@ -35,7 +35,7 @@ bool HasNonBlankText(LineText text) {
 // directive lines only writes nothing: no empty table, no table number used.
 bool HasContent(const PreForm& engine) {
     for (const PreFormLine* line : engine.lines)
-        if (line && !IsDirectiveLine(*line) && HasNonBlankText(line->Layout())) return true;
+        if (line && !IsDirectiveLine(*line) && HasNonBlankText(line->KeptText())) return true;
     return false;
 }
 
@@ -268,7 +268,7 @@ void PreForm::WritePassThroughLines(bool below) {
     size_t textEnd = 0;
     for (size_t i = lines.size(); i > 0; --i) {
         const PreFormLine& line = *lines[i - 1];
-        if (IsTableTextLine(line) && HasNonBlankText(line.Layout())) {
+        if (IsTableTextLine(line) && HasNonBlankText(line.KeptText())) {
             textEnd = i;
             break;
         }

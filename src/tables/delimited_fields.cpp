@@ -103,8 +103,10 @@ int CountDelimitedFields(std::string_view text, char delimiter) {
 }
 
 DelimitedFieldReader LineFields(const PreFormLine& line, char delimiter, TextString& scratch) {
-    const unsigned char* runs = delimiter == '\t' ? line.TabRunsOfRaw() : nullptr;
-    if (runs) return DelimitedFieldReader(line.Layout(), runs);
+    if (delimiter == '\t') {
+        if (const unsigned char* runs = line.TabRunsOfRaw()) return DelimitedFieldReader(line.Layout(), runs);
+        if (const int tabs = line.TabsOfRawOnly(); tabs >= 0) return DelimitedFieldReader(line.KeptText(), tabs);
+    }
     const LineText raw = line.Raw(scratch);
     return DelimitedFieldReader(raw.buffer, raw.length, delimiter, DelimiterHonoursQuotes(delimiter));
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/byte_scan.h"
 #include "foundation/text_string.h"
 #include "tables/block_lines.h"
 
@@ -36,6 +37,11 @@ public:
     // piece between two runs.  The ranges are in the layout text.
     DelimitedFieldReader(LineText layout, const unsigned char* runs)
         : text(layout.buffer), length(layout.length), delimiter('\t'), quotes(false), done(false), tabs(runs) {}
+    // The tab-delimited fields of a raw text whose `tabCount` tabs are
+    // counted (PreFormLine::TabsOfRawOnly): the tabs are looked for a block
+    // of bytes at a time, and the fields are known to be one more.
+    DelimitedFieldReader(LineText raw, int tabCount)
+        : text(raw.buffer), length(raw.length), delimiter('\t'), quotes(true), done(false), tabsLeft(tabCount) {}
 
     // The text the ranges of NextRange are in.
     LineText Text() const { return LineText{text, length}; }
@@ -48,14 +54,18 @@ public:
     // the text holds no further field.
     bool NextRange(int* start, int* end, bool* unquote) {
         if (tabs) return NextInLayout(start, end, unquote);
-        return quotes ? NextInQuotes(start, end, unquote) : NextAtDelimiter(start, end, unquote);
+        if (!quotes) [[likely]]
+            return NextAtDelimiter(start, end, unquote);
+        return tabsLeft >= 0 ? NextAtCountedTab(start, end, unquote) : NextInQuotes(start, end, unquote);
     }
     // The field NextRange gave into `out`, unquoted as it said.
     void CopyField(int start, int end, bool unquote, TextString* out) const;
     // The number of fields still to be read when it is known without
     // reading them (fields read in a layout text); 0 otherwise.
     int FieldsKnown() const {
-        return tabs && !done ? static_cast<int>(std::min<size_t>(tabs->Left(), INT_MAX - 1)) + 1 : 0;
+        if (done) return 0;
+        if (tabs) return static_cast<int>(std::min<size_t>(tabs->Left(), INT_MAX - 1)) + 1;
+        return tabsLeft >= 0 ? std::min(tabsLeft, INT_MAX - 1) + 1 : 0;
     }
     // Whether the text holds no further field (Next would give false).
     bool AtEnd() const { return done; }
@@ -64,6 +74,8 @@ private:
     const char* text;
     int length;
     char delimiter;
+    // Quotes are honoured, or (with `tabsLeft` counted) the fields are
+    // read at the counted tabs: no field is read at the next delimiter.
     bool quotes;
     int position = 0;
     // Where the first quote at or after `position` is, when not before it
@@ -72,6 +84,12 @@ private:
     bool done;
     // The runs still to be read, when the fields are read in a layout text.
     std::optional<TabRuns::Walk> tabs;
+    // The tabs still to be read when they are counted (-1: not counted),
+    // and the tabs of the block of bytes at `blockAt` not yet read.
+    int tabsLeft = -1;
+    int blockAt = -byte_scan::kBlock;
+    byte_scan::Mask blockTabs = 0;
+    bool tailRead = false;  // the last block was read
 
     // A text with quotes honoured.
     bool NextInQuotes(int* start, int* end, bool* unquote);
@@ -93,6 +111,46 @@ private:
             *end = length;
             done = true;
         }
+        return true;
+    }
+    // The next tab from `from` on, where one is known to be.
+    int NextTab(int from) {
+        for (;;) {
+            if (blockTabs != 0) {
+                const int at = blockAt + __builtin_ctz(blockTabs);
+                blockTabs &= blockTabs - 1;
+                return at;
+            }
+            if (blockAt + 2 * byte_scan::kBlock <= length) {
+                blockAt += byte_scan::kBlock;
+                blockTabs = byte_scan::MatchMask(text + blockAt, '\t');
+                continue;
+            }
+            if (tailRead || length < byte_scan::kBlock) break;
+            // The last bytes, fewer than a block: the text's last block,
+            // but for the bytes already read.
+            const int tailAt = length - byte_scan::kBlock;
+            blockTabs = byte_scan::MatchMask(text + tailAt, '\t') &
+                        ~byte_scan::FirstBits(static_cast<size_t>(blockAt + byte_scan::kBlock - tailAt));
+            blockAt = tailAt;
+            tailRead = true;
+        }
+        // A text shorter than a block.
+        const void* found = std::memchr(text + from, '\t', static_cast<size_t>(length - from));
+        return static_cast<int>(static_cast<const char*>(found) - text);
+    }
+    bool NextAtCountedTab(int* start, int* end, bool* unquote) {
+        if (done) return false;
+        *start = position;
+        *unquote = false;
+        if (tabsLeft == 0) {
+            *end = length;
+            done = true;
+            return true;
+        }
+        --tabsLeft;
+        *end = NextTab(position);
+        position = *end + 1;
         return true;
     }
     bool NextInLayout(int* start, int* end, bool* unquote) {

@@ -92,6 +92,10 @@ FileBlocks::Block& FileBlocks::OpenBlock(int code) {
     Block block;
     block.first = block.end = lines.size();
     block.code = code;
+    // A delimited table's lines are read as their fields only: a layout
+    // text that is the raw text with its tabs expanded need not be kept.
+    // (Lines expanded to other stops after a change of policy keep theirs.)
+    lines.texts.ReadAsTabFields(code == kSpecialDelimitedTable ? set.GetInt(Pol::TabSize) : 0);
     blocks.push_back(std::move(block));
     return blocks.back();
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -79,6 +81,45 @@ TEST(DelimitedFieldsTest, FieldsAreCountedAsTheyAreRead) {
 
 // Where a quoted field runs on: only a field that begins with its quote, and
 // only while that quote is open at the end of the line.
+TEST(DelimitedFieldsTest, CountedTabsGiveTheFieldsTheDelimiterGives) {
+    // Tabs counted beforehand are found a block of bytes at a time and in
+    // the text's last block: texts shorter than a block, of some blocks and
+    // a tail, with empty fields and tabs at either end.
+    std::vector<std::string> texts = {"a\tb",
+                                      "\t",
+                                      "a\t",
+                                      "\tb",
+                                      "1234567890abcde\tx",
+                                      "1234567890abcdef\t",
+                                      "1234567890abcdef\tx",
+                                      std::string(31, 'y') + "\t\tz"};
+    std::string wide;
+    for (int k = 0; k < 50; ++k) wide += std::to_string(k * 13) + (k % 7 == 0 ? "\t\t" : "\t");
+    texts.push_back(wide);
+    texts.push_back(wide + "end");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const auto tabs = static_cast<int>(std::count(text.begin(), text.end(), '\t'));
+        DelimitedFieldReader counted(LineText{text.c_str(), static_cast<int>(text.size())}, tabs);
+        DelimitedFieldReader plain(text.c_str(), static_cast<int>(text.size()), '\t', false);
+        EXPECT_EQ(counted.FieldsKnown(), tabs + 1);
+        int start = 0;
+        int end = 0;
+        bool unquote = false;
+        int fields = 0;
+        while (plain.NextRange(&start, &end, &unquote)) {
+            int countedStart = -1;
+            int countedEnd = -1;
+            ASSERT_TRUE(counted.NextRange(&countedStart, &countedEnd, &unquote));
+            EXPECT_EQ(std::pair(countedStart, countedEnd), std::pair(start, end));
+            EXPECT_FALSE(unquote);
+            ++fields;
+        }
+        EXPECT_FALSE(counted.NextRange(&start, &end, &unquote));
+        EXPECT_EQ(fields, tabs + 1);
+    }
+}
+
 TEST(DelimitedFieldsTest, OnlyAFieldOpenedByItsQuoteRunsOverTheLineEnd) {
     struct Case {
         const char* text;

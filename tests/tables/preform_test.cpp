@@ -196,6 +196,80 @@ TEST_F(PreFormTest, CuttingTheMarginKeepsTheOtherTextsAndMeasuresTheRest) {
     }
 }
 
+TEST_F(PreFormTest, ALineReadAsTabDelimitedFieldsKeepsItsRawTextWhereTheLayoutIsItsTabsExpanded) {
+    // The layout text is not kept where it is the raw text with each tab
+    // taken to the next stop of the width given; it is rebuilt when asked
+    // for, and the texts placed anew by a Set or Cut call are the true ones.
+    struct Case {
+        std::string layout, raw;
+        int tabWidth;
+        bool kept;
+    };
+    std::vector<Case> cases = {
+        {"a       b", "a\tb", 8, false},
+        {"a       b", "a\tb", 0, true},  // not read as fields only
+        {"a       b", "a\tb", 4, true},  // a run longer than a stop apart
+        {"ab  c   d", "ab\tc\td", 4, false},
+        {"a    b", "a\t b", 4, false},  // a blank after the tab stays the field's
+        {"a  b", "a\tb", 4, true},  // the run stops short of the stop
+        {"        x", "\tx", 8, false},
+        {"a b", "a b", 8, true},  // no tab: one text as ever
+        {"abcdefghijklmnopqrstu   x", "abcdefghijklmnopqrstu\tx", 8, false},  // a piece of more than a block
+        {"a" + std::string(19, ' ') + "b", "a\tb", 20, false},  // a run of more than a block
+        {"a     x b", "a\tb", 8, true},  // a run broken by text
+        {"a       b", "a\tc", 8, true},  // a piece that differs
+    };
+    // Many short fields, as a wide table has them, and the same with one
+    // blank too few in the middle.
+    std::string layout;
+    std::string raw;
+    for (int k = 0; k < 40; ++k) {
+        const std::string field = std::to_string(k * 37 % 1000);
+        layout += field + (k < 39 ? std::string(8 - field.size(), ' ') : "");
+        raw += field + (k < 39 ? "\t" : "");
+    }
+    cases.push_back(Case{layout, raw, 8, false});
+    layout.erase(layout.size() / 2 + 4, 1);
+    cases.push_back(Case{layout, raw, 8, true});
+    LineTextArena arena;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw + " " + std::to_string(c.tabWidth));
+        AnalysedLine analysed;
+        analysed.SetText(c.layout.c_str());
+        analysed.taggedText = c.layout.c_str();
+        analysed.rawText = c.raw.c_str();
+        arena.ReadAsTabFields(c.tabWidth);
+        PreFormLine line(analysed, arena);
+        TextString scratch;
+        TextString expanded;
+        EXPECT_EQ(line.LayoutKept(), c.kept);
+        EXPECT_EQ(line.length, static_cast<int>(c.layout.size()));
+        EXPECT_EQ(line.ExpandedLayout(expanded).str(), c.layout);
+        EXPECT_EQ(line.Raw(scratch).str(), c.raw);
+        EXPECT_EQ(line.KeptText().str(), c.kept ? c.layout : c.raw);
+        if (!c.kept) {
+            EXPECT_EQ(line.TabRunsOfRaw(), nullptr);  // the fields are read in the raw text
+        }
+        arena.ReadAsTabFields(0);
+        PreFormLine cut = line;
+        cut.CutLayoutFront(arena, 1);
+        EXPECT_TRUE(cut.LayoutKept());
+        EXPECT_EQ(cut.Layout().str(), c.layout.substr(1));
+        EXPECT_EQ(cut.Display().str(), c.layout);
+        EXPECT_EQ(cut.Raw(scratch).str(), c.raw);
+        PreFormLine raw = line;
+        raw.SetRaw(arena, "r");
+        EXPECT_EQ(raw.Layout().str(), c.layout);
+        EXPECT_EQ(raw.Display().str(), c.layout);
+        EXPECT_EQ(raw.Raw(scratch).str(), "r");
+        PreFormLine display = line;
+        display.SetDisplay(arena, "d");
+        EXPECT_EQ(display.Layout().str(), c.layout);
+        EXPECT_EQ(display.Display().str(), "d");
+        EXPECT_EQ(display.Raw(scratch).str(), c.raw);
+    }
+}
+
 TEST(TabRunsTest, RawTextsAreRebuiltFromTheRunsTheirTabsBecame) {
     // `runs` < 0: the raw text has to be kept as it is.
     struct Case {
