@@ -495,26 +495,28 @@ void AnalysedLine::CheckCentring(FC* set) {
     const size_t n = current.size();
     if (plain.size() != n || input.size() != n) return false;
     // The current text first: the other two are copied only for a line of
-    // word bytes.  (The block holds a NUL after the text, read as the byte
-    // after its last.)
-    char block[kOneLook + 1] = {};
-    byte_scan::CopyShort(block, current.data(), n);
+    // word bytes.  (Each block holds NULs after its text.)
+    char block[kOneLook];
+    byte_scan::CopyShortBlock(block, current.data(), n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
     const byte_scan::Mask alphanumeric = byte_scan::LetterMask(block) | byte_scan::DigitMask(block);
     const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ');
     const byte_scan::Mask others = valid & ~(alphanumeric | blanks);
     if (others & ~(byte_scan::MatchMask(block, '\t') | byte_scan::HighMask(block))) return false;
-    char plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
-    byte_scan::CopyShort(plainBlock, plain.data(), n);
-    byte_scan::CopyShort(inputBlock, input.data(), n);
+    char plainBlock[kOneLook], inputBlock[kOneLook];
+    byte_scan::CopyShortBlock(plainBlock, plain.data(), n);
+    byte_scan::CopyShortBlock(inputBlock, input.data(), n);
     if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
         return false;
     if ((plainNoDiagram || plainWords) && !others) {
         // The letters and digits that count against punctuation: those that
         // do not repeat the letter before them (IsMostlyPunctuation counts
-        // repeated letters with the blanks).
+        // repeated letters with the blanks).  `following` holds the byte
+        // after each of the block's.
+        char following[kOneLook];
+        byte_scan::CopyShortBlock(following, current.data() + 1, n > 0 ? n - 1 : 0);
         const byte_scan::Mask repeats =
-            (byte_scan::SameMask(block, block + 1) << 1) & byte_scan::LetterMask(block) & valid;
+            (byte_scan::SameMask(block, following) << 1) & byte_scan::LetterMask(block) & valid;
         const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
         const bool noDiagram = (counting & (counting - 1)) != 0;
         if (plainNoDiagram) *plainNoDiagram = noDiagram;
@@ -523,8 +525,8 @@ void AnalysedLine::CheckCentring(FC* set) {
             byte_scan::CountBits(ownBlanks) < kPreformattedSharedColumnRuns) {
             const std::string_view tagged = taggedText.View();
             if (tagged.size() == n) {
-                char taggedBlock[kOneLook] = {};
-                byte_scan::CopyShort(taggedBlock, tagged.data(), n);
+                char taggedBlock[kOneLook];
+                byte_scan::CopyShortBlock(taggedBlock, tagged.data(), n);
                 *plainWords = (byte_scan::SameMask(block, taggedBlock) & valid) == valid;
             }
         }

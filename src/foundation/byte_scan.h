@@ -436,6 +436,41 @@ inline void CopyShort(char* block, const char* p, size_t n) {
     }
 }
 
+// The `n` bytes at `p` (at most kBlock) followed by NULs up to the end of
+// the kBlock bytes at `block`.  Where the processor has vectors the block is
+// put together in a register and written in one store, so that a block
+// kernel reading it right after takes its bytes from that store: a read of
+// a whole block from the smaller stores of CopyShort waits until they have
+// reached the cache.  (Only the bytes of the text are read.)
+inline void CopyShortBlock(char* block, const char* p, size_t n) {
+#if defined(__SSE2__)
+    // Each half as a number, its first byte lowest; a half that the text
+    // fills in part is read from the text's end and shifted down.
+    uint64_t low = 0, high = 0;
+    if (n >= 8) {
+        std::memcpy(&low, p, 8);
+        if (n > 8) {
+            std::memcpy(&high, p + n - 8, 8);
+            high >>= 8 * (kBlock - n);
+        }
+    } else if (n >= 4) {
+        uint32_t front, back;
+        std::memcpy(&front, p, 4);
+        std::memcpy(&back, p + n - 4, 4);
+        low = front | (static_cast<uint64_t>(back) >> 8 * (8 - n) << 32);
+    } else if (n > 0) {
+        // Up to three bytes: the first, middle and last are all of them.
+        low = static_cast<unsigned char>(p[0]) | uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 * (n / 2) |
+              uint64_t{static_cast<unsigned char>(p[n - 1])} << 8 * (n - 1);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block),
+                     _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+    std::memset(block, 0, kBlock);
+    CopyShort(block, p, n);
+#endif
+}
+
 template <typename... C>
 requires Bytes<C...>
 inline size_t FindFirstOf(const char* p, size_t n, C... c) {

@@ -256,6 +256,22 @@ TEST(ByteScanTest, ShortCopyMovesTheBytesOfEveryLengthBelowABlock) {
     }
 }
 
+TEST(ByteScanTest, ShortBlockCopyPadsEveryLengthUpToABlockWithNuls) {
+    // Bytes of every value, the high ones included (the halves are shifted
+    // as numbers).
+    char source[bs::kBlock];
+    for (int i = 0; i < bs::kBlock; ++i) source[i] = static_cast<char>(0x80 + 37 * i);
+    for (size_t n = 0; n <= bs::kBlock; ++n) {
+        char block[bs::kBlock + 1];
+        std::memset(block, '.', sizeof block);
+        bs::CopyShortBlock(block, source, n);
+        std::string expected(source, n);
+        expected.append(bs::kBlock - n, '\0');
+        expected.push_back('.');
+        EXPECT_EQ(std::string(block, sizeof block), expected) << n;
+    }
+}
+
 TEST(ByteScanTest, ABlockIsInThePageOfItsStartUpToTheLastWholeBlock) {
     // Offsets within a page, as the address of a page's start plus them.
     alignas(4096) char page[2 * 4096];
