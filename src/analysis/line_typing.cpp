@@ -485,6 +485,19 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
+namespace {
+
+// The `n` bytes of `text` (fewer than a block), followed by NULs, put in
+// `block`: read as a whole block where the text's buffer holds one.
+inline void PutInBlock(char* block, const TextString& text, size_t n) {
+    if (text.capacity + 2 >= kOneLook)
+        byte_scan::CopyBlockStart(block, text.buffer, n);
+    else
+        byte_scan::CopyShortBlock(block, text.buffer, n);
+}
+
+}  // namespace
+
 [[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram, bool* plainWords) const {
     if (plainNoDiagram) *plainNoDiagram = false;
     if (plainWords) *plainWords = false;
@@ -497,26 +510,23 @@ void AnalysedLine::CheckCentring(FC* set) {
     // The current text first: the other two are copied only for a line of
     // word bytes.  (Each block holds NULs after its text.)
     char block[kOneLook];
-    byte_scan::CopyShortBlock(block, current.data(), n);
+    PutInBlock(block, *this, n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
     const byte_scan::Mask alphanumeric = byte_scan::LetterMask(block) | byte_scan::DigitMask(block);
     const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ');
     const byte_scan::Mask others = valid & ~(alphanumeric | blanks);
     if (others & ~(byte_scan::MatchMask(block, '\t') | byte_scan::HighMask(block))) return false;
     char plainBlock[kOneLook], inputBlock[kOneLook];
-    byte_scan::CopyShortBlock(plainBlock, plain.data(), n);
-    byte_scan::CopyShortBlock(inputBlock, input.data(), n);
+    PutInBlock(plainBlock, plainText, n);
+    PutInBlock(inputBlock, inputText, n);
     if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
         return false;
     if ((plainNoDiagram || plainWords) && !others) {
         // The letters and digits that count against punctuation: those that
         // do not repeat the letter before them (IsMostlyPunctuation counts
-        // repeated letters with the blanks).  `following` holds the byte
-        // after each of the block's.
-        char following[kOneLook];
-        byte_scan::CopyShortBlock(following, current.data() + 1, n > 0 ? n - 1 : 0);
+        // repeated letters with the blanks).
         const byte_scan::Mask repeats =
-            (byte_scan::SameMask(block, following) << 1) & byte_scan::LetterMask(block) & valid;
+            (byte_scan::SameAsNextMask(block) << 1) & byte_scan::LetterMask(block) & valid;
         const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
         const bool noDiagram = (counting & (counting - 1)) != 0;
         if (plainNoDiagram) *plainNoDiagram = noDiagram;
@@ -526,7 +536,7 @@ void AnalysedLine::CheckCentring(FC* set) {
             const std::string_view tagged = taggedText.View();
             if (tagged.size() == n) {
                 char taggedBlock[kOneLook];
-                byte_scan::CopyShortBlock(taggedBlock, tagged.data(), n);
+                PutInBlock(taggedBlock, taggedText, n);
                 *plainWords = (byte_scan::SameMask(block, taggedBlock) & valid) == valid;
             }
         }

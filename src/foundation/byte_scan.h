@@ -123,6 +123,22 @@ inline Mask SameMask(const char* p, const char* q) {
     return m;
 }
 
+// The bytes of `p` equal to the byte after them, the byte after the block
+// taken as a NUL (the NUL that follows a short text copied into a block).
+inline Mask SameAsNextMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (p[i] == (i + 1 < kBlock ? p[i + 1] : '\0')) m |= 1u << i;
+    return m;
+}
+
+// The first `n` (at most kBlock) of the kBlock bytes at `from`, followed by
+// NULs, copied to the block at `to`: a short text whose buffer holds a
+// whole block is taken as one, without the bytes its buffer holds after it.
+inline void CopyBlockStart(char* to, const char* from, size_t n) {
+    for (size_t i = 0; i < static_cast<size_t>(kBlock); ++i) to[i] = i < n ? from[i] : '\0';
+}
+
 // Counts in counters[i] (one of kBlock byte counters, which wrap at 256)
 // each of the first `count` bytes (at most kBlock) that equals one of `c`.
 template <typename... C>
@@ -325,6 +341,17 @@ inline Mask SameMask(const char* p, const char* q) {
     return vector::Bits(_mm_cmpeq_epi8(vector::Load(p), vector::Load(q)));
 }
 
+inline Mask SameAsNextMask(const char* p) {
+    const __m128i v = vector::Load(p);
+    return vector::Bits(_mm_cmpeq_epi8(v, _mm_srli_si128(v, 1)));
+}
+
+inline void CopyBlockStart(char* to, const char* from, size_t n) {
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(vector::Load(from), kept));
+}
+
 template <typename... C>
 requires Bytes<C...>
 inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
@@ -395,6 +422,8 @@ using scalar::LetterMask;
 using scalar::MatchLanes;
 using scalar::MatchMask;
 using scalar::OtherMask;
+using scalar::CopyBlockStart;
+using scalar::SameAsNextMask;
 using scalar::SameMask;
 using scalar::SetMask;
 
