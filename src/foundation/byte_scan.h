@@ -411,6 +411,7 @@ inline Mask C1Mask(const char* p) {
 
 using scalar::Bits;
 using scalar::C1Mask;
+using scalar::CopyBlockStart;
 using scalar::CopyMatchMask;
 using scalar::CountMatches;
 using scalar::DigitMask;
@@ -422,7 +423,6 @@ using scalar::LetterMask;
 using scalar::MatchLanes;
 using scalar::MatchMask;
 using scalar::OtherMask;
-using scalar::CopyBlockStart;
 using scalar::SameAsNextMask;
 using scalar::SameMask;
 using scalar::SetMask;
