@@ -1315,7 +1315,7 @@ class ColumnTallyPass {
 public:
     // The filled cells of every line go into `filled` (one per line of the
     // block), the spanning cells into `spans`.
-    ColumnTallyPass(PreForm& owner, std::vector<ColumnStage::FilledCells>& filled, ColumnStage::SpanCounts& spans)
+    ColumnTallyPass(PreForm& owner, ColumnStage::FilledCellsList& filled, ColumnStage::SpanCounts& spans)
         : engine(owner),
           filledCells(filled),
           spanCounts(spans),
@@ -1329,8 +1329,7 @@ public:
     // Tallies line `i` and sets its cell flags.
     void TallyLine(int i) {
         PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
-        ColumnStage::FilledCells& filled = filledCells[static_cast<size_t>(i)];
-        filled = ColumnStage::FilledCells{};
+        ColumnStage::FilledCells filled;
         line.hasSpanningCell = 0;
         line.onlyLastCellFilled = 0;
         line.lastCellEmpty = 1;
@@ -1358,6 +1357,7 @@ public:
         line.lastCellEmpty = tally.lastFilled ? 0 : 1;
         line.onlyLastCellFilled = tally.lastFilled && filled.count == 1 ? 1 : 0;
         if (tally.data && tally.spans) ++spanCounts.spanningLines;
+        if (filled.count != 0 || filled.first >= 0) filledCells.Set(static_cast<size_t>(i), filled);
     }
 
     // Whether the first column holds one value on more than half of the
@@ -1675,7 +1675,7 @@ private:
     }
 
     PreForm& engine;
-    std::vector<ColumnStage::FilledCells>& filledCells;
+    ColumnStage::FilledCellsList& filledCells;
     ColumnStage::SpanCounts& spanCounts;
     const int count;
     // Lines of a block with columns are cut without cells (the texts stay
@@ -1777,11 +1777,35 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
 // of terms.
 void PreForm::GatherColumnStatistics() { columns.GatherStatistics(*this); }
 
+void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {
+    lineCount = lines;
+    width = columns <= static_cast<int>(kHalf) ? 1 : columns <= static_cast<int>(UINT8_MAX) ? 2 : 4;
+    bytes.assign(lines * static_cast<size_t>(width), 0);
+}
+
+void ColumnStage::FilledCellsList::SetWidening(size_t line, unsigned count, unsigned first) {
+    const int needed = count <= kHalf && first <= kHalf ? 1 : count <= UINT8_MAX && first <= UINT8_MAX ? 2 : 4;
+    if (needed > width) {
+        FilledCellsList wider;
+        wider.lineCount = lineCount;
+        wider.width = needed;
+        wider.bytes.assign(lineCount * static_cast<size_t>(needed), 0);
+        for (size_t k = 0; k < lineCount; ++k) wider.Set(k, Get(k));
+        *this = std::move(wider);
+    }
+    if (width < 4) {
+        Set(line, Decode(count, first));
+        return;
+    }
+    const uint16_t numbers[2] = {static_cast<uint16_t>(count), static_cast<uint16_t>(first)};
+    std::memcpy(&bytes[4 * line], numbers, sizeof numbers);
+}
+
 void ColumnStage::GatherStatistics(PreForm& engine) {
     spans = SpanCounts{};
     const int lineCount = engine.lineCount;
     ColumnTallyPass pass(engine, filledCells, spans);
-    filledCells.assign(static_cast<size_t>(lineCount), FilledCells{});
+    filledCells.Reset(static_cast<size_t>(lineCount), count);
     for (int i = 0; i < lineCount; ++i) pass.TallyLine(i);
     pass.AddEmptyCells();
     const bool dominant = pass.FirstColumnHasDominantValue();
