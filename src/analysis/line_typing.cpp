@@ -66,28 +66,6 @@ bool IsBlankText(const TextString& text) {
 // two bytes more than its room); the bytes after the text are left out.
 constexpr int kOneLook = byte_scan::kBlock;
 
-// Whether the text holds byte `a` or byte `b`: one pass over it.
-bool HoldsEither(const TextString& text, char a, char b) {
-    const char* const bytes = text.buffer;
-    const int n = text.length;
-    auto hit = [&](const char* from) { return byte_scan::MatchMask(from, a, b) != 0; };
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        if (hit(bytes + i)) return true;
-    if (i == n) return false;
-    // The last sixteen bytes, overlapping those already looked at; a
-    // shorter text in place when its buffer holds sixteen bytes, else from
-    // a copy padded with bytes that are neither.
-    if (n >= 16) return hit(bytes + n - 16);
-    if (text.capacity + 2 >= kOneLook)
-        return (byte_scan::MatchMask(bytes, a, b) & byte_scan::FirstBits(static_cast<size_t>(n))) != 0;
-    char tail[kOneLook];
-    const char neither = static_cast<char>(a + 1) != b ? static_cast<char>(a + 1) : static_cast<char>(a + 2);
-    std::memset(tail, neither, sizeof tail);
-    std::memcpy(tail, bytes + i, static_cast<size_t>(n - i));
-    return hit(tail);
-}
-
 // Whether `needle` stands in `text`, compared without regard to (ASCII) case.
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
     if (needle.empty() || needle.size() > text.size()) return false;
@@ -682,8 +660,7 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
     const TextString& taggedText = line.taggedText;
     const char tagStart = headingTag.buffer[0];
     const bool mayHoldHeadingTag =
-        IsAsciiLetter(static_cast<unsigned char>(tagStart)) ||
-        (taggedText.length > 0 && std::memchr(taggedText.buffer, tagStart, static_cast<size_t>(taggedText.length)));
+        IsAsciiLetter(static_cast<unsigned char>(tagStart)) || taggedText.HoldsEither(tagStart, tagStart);
     if (mayHoldHeadingTag && taggedText.FindNoCase(headingTag.buffer)) {
         line.SetFlag(kFlagHasHeadingTag, true);
         if (TrackerListItemNumber(tracker) > 0) TrackerListItemNumber(tracker) = 0;
@@ -747,7 +724,7 @@ private:
 // title when it asks for one.
 void TidyEmphasisAndTakeTitle(FC& set, Context& context, AnalysedLine& line) {
     if (set.IsOn(Pol::SearchForEmphasis) && line.length > 0 && !line.HasFlag(kFlagProtected) &&
-        !line.HasFlag(kFlagPreformatted) && HoldsEither(line, '_', '*'))
+        !line.HasFlag(kFlagPreformatted) && line.HoldsEither('_', '*'))
         TidyEmphasisLine(set, line, &line);
 
     TextString& title = context.documentState.documentTexts[DocumentState::kDocumentTitle];
@@ -823,8 +800,7 @@ void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine*
     }
 
     if (switchesOn && set.IsOn(Pol::LookForMailHeaders) && !line.HasFlag(kFlagNotAnalysed) &&
-        !line.HasFlag(kFlagProtected) && working.length > 0 &&
-        std::memchr(working.buffer, ':', static_cast<size_t>(working.length)))
+        !line.HasFlag(kFlagProtected) && working.HoldsEither(':', ':'))
         line.CheckMailHeaderLine(working);
 
     if (switchesOn) line.CheckCentring(&set);

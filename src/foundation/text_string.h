@@ -221,6 +221,16 @@ public:
     bool FindChar(int start, char c, int* position, int caseSensitive) const;
     char* FindNoCase(const char* text) const;
     int CountChar(char c) const;
+    // Whether the text holds byte `a` or byte `b` (the same byte twice to
+    // look for one): one pass, sixteen bytes at a time; a short text in one
+    // look where its buffer holds sixteen bytes (a buffer holds two bytes
+    // more than its room).
+    bool HoldsEither(char a, char b) const {
+        const auto n = static_cast<size_t>(length);
+        if (n <= static_cast<size_t>(byte_scan::kBlock) && capacity + 2 >= byte_scan::kBlock) [[likely]]
+            return (byte_scan::MatchMask(buffer, a, b) & byte_scan::FirstBits(n)) != 0;
+        return HoldsEitherSlowly(a, b);
+    }
 
     // ---- Character predicates (refined by derived line classes) ----
     virtual bool HasNoLetters() const;
@@ -273,6 +283,9 @@ public:
     int BufferSize() const;
 
 private:
+    // HoldsEither of a long text, or of a short one whose buffer holds
+    // fewer than sixteen bytes.
+    bool HoldsEitherSlowly(char a, char b) const;
     void SetLength(int n) {
         if (capacity < 0) [[unlikely]]
             OwnForLength(n);

@@ -1783,18 +1783,20 @@ void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {
     bytes.assign(lines * static_cast<size_t>(width), 0);
 }
 
-void ColumnStage::FilledCellsList::SetWidening(size_t line, unsigned count, unsigned first) {
-    const int needed = count <= kHalf && first <= kHalf ? 1 : count <= UINT8_MAX && first <= UINT8_MAX ? 2 : 4;
+void ColumnStage::FilledCellsList::SetWidely(size_t line, unsigned count, unsigned first) {
+    const unsigned larger = std::max(count, first);
+    const int needed = larger <= kHalf ? 1 : larger <= UINT8_MAX ? 2 : 4;
     if (needed > width) {
         FilledCellsList wider;
         wider.lineCount = lineCount;
-        wider.width = needed;
-        wider.bytes.assign(lineCount * static_cast<size_t>(needed), 0);
+        wider.width = std::max(needed, 2);
+        wider.bytes.assign(lineCount * static_cast<size_t>(wider.width), 0);
         for (size_t k = 0; k < lineCount; ++k) wider.Set(k, Get(k));
         *this = std::move(wider);
     }
-    if (width < 4) {
-        Set(line, Decode(count, first));
+    if (width == 2) {
+        bytes[2 * line] = static_cast<uint8_t>(count);
+        bytes[2 * line + 1] = static_cast<uint8_t>(first);
         return;
     }
     const uint16_t numbers[2] = {static_cast<uint16_t>(count), static_cast<uint16_t>(first)};

@@ -104,7 +104,8 @@ public:
         void Reset(size_t lines, int columns);
         size_t size() const { return lineCount; }
         FilledCells Get(size_t line) const {
-            if (width == 1) return Decode(bytes[line] & kHalf, bytes[line] >> 4);
+            if (width == 1) [[likely]]
+                return Decode(bytes[line] & kHalf, bytes[line] >> 4);
             if (width == 2) return Decode(bytes[2 * line], bytes[2 * line + 1]);
             uint16_t numbers[2];
             std::memcpy(numbers, &bytes[4 * line], sizeof numbers);
@@ -114,13 +115,10 @@ public:
             // The first cell is kept one up, so that none is 0.
             const unsigned count = static_cast<uint16_t>(cells.count);
             const unsigned first = static_cast<uint16_t>(cells.first + 1);
-            if (width == 1 && count <= kHalf && first <= kHalf)
+            if (width == 1 && (count | first) <= kHalf) [[likely]]
                 bytes[line] = static_cast<uint8_t>(count | first << 4);
-            else if (width == 2 && count <= UINT8_MAX && first <= UINT8_MAX) {
-                bytes[2 * line] = static_cast<uint8_t>(count);
-                bytes[2 * line + 1] = static_cast<uint8_t>(first);
-            } else
-                SetWidening(line, count, first);
+            else
+                SetWidely(line, count, first);
         }
 
     private:
@@ -131,8 +129,9 @@ public:
         static FilledCells Decode(unsigned count, unsigned first) {
             return FilledCells{static_cast<int16_t>(count), static_cast<int16_t>(static_cast<int>(first) - 1)};
         }
-        // Set for numbers the width does not hold (and for the widest).
-        void SetWidening(size_t line, unsigned count, unsigned first);
+        // Set in two or four bytes, the list widened first where the
+        // numbers need it.
+        void SetWidely(size_t line, unsigned count, unsigned first);
     };
     // The cells of the data lines that span columns, from the statistics.
     struct SpanCounts {
