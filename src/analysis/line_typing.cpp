@@ -527,14 +527,14 @@ bool AnalysedLine::IsQuotedLine() const {
     // told at once.  (A NUL byte before the first text ends the text: that
     // line is no quote either.)
     {
-        const char* const bytes = plainText->buffer;
-        const int n = plainText->length;
+        const TextString& plain = plainText;
+        const char* const bytes = plain.buffer;
+        const int n = plain.length;
         int first = 0;
         while (first < n && IsBlankOrTab(bytes[first])) ++first;
         if (first >= n) return false;
-        if (bytes[first] != '!' && bytes[first] != ']' &&
-            !std::memchr(bytes + first, '>', static_cast<size_t>(n - first)))
-            return false;
+        // (The blanks and tabs before `first` are no '>'.)
+        if (bytes[first] != '!' && bytes[first] != ']' && !plain.HoldsEither('>', '>')) return false;
     }
     // The plain text (as a copy keeps it, up to a NUL byte) without its
     // leading and trailing blanks and tabs, looked at in place.

@@ -51,8 +51,10 @@ bool ContainsText(std::string_view text, const TextString& what) {
 bool MayHoldDelimiter(const TextString& text, const TextString& delimiter) {
     if (delimiter.length == 0 || delimiter.buffer[0] == '\0' || text.length == 0) return false;
     const char c = delimiter.buffer[0];
+    const size_t n = static_cast<size_t>(text.length);
+    if (std::memchr(text.buffer, c, n)) return true;
     const char otherCase = IsAsciiUpper(static_cast<unsigned char>(c)) ? ToLowerAscii(c) : ToUpperAscii(c);
-    return text.HoldsEither(c, otherCase);
+    return otherCase != c && std::memchr(text.buffer, otherCase, n) != nullptr;
 }
 
 // Marks the line with the preprocessor state it was read in.

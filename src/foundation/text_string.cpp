@@ -597,16 +597,8 @@ int TextString::CountChar(char c) const {
     return count;
 }
 
-bool TextString::HoldsEitherSlowly(char a, char b) const {
+bool TextString::HoldsEitherInCopy(char a, char b) const {
     const auto n = static_cast<size_t>(length);
-    const auto hit = [a, b](const char* from) { return byte_scan::MatchMask(from, a, b) != 0; };
-    size_t i = 0;
-    for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
-        if (hit(buffer + i)) return true;
-    if (i == n) return false;
-    // The last sixteen bytes, overlapping those already looked at; a short
-    // text from a copy.
-    if (n >= static_cast<size_t>(byte_scan::kBlock)) return hit(buffer + n - byte_scan::kBlock);
     char block[byte_scan::kBlock];
     byte_scan::CopyShortBlock(block, buffer, n);
     return (byte_scan::MatchMask(block, a, b) & byte_scan::FirstBits(n)) != 0;

@@ -1357,7 +1357,7 @@ public:
         line.lastCellEmpty = tally.lastFilled ? 0 : 1;
         line.onlyLastCellFilled = tally.lastFilled && filled.count == 1 ? 1 : 0;
         if (tally.data && tally.spans) ++spanCounts.spanningLines;
-        if (filled.count != 0 || filled.first >= 0) filledCells.Set(static_cast<size_t>(i), filled);
+        filledCells.Set(static_cast<size_t>(i), filled);
     }
 
     // Whether the first column holds one value on more than half of the
@@ -1780,20 +1780,32 @@ void PreForm::GatherColumnStatistics() { columns.GatherStatistics(*this); }
 void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {
     lineCount = lines;
     width = columns <= static_cast<int>(kHalf) ? 1 : columns <= static_cast<int>(UINT8_MAX) ? 2 : 4;
-    bytes.assign(lines * static_cast<size_t>(width), 0);
+    // Room for the widest from the start, so that a widening stays in
+    // place; the pages of room never written are never touched.
+    bytes.clear();
+    bytes.reserve(lines * 4);
+    bytes.resize(lines * static_cast<size_t>(width), 0);
 }
 
 void ColumnStage::FilledCellsList::SetWidely(size_t line, unsigned count, unsigned first) {
     const unsigned larger = std::max(count, first);
-    const int needed = larger <= kHalf ? 1 : larger <= UINT8_MAX ? 2 : 4;
+    const int needed = std::max(larger <= UINT8_MAX ? 2 : 4, width);
     if (needed > width) {
-        FilledCellsList wider;
-        wider.lineCount = lineCount;
-        wider.width = std::max(needed, 2);
-        wider.bytes.assign(lineCount * static_cast<size_t>(wider.width), 0);
-        for (size_t k = 0; k < lineCount; ++k) wider.Set(k, Get(k));
-        *this = std::move(wider);
+        // Each line's cells again at the new width, from the last line back,
+        // so that none is overwritten before it is read.
+        const int narrower = width;
+        bytes.resize(lineCount * static_cast<size_t>(needed), 0);
+        for (size_t k = lineCount; k-- > 0;) {
+            width = narrower;
+            const FilledCells cells = Get(k);
+            width = needed;
+            Put(k, static_cast<uint16_t>(cells.count), static_cast<uint16_t>(cells.first + 1));
+        }
     }
+    Put(line, count, first);
+}
+
+void ColumnStage::FilledCellsList::Put(size_t line, unsigned count, unsigned first) {
     if (width == 2) {
         bytes[2 * line] = static_cast<uint8_t>(count);
         bytes[2 * line + 1] = static_cast<uint8_t>(first);

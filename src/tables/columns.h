@@ -132,6 +132,8 @@ public:
         // Set in two or four bytes, the list widened first where the
         // numbers need it.
         void SetWidely(size_t line, unsigned count, unsigned first);
+        // Writes the numbers of a line in two or four bytes (the width).
+        void Put(size_t line, unsigned count, unsigned first);
     };
     // The cells of the data lines that span columns, from the statistics.
     struct SpanCounts {
