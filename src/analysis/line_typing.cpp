@@ -701,7 +701,8 @@ public:
             text = &line;
             return;
         }
-        copy.AssignChars(line.buffer + lead, length);
+        // (The words are looked for in a block of it at once: see LineWords.)
+        copy.AssignCharsAsBlock(line.buffer + lead, length);
         text = &copy;
     }
     ~WorkingText() {
