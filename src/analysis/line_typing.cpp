@@ -701,8 +701,7 @@ public:
             text = &line;
             return;
         }
-        // (The words are looked for in a block of it at once: see LineWords.)
-        copy.AssignCharsAsBlock(line.buffer + lead, length);
+        copy.AssignChars(line.buffer + lead, length);
         text = &copy;
     }
     ~WorkingText() {

@@ -164,19 +164,6 @@ public:
         }
         return AssignCharsGrowing(source, n);
     }
-    // AssignChars for a text about to be read as a block (byte_scan): a
-    // text shorter than a block whose buffer holds one is written with the
-    // NULs after it in one store, from which a read of the block right
-    // after takes its bytes (a read of a block from the smaller stores of a
-    // short copy waits until they have reached the cache).
-    int AssignCharsAsBlock(const char* source, int n) {
-        if (n >= 0 && n < byte_scan::kBlock && capacity + 2 >= byte_scan::kBlock) {
-            byte_scan::CopyShortBlock(buffer, source, static_cast<size_t>(n));
-            length = n;
-            return 1;
-        }
-        return AssignChars(source, n);
-    }
     int AssignSubstring(const char* source, int start, int n);
     // Both empty the text; the buffer is kept (a shared one is let go).
     int Clear() {

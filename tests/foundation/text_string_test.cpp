@@ -835,21 +835,3 @@ TEST(SameBytes, AgreesWithMemcmpForEveryLengthAndPlaceOfADifference) {
         }
     }
 }
-
-TEST(TextStringAssign, AsABlockCopiesEveryLengthWithOrWithoutABlockOfRoom) {
-    // Short texts in a buffer of a block's room and more (one store), in a
-    // smaller buffer and longer than a block (an ordinary copy): the text,
-    // its length and its NUL are those AssignChars gives.
-    const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (const int room : {4, 14, 40}) {
-        for (int n = 0; n <= 20; ++n) {
-            TextString text;
-            text.Reserve(room);
-            text.AssignCharsAsBlock(source.data(), n);
-            EXPECT_EQ(text.length, n) << room << " " << n;
-            EXPECT_EQ(std::string(text.buffer, static_cast<size_t>(n)), source.substr(0, static_cast<size_t>(n)))
-                << room << " " << n;
-            EXPECT_EQ(text.buffer[n], '\0') << room << " " << n;
-        }
-    }
-}
