@@ -66,28 +66,6 @@ bool IsBlankText(const TextString& text) {
 // two bytes more than its room); the bytes after the text are left out.
 constexpr int kOneLook = byte_scan::kBlock;
 
-// Whether the text holds byte `a` or byte `b`: one pass over it.
-bool HoldsEither(const TextString& text, char a, char b) {
-    const char* const bytes = text.buffer;
-    const int n = text.length;
-    auto hit = [&](const char* from) { return byte_scan::MatchMask(from, a, b) != 0; };
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        if (hit(bytes + i)) return true;
-    if (i == n) return false;
-    // The last sixteen bytes, overlapping those already looked at; a
-    // shorter text in place when its buffer holds sixteen bytes, else from
-    // a copy padded with bytes that are neither.
-    if (n >= 16) return hit(bytes + n - 16);
-    if (text.capacity + 2 >= kOneLook)
-        return (byte_scan::MatchMask(bytes, a, b) & byte_scan::FirstBits(static_cast<size_t>(n))) != 0;
-    char tail[kOneLook];
-    const char neither = static_cast<char>(a + 1) != b ? static_cast<char>(a + 1) : static_cast<char>(a + 2);
-    std::memset(tail, neither, sizeof tail);
-    std::memcpy(tail, bytes + i, static_cast<size_t>(n - i));
-    return hit(tail);
-}
-
 // Whether `needle` stands in `text`, compared without regard to (ASCII) case.
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
     if (needle.empty() || needle.size() > text.size()) return false;
@@ -485,6 +463,19 @@ void AnalysedLine::CheckCentring(FC* set) {
     if (previousCentred || (leading > 6 && previousBlank)) SetFlag(kFlagCentred, true);
 }
 
+namespace {
+
+// The `n` bytes of `text` (fewer than a block), followed by NULs, put in
+// `block`: read as a whole block where the text's buffer holds one.
+inline void PutInBlock(char* block, const TextString& text, size_t n) {
+    if (text.capacity + 2 >= kOneLook)
+        byte_scan::CopyBlockStart(block, text.buffer, n);
+    else
+        byte_scan::CopyShortBlock(block, text.buffer, n);
+}
+
+}  // namespace
+
 [[gnu::noinline]] bool AnalysedLine::HoldsWordBytesOnly(bool* plainNoDiagram, bool* plainWords) const {
     if (plainNoDiagram) *plainNoDiagram = false;
     if (plainWords) *plainWords = false;
@@ -495,18 +486,17 @@ void AnalysedLine::CheckCentring(FC* set) {
     const size_t n = current.size();
     if (plain.size() != n || input.size() != n) return false;
     // The current text first: the other two are copied only for a line of
-    // word bytes.  (The block holds a NUL after the text, read as the byte
-    // after its last.)
-    char block[kOneLook + 1] = {};
-    byte_scan::CopyShort(block, current.data(), n);
+    // word bytes.  (Each block holds NULs after its text.)
+    char block[kOneLook];
+    PutInBlock(block, *this, n);
     const byte_scan::Mask valid = byte_scan::FirstBits(n);
     const byte_scan::Mask alphanumeric = byte_scan::LetterMask(block) | byte_scan::DigitMask(block);
     const byte_scan::Mask blanks = byte_scan::MatchMask(block, ' ');
     const byte_scan::Mask others = valid & ~(alphanumeric | blanks);
     if (others & ~(byte_scan::MatchMask(block, '\t') | byte_scan::HighMask(block))) return false;
-    char plainBlock[kOneLook] = {}, inputBlock[kOneLook] = {};
-    byte_scan::CopyShort(plainBlock, plain.data(), n);
-    byte_scan::CopyShort(inputBlock, input.data(), n);
+    char plainBlock[kOneLook], inputBlock[kOneLook];
+    PutInBlock(plainBlock, plainText, n);
+    PutInBlock(inputBlock, inputText, n);
     if ((byte_scan::SameMask(block, plainBlock) & byte_scan::SameMask(block, inputBlock) & valid) != valid)
         return false;
     if ((plainNoDiagram || plainWords) && !others) {
@@ -514,7 +504,7 @@ void AnalysedLine::CheckCentring(FC* set) {
         // do not repeat the letter before them (IsMostlyPunctuation counts
         // repeated letters with the blanks).
         const byte_scan::Mask repeats =
-            (byte_scan::SameMask(block, block + 1) << 1) & byte_scan::LetterMask(block) & valid;
+            (byte_scan::SameAsNextMask(block) << 1) & byte_scan::LetterMask(block) & valid;
         const byte_scan::Mask counting = alphanumeric & valid & ~repeats;
         const bool noDiagram = (counting & (counting - 1)) != 0;
         if (plainNoDiagram) *plainNoDiagram = noDiagram;
@@ -523,8 +513,8 @@ void AnalysedLine::CheckCentring(FC* set) {
             byte_scan::CountBits(ownBlanks) < kPreformattedSharedColumnRuns) {
             const std::string_view tagged = taggedText.View();
             if (tagged.size() == n) {
-                char taggedBlock[kOneLook] = {};
-                byte_scan::CopyShort(taggedBlock, tagged.data(), n);
+                char taggedBlock[kOneLook];
+                PutInBlock(taggedBlock, taggedText, n);
                 *plainWords = (byte_scan::SameMask(block, taggedBlock) & valid) == valid;
             }
         }
@@ -537,14 +527,14 @@ bool AnalysedLine::IsQuotedLine() const {
     // told at once.  (A NUL byte before the first text ends the text: that
     // line is no quote either.)
     {
-        const char* const bytes = plainText->buffer;
-        const int n = plainText->length;
+        const TextString& plain = plainText;
+        const char* const bytes = plain.buffer;
+        const int n = plain.length;
         int first = 0;
         while (first < n && IsBlankOrTab(bytes[first])) ++first;
         if (first >= n) return false;
-        if (bytes[first] != '!' && bytes[first] != ']' &&
-            !std::memchr(bytes + first, '>', static_cast<size_t>(n - first)))
-            return false;
+        // (The blanks and tabs before `first` are no '>'.)
+        if (bytes[first] != '!' && bytes[first] != ']' && !plain.HoldsEither('>', '>')) return false;
     }
     // The plain text (as a copy keeps it, up to a NUL byte) without its
     // leading and trailing blanks and tabs, looked at in place.
@@ -670,8 +660,7 @@ void MarkHeadingTag(FC& set, AnalysedLine& line, Tracker& tracker) {
     const TextString& taggedText = line.taggedText;
     const char tagStart = headingTag.buffer[0];
     const bool mayHoldHeadingTag =
-        IsAsciiLetter(static_cast<unsigned char>(tagStart)) ||
-        (taggedText.length > 0 && std::memchr(taggedText.buffer, tagStart, static_cast<size_t>(taggedText.length)));
+        IsAsciiLetter(static_cast<unsigned char>(tagStart)) || taggedText.HoldsEither(tagStart, tagStart);
     if (mayHoldHeadingTag && taggedText.FindNoCase(headingTag.buffer)) {
         line.SetFlag(kFlagHasHeadingTag, true);
         if (TrackerListItemNumber(tracker) > 0) TrackerListItemNumber(tracker) = 0;
@@ -735,7 +724,7 @@ private:
 // title when it asks for one.
 void TidyEmphasisAndTakeTitle(FC& set, Context& context, AnalysedLine& line) {
     if (set.IsOn(Pol::SearchForEmphasis) && line.length > 0 && !line.HasFlag(kFlagProtected) &&
-        !line.HasFlag(kFlagPreformatted) && HoldsEither(line, '_', '*'))
+        !line.HasFlag(kFlagPreformatted) && line.HoldsEither('_', '*'))
         TidyEmphasisLine(set, line, &line);
 
     TextString& title = context.documentState.documentTexts[DocumentState::kDocumentTitle];
@@ -811,8 +800,7 @@ void MarkLineLayout(FC& set, Context& context, AnalysedLine& line, AnalysedLine*
     }
 
     if (switchesOn && set.IsOn(Pol::LookForMailHeaders) && !line.HasFlag(kFlagNotAnalysed) &&
-        !line.HasFlag(kFlagProtected) && working.length > 0 &&
-        std::memchr(working.buffer, ':', static_cast<size_t>(working.length)))
+        !line.HasFlag(kFlagProtected) && working.HoldsEither(':', ':'))
         line.CheckMailHeaderLine(working);
 
     if (switchesOn) line.CheckCentring(&set);

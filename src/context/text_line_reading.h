@@ -29,5 +29,5 @@ void ExpandTabsOfLine(TextLine& line, FC* set);
 // are counted in the positions the characters take.  A line without a tab
 // (nearly every line) is passed over here.
 inline void ExpandTabs(TextLine& line, FC* set) {
-    if (set && std::memchr(line.buffer, '\t', static_cast<size_t>(line.length))) ExpandTabsOfLine(line, set);
+    if (set && line.HoldsEither('\t', '\t')) ExpandTabsOfLine(line, set);
 }

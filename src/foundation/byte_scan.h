@@ -123,6 +123,22 @@ inline Mask SameMask(const char* p, const char* q) {
     return m;
 }
 
+// The bytes of `p` equal to the byte after them, the byte after the block
+// taken as a NUL (the NUL that follows a short text copied into a block).
+inline Mask SameAsNextMask(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i)
+        if (p[i] == (i + 1 < kBlock ? p[i + 1] : '\0')) m |= 1u << i;
+    return m;
+}
+
+// The first `n` (at most kBlock) of the kBlock bytes at `from`, followed by
+// NULs, copied to the block at `to`: a short text whose buffer holds a
+// whole block is taken as one, without the bytes its buffer holds after it.
+inline void CopyBlockStart(char* to, const char* from, size_t n) {
+    for (size_t i = 0; i < static_cast<size_t>(kBlock); ++i) to[i] = i < n ? from[i] : '\0';
+}
+
 // Counts in counters[i] (one of kBlock byte counters, which wrap at 256)
 // each of the first `count` bytes (at most kBlock) that equals one of `c`.
 template <typename... C>
@@ -325,6 +341,17 @@ inline Mask SameMask(const char* p, const char* q) {
     return vector::Bits(_mm_cmpeq_epi8(vector::Load(p), vector::Load(q)));
 }
 
+inline Mask SameAsNextMask(const char* p) {
+    const __m128i v = vector::Load(p);
+    return vector::Bits(_mm_cmpeq_epi8(v, _mm_srli_si128(v, 1)));
+}
+
+inline void CopyBlockStart(char* to, const char* from, size_t n) {
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(vector::Load(from), kept));
+}
+
 template <typename... C>
 requires Bytes<C...>
 inline void CountMatches(unsigned char* counters, const char* p, int count, C... c) {
@@ -384,6 +411,7 @@ inline Mask C1Mask(const char* p) {
 
 using scalar::Bits;
 using scalar::C1Mask;
+using scalar::CopyBlockStart;
 using scalar::CopyMatchMask;
 using scalar::CountMatches;
 using scalar::DigitMask;
@@ -395,6 +423,7 @@ using scalar::LetterMask;
 using scalar::MatchLanes;
 using scalar::MatchMask;
 using scalar::OtherMask;
+using scalar::SameAsNextMask;
 using scalar::SameMask;
 using scalar::SetMask;
 
@@ -434,6 +463,41 @@ inline void CopyShort(char* block, const char* p, size_t n) {
         block[n / 2] = middle;
         block[n - 1] = last;
     }
+}
+
+// The `n` bytes at `p` (at most kBlock) followed by NULs up to the end of
+// the kBlock bytes at `block`.  Where the processor has vectors the block is
+// put together in a register and written in one store, so that a block
+// kernel reading it right after takes its bytes from that store: a read of
+// a whole block from the smaller stores of CopyShort waits until they have
+// reached the cache.  (Only the bytes of the text are read.)
+inline void CopyShortBlock(char* block, const char* p, size_t n) {
+#if defined(__SSE2__)
+    // Each half as a number, its first byte lowest; a half that the text
+    // fills in part is read from the text's end and shifted down.
+    uint64_t low = 0, high = 0;
+    if (n >= 8) {
+        std::memcpy(&low, p, 8);
+        if (n > 8) {
+            std::memcpy(&high, p + n - 8, 8);
+            high >>= 8 * (kBlock - n);
+        }
+    } else if (n >= 4) {
+        uint32_t front, back;
+        std::memcpy(&front, p, 4);
+        std::memcpy(&back, p + n - 4, 4);
+        low = front | (static_cast<uint64_t>(back) >> 8 * (8 - n) << 32);
+    } else if (n > 0) {
+        // Up to three bytes: the first, middle and last are all of them.
+        low = static_cast<unsigned char>(p[0]) | uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 * (n / 2) |
+              uint64_t{static_cast<unsigned char>(p[n - 1])} << 8 * (n - 1);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block),
+                     _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+    std::memset(block, 0, kBlock);
+    CopyShort(block, p, n);
+#endif
 }
 
 template <typename... C>

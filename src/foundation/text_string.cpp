@@ -597,6 +597,13 @@ int TextString::CountChar(char c) const {
     return count;
 }
 
+bool TextString::HoldsEitherInCopy(char a, char b) const {
+    const auto n = static_cast<size_t>(length);
+    char block[byte_scan::kBlock];
+    byte_scan::CopyShortBlock(block, buffer, n);
+    return (byte_scan::MatchMask(block, a, b) & byte_scan::FirstBits(n)) != 0;
+}
+
 int CompareTextN(const char* a, const char* b, int n, int ignoreCase) {
     if (n <= 0) return 0;
     if (!a) return b ? -1 : 0;

@@ -221,6 +221,26 @@ public:
     bool FindChar(int start, char c, int* position, int caseSensitive) const;
     char* FindNoCase(const char* text) const;
     int CountChar(char c) const;
+    // Whether the text holds byte `a` or byte `b` (the same byte twice to
+    // look for one): a short text in one look at a block, in place where its
+    // buffer holds sixteen bytes (a buffer holds two bytes more than its
+    // room); a longer one sixteen bytes at a time, or by the library's
+    // search for one byte.
+    bool HoldsEither(char a, char b) const {
+        const auto n = static_cast<size_t>(length);
+        if (n > static_cast<size_t>(byte_scan::kBlock)) {
+            if (a == b) return std::memchr(buffer, a, n) != nullptr;
+            const auto hit = [a, b](const char* from) { return byte_scan::MatchMask(from, a, b) != 0; };
+            size_t i = 0;
+            for (; i + byte_scan::kBlock <= n; i += byte_scan::kBlock)
+                if (hit(buffer + i)) return true;
+            // The last sixteen bytes, overlapping those already looked at.
+            return i < n && hit(buffer + n - byte_scan::kBlock);
+        }
+        if (capacity + 2 >= byte_scan::kBlock) [[likely]]
+            return (byte_scan::MatchMask(buffer, a, b) & byte_scan::FirstBits(n)) != 0;
+        return HoldsEitherInCopy(a, b);
+    }
 
     // ---- Character predicates (refined by derived line classes) ----
     virtual bool HasNoLetters() const;
@@ -273,6 +293,9 @@ public:
     int BufferSize() const;
 
 private:
+    // HoldsEither of a short text whose buffer holds fewer than sixteen
+    // bytes, from a copy.
+    bool HoldsEitherInCopy(char a, char b) const;
     void SetLength(int n) {
         if (capacity < 0) [[unlikely]]
             OwnForLength(n);

@@ -1356,7 +1356,7 @@ class ColumnTallyPass {
 public:
     // The filled cells of every line go into `filled` (one per line of the
     // block), the spanning cells into `spans`.
-    ColumnTallyPass(PreForm& owner, std::vector<ColumnStage::FilledCells>& filled, ColumnStage::SpanCounts& spans)
+    ColumnTallyPass(PreForm& owner, ColumnStage::FilledCellsList& filled, ColumnStage::SpanCounts& spans)
         : engine(owner),
           filledCells(filled),
           spanCounts(spans),
@@ -1370,8 +1370,7 @@ public:
     // Tallies line `i` and sets its cell flags.
     void TallyLine(int i) {
         PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
-        ColumnStage::FilledCells& filled = filledCells[static_cast<size_t>(i)];
-        filled = ColumnStage::FilledCells{};
+        ColumnStage::FilledCells filled;
         line.hasSpanningCell = 0;
         line.onlyLastCellFilled = 0;
         line.lastCellEmpty = 1;
@@ -1399,6 +1398,7 @@ public:
         line.lastCellEmpty = tally.lastFilled ? 0 : 1;
         line.onlyLastCellFilled = tally.lastFilled && filled.count == 1 ? 1 : 0;
         if (tally.data && tally.spans) ++spanCounts.spanningLines;
+        filledCells.Set(static_cast<size_t>(i), filled);
     }
 
     // Whether the first column holds one value on more than half of the
@@ -1716,7 +1716,7 @@ private:
     }
 
     PreForm& engine;
-    std::vector<ColumnStage::FilledCells>& filledCells;
+    ColumnStage::FilledCellsList& filledCells;
     ColumnStage::SpanCounts& spanCounts;
     const int count;
     // Lines of a block with columns are cut without cells (the texts stay
@@ -1818,11 +1818,49 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
 // of terms.
 void PreForm::GatherColumnStatistics() { columns.GatherStatistics(*this); }
 
+void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {
+    lineCount = lines;
+    width = columns <= static_cast<int>(kHalf) ? 1 : columns <= static_cast<int>(UINT8_MAX) ? 2 : 4;
+    // Room for the widest from the start, so that a widening stays in
+    // place; the pages of room never written are never touched.
+    bytes.clear();
+    bytes.reserve(lines * 4);
+    bytes.resize(lines * static_cast<size_t>(width), 0);
+}
+
+void ColumnStage::FilledCellsList::SetWidely(size_t line, unsigned count, unsigned first) {
+    const unsigned larger = std::max(count, first);
+    const int needed = std::max(larger <= UINT8_MAX ? 2 : 4, width);
+    if (needed > width) {
+        // Each line's cells again at the new width, from the last line back,
+        // so that none is overwritten before it is read.
+        const int narrower = width;
+        bytes.resize(lineCount * static_cast<size_t>(needed), 0);
+        for (size_t k = lineCount; k-- > 0;) {
+            width = narrower;
+            const FilledCells cells = Get(k);
+            width = needed;
+            Put(k, static_cast<uint16_t>(cells.count), static_cast<uint16_t>(cells.first + 1));
+        }
+    }
+    Put(line, count, first);
+}
+
+void ColumnStage::FilledCellsList::Put(size_t line, unsigned count, unsigned first) {
+    if (width == 2) {
+        bytes[2 * line] = static_cast<uint8_t>(count);
+        bytes[2 * line + 1] = static_cast<uint8_t>(first);
+        return;
+    }
+    const uint16_t numbers[2] = {static_cast<uint16_t>(count), static_cast<uint16_t>(first)};
+    std::memcpy(&bytes[4 * line], numbers, sizeof numbers);
+}
+
 void ColumnStage::GatherStatistics(PreForm& engine) {
     spans = SpanCounts{};
     const int lineCount = engine.lineCount;
     ColumnTallyPass pass(engine, filledCells, spans);
-    filledCells.assign(static_cast<size_t>(lineCount), FilledCells{});
+    filledCells.Reset(static_cast<size_t>(lineCount), count);
     for (int i = 0; i < lineCount; ++i) pass.TallyLine(i);
     pass.AddEmptyCells();
     const bool dominant = pass.FirstColumnHasDominantValue();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,49 @@ public:
         int16_t count = 0;  // columns are bounded far below 2^15 (block_analysis.cpp)
         int16_t first = -1;
     };
+    // The filled cells of every line of a block, each line's in as few
+    // bytes as the numbers need: one (a half each) while they are below 16,
+    // as in a block of a few columns, two while they are below 256, else
+    // four; the list widens when a line needs more.  A line not set has
+    // none.  (Every line of a large block pays for its share.)
+    class FilledCellsList {
+    public:
+        // `lines` lines with none, made ready for a block of `columns`
+        // columns.
+        void Reset(size_t lines, int columns);
+        size_t size() const { return lineCount; }
+        FilledCells Get(size_t line) const {
+            if (width == 1) [[likely]]
+                return Decode(bytes[line] & kHalf, bytes[line] >> 4);
+            if (width == 2) return Decode(bytes[2 * line], bytes[2 * line + 1]);
+            uint16_t numbers[2];
+            std::memcpy(numbers, &bytes[4 * line], sizeof numbers);
+            return Decode(numbers[0], numbers[1]);
+        }
+        void Set(size_t line, FilledCells cells) {
+            // The first cell is kept one up, so that none is 0.
+            const unsigned count = static_cast<uint16_t>(cells.count);
+            const unsigned first = static_cast<uint16_t>(cells.first + 1);
+            if (width == 1 && (count | first) <= kHalf) [[likely]]
+                bytes[line] = static_cast<uint8_t>(count | first << 4);
+            else
+                SetWidely(line, count, first);
+        }
+
+    private:
+        static constexpr unsigned kHalf = 0x0F;
+        std::vector<uint8_t> bytes;
+        size_t lineCount = 0;
+        int width = 1;  // bytes a line
+        static FilledCells Decode(unsigned count, unsigned first) {
+            return FilledCells{static_cast<int16_t>(count), static_cast<int16_t>(static_cast<int>(first) - 1)};
+        }
+        // Set in two or four bytes, the list widened first where the
+        // numbers need it.
+        void SetWidely(size_t line, unsigned count, unsigned first);
+        // Writes the numbers of a line in two or four bytes (the width).
+        void Put(size_t line, unsigned count, unsigned first);
+    };
     // The cells of the data lines that span columns, from the statistics.
     struct SpanCounts {
         int extraSpans = 0;  // span - 1 summed over spanning cells
@@ -129,7 +173,7 @@ public:
     int MinimumSeparation() const { return minimumSeparation; }
     const ColumnCut& Cut() const { return cut; }
     FilledCells FilledCellsOf(int line) const {
-        return static_cast<size_t>(line) < filledCells.size() ? filledCells[static_cast<size_t>(line)]
+        return static_cast<size_t>(line) < filledCells.size() ? filledCells.Get(static_cast<size_t>(line))
                                                               : FilledCells{};
     }
     const SpanCounts& Spans() const { return spans; }
@@ -202,7 +246,7 @@ private:
     std::vector<std::unique_ptr<PositionStatistics>> positionStatistics;
     ColumnList columns;
     int count = 0;  // kept equal to the number of columns
-    std::vector<FilledCells> filledCells;
+    FilledCellsList filledCells;
     SpanCounts spans;
     bool fromLayout = false;
     bool fromSeparators = false;

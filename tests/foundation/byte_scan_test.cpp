@@ -58,6 +58,16 @@ uint64_t Copied(byte_scan::Mask (*copy)(char*, const char*, char), const char* p
     return hash;
 }
 
+// The block copied from `p` with n % (kBlock + 1) of its bytes kept.
+uint64_t BlockStart(void (*copy)(char*, const char*, size_t), const char* p, size_t n) {
+    char block[bs::kBlock];
+    std::memset(block, '.', sizeof block);
+    copy(block, p, n % (bs::kBlock + 1));
+    uint64_t hash = 0;
+    for (const char c : block) hash = hash * 1000003u + static_cast<unsigned char>(c);
+    return hash;
+}
+
 // The pairs TallyAsciiPairs takes before an ESC or a "(", and its counts.
 uint64_t Tallied(bs::PairTally (*tally)(const char*, size_t, char, char), const char* p, size_t n) {
     const bs::PairTally counted = tally(p, n, '\x1B', '(');
@@ -90,6 +100,10 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t) { return Copied(bs::scalar::CopyMatchMask, p); }},
         {"SameMask", true, [](const char* p, size_t) { return bs::SameMask(p, p + 1); },
          [](const char* p, size_t) { return bs::scalar::SameMask(p, p + 1); }},
+        {"SameAsNextMask", true, [](const char* p, size_t) { return bs::SameAsNextMask(p); },
+         [](const char* p, size_t) { return bs::scalar::SameAsNextMask(p); }},
+        {"CopyBlockStart", false, [](const char* p, size_t n) { return BlockStart(bs::CopyBlockStart, p, n); },
+         [](const char* p, size_t n) { return BlockStart(bs::scalar::CopyBlockStart, p, n); }},
         {"CountMatches", false, [](const char* p, size_t n) { return Counted(bs::CountMatches<char, char>, p, n); },
          [](const char* p, size_t n) { return Counted(bs::scalar::CountMatches<char, char>, p, n); }},
         {"FoldedMask", true, [](const char* p, size_t) { return bs::FoldedMask(p, 'l', 'p'); },
@@ -191,6 +205,12 @@ TEST(ByteScanTest, EveryKernelAgreesWithItsTwinOnEveryByteInEveryPlace) {
 
 // The twins themselves, on hand-made blocks: what each kernel is for.
 TEST(ByteScanTest, TwinsFindWhatTheirNamesSay) {
+    // A repeated byte, and the last of a block before the NUL taken to
+    // follow it.
+    EXPECT_EQ(bs::scalar::SameAsNextMask("aab cdefghijklm\0"), 0b1000000000000001u);
+    char start[bs::kBlock];
+    bs::scalar::CopyBlockStart(start, "word\nrest of the buffer", 4);
+    EXPECT_EQ(std::string(start, sizeof start), std::string("word") + std::string(bs::kBlock - 4, '\0'));
     unsigned char counters[bs::kBlock] = {255, 7};
     bs::scalar::CountMatches(counters, "a b\t  ", 5, ' ', '\t');
     EXPECT_EQ(counters[0], 255);
@@ -252,6 +272,22 @@ TEST(ByteScanTest, ShortCopyMovesTheBytesOfEveryLengthBelowABlock) {
         bs::CopyShort(block, source, n);
         std::string expected(source, n);
         expected.append(bs::kBlock + 1 - n, '.');
+        EXPECT_EQ(std::string(block, sizeof block), expected) << n;
+    }
+}
+
+TEST(ByteScanTest, ShortBlockCopyPadsEveryLengthUpToABlockWithNuls) {
+    // Bytes of every value, the high ones included (the halves are shifted
+    // as numbers).
+    char source[bs::kBlock];
+    for (int i = 0; i < bs::kBlock; ++i) source[i] = static_cast<char>(0x80 + 37 * i);
+    for (size_t n = 0; n <= bs::kBlock; ++n) {
+        char block[bs::kBlock + 1];
+        std::memset(block, '.', sizeof block);
+        bs::CopyShortBlock(block, source, n);
+        std::string expected(source, n);
+        expected.append(bs::kBlock - n, '\0');
+        expected.push_back('.');
         EXPECT_EQ(std::string(block, sizeof block), expected) << n;
     }
 }

@@ -250,4 +250,33 @@ TEST(ColumnStageTest, ALineTheStatisticsHaveNotTalliedHasNoFilledCells) {
     EXPECT_EQ(stage.Cut().joinedFrom, -1);
 }
 
+TEST(ColumnStageTest, TheFilledCellsListKeepsEveryLinesCellsThroughEachWidening) {
+    // Lines set in turn in a list made for a few columns: each value that
+    // needs more bytes widens the list, and every line set before keeps its
+    // value.
+    const ColumnStage::FilledCells values[] = {
+        {1, 0}, {0, -1}, {15, 14}, {3, 2}, {16, 0}, {2, 200}, {255, 254}, {256, 3}, {400, 399}, {32767, 32766},
+    };
+    for (const int columns : {1, 15, 16, 255, 256, 400}) {
+        ColumnStage::FilledCellsList list;
+        list.Reset(12, columns);
+        ASSERT_EQ(list.size(), 12u);
+        size_t line = 1;  // line 0 stays unset
+        for (const auto& value : values) {
+            list.Set(line++, value);
+            for (size_t k = 1; k < line; ++k) {
+                EXPECT_EQ(list.Get(k).count, values[k - 1].count) << columns << " line " << k;
+                EXPECT_EQ(list.Get(k).first, values[k - 1].first) << columns << " line " << k;
+            }
+            EXPECT_EQ(list.Get(0).count, 0) << columns;
+            EXPECT_EQ(list.Get(0).first, -1) << columns;
+            EXPECT_EQ(list.Get(11).first, -1) << columns;
+        }
+        // A list made again holds no cells.
+        list.Reset(2, columns);
+        EXPECT_EQ(list.Get(1).count, 0) << columns;
+        EXPECT_EQ(list.Get(1).first, -1) << columns;
+    }
+}
+
 }  // namespace
