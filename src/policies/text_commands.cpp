@@ -25,13 +25,6 @@ std::string_view TrimView(std::string_view text) {
 
 std::string Trimmed(std::string_view text) { return std::string(TrimView(text)); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
-    return true;
-}
-
 // The blank-separated words of a text (runs of blanks count as one).
 std::vector<std::string> SplitWords(std::string_view text) {
     std::vector<std::string> words;
@@ -108,7 +101,7 @@ int ParseDataType(std::string_view word) {
                   {"phrase", TextCommand::kPhrase},
                   {"wildcard", TextCommand::kWildcard}};
     for (const auto& entry : kTypes)
-        if (EqualsNoCase(word, entry.name)) return entry.type;
+        if (EqualsIgnoringAsciiCase(word, entry.name)) return entry.type;
     return TextCommand::kUnknownType;
 }
 
@@ -127,13 +120,13 @@ int ParseLineType(std::string_view word) {
                       {"as_alpha_bullet", kLineAlphaItem},
                       {"as_capalpha_bullet", kLineCapitalAlphaItem}};
     for (const auto& entry : kLineTypes)
-        if (EqualsNoCase(word, entry.name)) return entry.type;
+        if (EqualsIgnoringAsciiCase(word, entry.name)) return entry.type;
     return kLineNotAnalysed;
 }
 
 int ParsePosition(std::string_view word) {
-    if (EqualsNoCase(word, "starting_with")) return 1;
-    if (EqualsNoCase(word, "containing")) return 2;
+    if (EqualsIgnoringAsciiCase(word, "starting_with")) return 1;
+    if (EqualsIgnoringAsciiCase(word, "containing")) return 2;
     return 0;
 }
 
@@ -170,8 +163,8 @@ TextCommand::TextCommand(FC* set, const char* line) {
     std::string leftOver;
     const std::vector<std::string> parts = SplitAtQuotes(remainder);
 
-    if (EqualsNoCase(commandWord, "ignore_line") || EqualsNoCase(commandWord, "treat_line")) {
-        command = EqualsNoCase(commandWord, "ignore_line") ? kIgnoreLine : kTreatLine;
+    if (EqualsIgnoringAsciiCase(commandWord, "ignore_line") || EqualsIgnoringAsciiCase(commandWord, "treat_line")) {
+        command = EqualsIgnoringAsciiCase(commandWord, "ignore_line") ? kIgnoreLine : kTreatLine;
         std::vector<std::string> words = SplitWords(PartAt(parts, 0));
         positionWord = WordAt(words, 0);
         dataTypeWord = WordAt(words, 1);
@@ -183,7 +176,7 @@ TextCommand::TextCommand(FC* set, const char* line) {
         } else {
             leftOver = Trimmed(after);
         }
-    } else if (EqualsNoCase(commandWord, "meta_tag_line")) {
+    } else if (EqualsIgnoringAsciiCase(commandWord, "meta_tag_line")) {
         command = kMetaTagLine;
         metaTagName = Trimmed(PartAt(parts, 1)).c_str();
         std::vector<std::string> words = SplitWords(PartAt(parts, 2));
@@ -192,11 +185,11 @@ TextCommand::TextCommand(FC* set, const char* line) {
         match = PartAt(parts, 3);
         trailingWord = Trimmed(PartAt(parts, 4));
         leftOver = Trimmed(PartsFrom(parts, 5));
-    } else if (EqualsNoCase(commandWord, "remove_text")) {
+    } else if (EqualsIgnoringAsciiCase(commandWord, "remove_text")) {
         command = kRemoveText;
         dataTypeWord = Trimmed(PartAt(parts, 0));
         match = PartAt(parts, 1);
-    } else if (EqualsNoCase(commandWord, "replace_text")) {
+    } else if (EqualsIgnoringAsciiCase(commandWord, "replace_text")) {
         command = kReplaceText;
         dataTypeWord = Trimmed(PartAt(parts, 0));
         match = PartAt(parts, 1);
@@ -221,9 +214,9 @@ TextCommand::TextCommand(FC* set, const char* line) {
     if (matchExpression.IsEmpty()) fail("No Match expression supplied");
 
     if (command == kReplaceText) {
-        if (EqualsNoCase(modeWord, "by_string"))
+        if (EqualsIgnoringAsciiCase(modeWord, "by_string"))
             replaceMode = 1;
-        else if (EqualsNoCase(modeWord, "by_character"))
+        else if (EqualsIgnoringAsciiCase(modeWord, "by_character"))
             replaceMode = 5;
         else
             fail("Unknown text data type " + Quoted(modeWord));
@@ -243,7 +236,7 @@ TextCommand::TextCommand(FC* set, const char* line) {
     }
 
     if (command == kMetaTagLine && !trailingWord.empty()) {
-        if (EqualsNoCase(trailingWord, "remove_match_text"))
+        if (EqualsIgnoringAsciiCase(trailingWord, "remove_match_text"))
             removeMatchText = 1;
         else
             fail("Text command error.  Unexpected keyword " + Quoted(trailingWord));
