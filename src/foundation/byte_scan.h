@@ -218,6 +218,16 @@ template <typename... C>
 requires Bytes<C...>
 inline Lanes MatchLanes(const char* p, C... c) { return {MatchMask(p, c...)}; }
 inline Lanes HighLanes(const char* p) { return {HighMask(p)}; }
+// The bytes below 0x20 but the line feed, and 0x7F: the controls a written
+// page may not hold (a tab or a carriage return is then looked at again).
+inline Lanes ControlLanes(const char* p) {
+    Mask m = 0;
+    for (int i = 0; i < kBlock; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) m |= 1u << i;
+    }
+    return {m};
+}
 
 // The offset of the first byte equal to one of `c`, or `n`.
 template <typename... C>
@@ -319,6 +329,13 @@ template <typename... C>
 requires Bytes<C...>
 inline Lanes MatchLanes(const char* p, C... c) { return {vector::Equal(vector::Load(p), c...)}; }
 inline Lanes HighLanes(const char* p) { return {vector::Load(p)}; }
+inline Lanes ControlLanes(const char* p) {
+    // Raised by 0x60 (held at 0xFF), every byte but those below 0x20 has its
+    // top bit set; so has a line feed, and 0x7F has it cleared.
+    const __m128i v = vector::Load(p);
+    const __m128i raised = _mm_or_si128(_mm_adds_epu8(v, _mm_set1_epi8(0x60)), vector::Equal(v, '\n'));
+    return {_mm_or_si128(vector::Equal(v, '\x7F'), _mm_andnot_si128(raised, _mm_set1_epi8(-1)))};
+}
 
 template <typename... C>
 requires Bytes<C...>
@@ -411,6 +428,7 @@ inline Mask C1Mask(const char* p) {
 
 using scalar::Bits;
 using scalar::C1Mask;
+using scalar::ControlLanes;
 using scalar::CopyBlockStart;
 using scalar::CopyMatchMask;
 using scalar::CountMatches;

@@ -321,26 +321,16 @@ bool C1Character(const char* text, size_t n, size_t at) {
 // The blocks the control scans look at together.
 constexpr size_t kControlBlocks = 4;
 
-#if defined(__SSE2__)
 // Whether the kControlBlocks blocks at `p` may hold a disallowed control:
 // whether one of their bytes is below 0x20 but for a line feed (a tab or a
 // carriage return is looked at again), or is 0x7F.  A written page mostly
 // has none but its line feeds, which this tells with one test.
 bool MayHoldControl(const char* p) {
-    __m128i fine = _mm_set1_epi8(-1);
-    for (size_t b = 0; b < kControlBlocks; ++b) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b * byte_scan::kBlock));
-        // Raised by 0x60 (held at 0xFF), every byte but those below 0x20 has
-        // its top bit set; so has a line feed, and 0x7F has it cleared.
-        const __m128i raised =
-            _mm_or_si128(_mm_adds_epu8(v, _mm_set1_epi8(0x60)), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-        fine = _mm_and_si128(fine, _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), raised));
-    }
-    return _mm_movemask_epi8(fine) != 0xFFFF;
+    byte_scan::Lanes controls = byte_scan::ControlLanes(p);
+    for (size_t b = 1; b < kControlBlocks; ++b)
+        controls = controls | byte_scan::ControlLanes(p + b * byte_scan::kBlock);
+    return byte_scan::Bits(controls) != 0;
 }
-#else
-bool MayHoldControl(const char*) { return true; }
-#endif
 
 template <bool c1>
 bool HasControl(const char* text, size_t n) {

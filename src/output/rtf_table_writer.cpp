@@ -570,26 +570,27 @@ void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
 // with the table font, centred and kept with the table.  Its text is
 // written as it is kept, as the HTML caption is: a TABLE_CAPTION line's
 // text is converted for the output format when it is read.
+void row_writing::WriteRtfCaption(FC* policies, OutputDocument* writer, const TextString& caption) {
+    if (caption.IsEmpty() || !writer) return;
+    const RTFFontOverride font = TableFontOverride(policies);
+    const RTFParagraphParts parts{1, 1, 1, 1, 0, 0, 0};  // its own alignment and keep
+    TextString line;
+    RTF_StartPara(policies, dynamic_cast<RTFFile*>(writer), kStyleBody, nullptr, line, &parts,
+                  font.font ? &font : nullptr);
+    line.Insert(0, "{");
+    line.Append("\\keepn\\qc ");
+    // A caption from a policy file reaches here raw, one from the document
+    // escaped already: either way no brace of it may open or close a group.
+    TextString text = RTF_EscapeMarkupOnce(caption);
+    RTF_WriteValueForPage(policies, text);
+    line.Append(text);
+    line.Append("\\par}");
+    writer->WriteText(policies, writer, line.buffer);
+}
+
 void RtfTableWriter::StartTable(const TableStart& table) {
-    FC* const policies = out.policies;
-    if (table.caption && !table.caption->IsEmpty()) {
-        const RTFFontOverride font = row_writing::TableFontOverride(policies);
-        const RTFParagraphParts parts{1, 1, 1, 1, 0, 0, 0};  // its own alignment and keep
-        TextString line;
-        RTF_StartPara(policies, dynamic_cast<RTFFile*>(out.writer), kStyleBody, nullptr, line, &parts,
-                      font.font ? &font : nullptr);
-        line.Insert(0, "{");
-        line.Append("\\keepn\\qc ");
-        // A caption from a policy file reaches here raw, one from the
-        // document escaped already: either way no brace of it may open or
-        // close a group.
-        TextString text = RTF_EscapeMarkupOnce(*table.caption);
-        RTF_WriteValueForPage(policies, text);
-        line.Append(text);
-        line.Append("\\par}");
-        out.writer->WriteText(policies, out.writer, line.buffer);
-    }
-    if (table.rtfGroup) out.writer->WriteText(policies, out.writer, "{");
+    if (table.caption) row_writing::WriteRtfCaption(out.policies, out.writer, *table.caption);
+    if (table.rtfGroup) out.writer->WriteText(out.policies, out.writer, "{");
 }
 
 void RtfTableWriter::EndTable(const TableEnd& table) {

@@ -343,4 +343,8 @@ void WritePlainCell(const PlainCellOutput& out, const CellRecord& cell, std::str
 // font; its font is null without a Context.
 RTFFontOverride TableFontOverride(const FC* policies);
 
+// Writes a table's caption as a centred paragraph in the table font, kept
+// with what follows (nothing for an empty caption).
+void WriteRtfCaption(FC* policies, OutputDocument* writer, const TextString& caption);
+
 }  // namespace row_writing

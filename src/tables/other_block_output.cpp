@@ -1,10 +1,11 @@
-// The writers of the block kinds that are not tables (code samples,
-// pre-formatted text and diagrams, blocks written as ordinary text, mail
-// headers, RTF text blocks and definition lists, the inverse pyramid), and
-// the column merging of the analysis.
+// The block kinds that are not tables (code samples, pre-formatted text and
+// diagrams, blocks written as ordinary text, mail headers, text blocks and
+// definition lists, the inverse pyramid): each line is converted here and
+// handed to the format's block writer (output/block_writer.h) in the
+// block's record; and the column merging of the analysis.
 //
-// Every writer works on the lines' display texts, which the reader has
-// already escaped for the output format: nothing here escapes again, so each
+// Every block works on the lines' display texts, which the reader has
+// already escaped for the output format: nothing escapes them again, so each
 // "&", "<" or accented letter of the input is escaped exactly once.
 #include "context/statement_codes.h"
 #include "foundation/line_types.h"
@@ -15,58 +16,35 @@
 
 #include "analysis/analysed_line.h"
 #include "context/context.h"
-#include "context/style_set.h"
-#include "output/html_write_heading_anchor.h"
+#include "output/block_writer.h"
 #include "output/output_document.h"
-#include "output/paragraphs.h"
-#include "output/rtf_file.h"
-#include "output/rtf_paragraphs.h"
 #include "policies/fc.h"
 #include "policies/tab_config.h"
 
 namespace {
 
 using engine_support::ConfigOf;
-using engine_support::IsOn;
-using engine_support::Write;
-
-// Blocks longer than this are written without the RTF keep-together option.
-constexpr int kKeepTogetherLines = 40;
-
-RTFFile* AsRTF(OutputDocument* document) { return dynamic_cast<RTFFile*>(document); }
-
-// The paragraph start of an RTF style: every option for a short block, all
-// but keep-with-next for a long one, so that a reader can break it across
-// pages.
-TextString StyleStart(const PreForm& engine, int position) {
-    static const RTFParagraphParts withoutKeep{1, 1, 1, 1, 1, 1, 0};
-    const bool longBlock = static_cast<int>(engine.lines.size()) > kKeepTogetherLines;
-    TextString out;
-    RTF_StartPara(engine.policies, AsRTF(engine.document), position, nullptr, out,
-                  longBlock ? &withoutKeep : nullptr);
-    return out;
-}
-
-// The other blocks are written here in each format's own markup: these
-// are the places that read the engine's format itself.
-bool WritesHtml(const PreForm& engine) { return engine.format == kOutputHTML; }
-bool WritesRtf(const PreForm& engine) { return engine.format == kOutputRTF; }
-
-bool StrongMarkup(FC* set) { return set && set->IsOn(Pol::UseEmAndStrongMarkup); }
 
 const TabConfig* Configuration(const PreForm& engine) {
     if (engine.tabConfig) return engine.tabConfig;
     return engine.policies ? engine.policies->GetDefaultTabConfig() : nullptr;
 }
 
-// A comment in a code line ("//" that is not part of an address such as
-// "http://") is set in bold italics up to the end of the line.
-void HighlightComment(FC* set, TextString& text, bool rtf) {
-    int at = -1;
-    if (!text.Find(0, "//", &at, 1) || text.Find(0, "://", nullptr, 1)) return;
-    const bool strong = StrongMarkup(set);
-    text.Insert(at + 2, rtf ? "{\\b\\i " : (strong ? "<STRONG><EM>" : "<B><I>"));
-    text.Append(rtf ? "\\i0\\b0}" : (strong ? "</EM></STRONG>" : "</I></B>"));
+// The record of a block with the engine's lines.
+BlockRecord BlockOf(const PreForm& engine, BlockKind kind, bool userSpecified) {
+    BlockRecord block;
+    block.kind = kind;
+    block.userSpecified = userSpecified;
+    block.longBlock = static_cast<int>(engine.lines.size()) > kBlockKeptLines;
+    return block;
+}
+
+// A laid-out block's record: code, a diagram or pre-formatted text, as the
+// text declared it or the analysis found it.
+BlockRecord LaidOutBlock(const PreForm& engine) {
+    if (engine.isCode || engine.looksLikeCode) return BlockOf(engine, BlockKind::kPreformattedCode, engine.isCode);
+    if (engine.isDiagram || engine.looksLikeDiagram) return BlockOf(engine, BlockKind::kDiagram, engine.isDiagram);
+    return BlockOf(engine, BlockKind::kPreformattedText, engine.isPreformatted);
 }
 
 // A scratch line that carries one block line through the output conversion
@@ -102,7 +80,7 @@ int ExecuteTags(OutputDocument* document, FC& set, AnalysedLine& scratch, int mo
     return result;
 }
 
-// The hanging indent of a two-column RTF form: the first column's width in
+// The hanging indent of a two-column form: the first column's width in
 // whole indent steps plus one step (and one more for Windows Help).
 int HangingIndent(const PreForm& engine) {
     const int firstWidth = engine.columns.Empty() ? 0 : engine.columns.At(0).rtfWidth;
@@ -134,13 +112,8 @@ void PreForm::OutputCodeSample() {
     if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
-    if (WritesHtml(*this)) {
-        Write(document, &set,
-              isCode ? "<!-- User-specified CODE sample -->" : "<!-- Automatically detected CODE sample -->");
-        Write(document, &set, "<CODE>");
-    }
-    if (WritesRtf(*this)) Write(document, &set, TextString("{") + StyleStart(*this, kStyleCode));
-
+    const BlockRecord block = BlockOf(*this, BlockKind::kCodeSample, isCode != 0);
+    Blocks().StartBlock(block);
     for (size_t i = 0; i < lines.size(); ++i) {
         ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
@@ -150,38 +123,10 @@ void PreForm::OutputCodeSample() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (WritesHtml(*this)) {
-            // HTML runs leading blanks together: the indentation goes ahead
-            // as non-breaking spaces.
-            int blanks = 0;
-            while (blanks < text.length && text.buffer[blanks] == ' ') ++blanks;
-            if (blanks > 0) {
-                TextString spaces;
-                spaces.Reserve(int64_t{blanks} * 6);
-                for (int k = 0; k < blanks; ++k) spaces.Append("&nbsp;");
-                Write(document, &set, spaces);
-            }
-            TextString html(text);
-            HighlightComment(&set, html, false);
-            html.Append("<BR>");
-            Write(document, &set, html);
-        }
-        if (WritesRtf(*this)) {
-            // RTF keeps blanks, so the line keeps its own indentation.
-            HighlightComment(&set, text, true);
-            text.Append("\\par");
-            Write(document, &set, text);
-        }
+        Blocks().WriteLine(block, text.view());
     }
     ApplyPolicyLinesBefore(lines.size());
-
-    if (WritesHtml(*this)) {
-        Write(document, &set, "</CODE>");
-        Write(document, &set,
-              isCode ? "<!-- End of user-specified CODE sample -->"
-                     : "<!-- End of automatically detected CODE sample -->");
-    }
-    if (WritesRtf(*this)) Write(document, &set, "\\par}");
+    Blocks().EndBlock(block);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,38 +136,10 @@ void PreForm::OutputPreformatted() {
     if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
-    const bool code = isCode || looksLikeCode;
-    const bool diagram = isDiagram || looksLikeDiagram;
-
-    const char* startComment;
-    const char* endComment;
-    if (isCode) {
-        startComment = "<!-- User-specified CODE sample -->";
-        endComment = "<!-- end of user-specified CODE sample -->";
-    } else if (looksLikeCode) {
-        startComment = "<!-- Automatically detected CODE sample -->";
-        endComment = "<!-- end of automatically detected CODE sample -->";
-    } else if (isDiagram) {
-        startComment = "<!-- User-specified DIAGRAM -->";
-        endComment = "<!-- end of user-specified DIAGRAM -->";
-    } else if (looksLikeDiagram) {
-        startComment = "<!-- Automatically detected DIAGRAM -->";
-        endComment = "<!-- end of automatically detected DIAGRAM -->";
-    } else if (isPreformatted) {
-        startComment = "<!-- User-specified pre-formatted text -->";
-        endComment = "<!-- end of user-specified pre-formatted text -->";
-    } else {
-        startComment = "<!-- Automatically detected pre-formatted text -->";
-        endComment = "<!-- end of automatically detected pre-formatted text -->";
-    }
-    if (WritesHtml(*this)) {
-        Write(document, &set, startComment);
-        Write(document, &set, "<PRE>");
-    }
-    if (WritesRtf(*this)) {
-        const int style = code ? kStyleCode : (diagram ? kStyleDiagram : kStylePreform);
-        Write(document, &set, TextString("{") + StyleStart(*this, style));
-    }
+    const BlockRecord block = LaidOutBlock(*this);
+    const bool code = block.kind == BlockKind::kPreformattedCode;
+    const bool diagram = block.kind == BlockKind::kDiagram;
+    Blocks().StartBlock(block);
 
     const TabConfig* config = Configuration(*this);
     const int references = !code && config && config->GetInt(TabPol::ConvertXRefs) ? 1 : 0;
@@ -243,24 +160,10 @@ void PreForm::OutputPreformatted() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (WritesHtml(*this)) {
-            TextString html(text);
-            if (code) HighlightComment(&set, html, false);
-            Write(document, &set, html);
-        }
-        if (WritesRtf(*this)) {
-            if (code) HighlightComment(&set, text, true);
-            text.Append("\\par");
-            Write(document, &set, text);
-        }
+        Blocks().WriteLine(block, text.view());
     }
     ApplyPolicyLinesBefore(lines.size());
-
-    if (WritesHtml(*this)) {
-        Write(document, &set, "</PRE>");
-        Write(document, &set, endComment);
-    }
-    if (WritesRtf(*this)) Write(document, &set, "}");
+    Blocks().EndBlock(block);
 }
 
 // ---------------------------------------------------------------------------
@@ -273,28 +176,16 @@ void PreForm::OutputAsNormal() {
     context.blockOutputInProgress = 0;
     if (!HasDocument("ParseTable")) return;
 
-    const char* startComment;
-    const char* endComment;
-    if (looksLikeDiagram && isDiagram) {
-        startComment = "<!-- User-specified DIAGRAM being output as \"NORMAL\" -->";
-        endComment = "<!-- end of user-specified DIAGRAM being output as \"NORMAL\" -->";
-    } else if (looksLikeDiagram) {
-        startComment = "<!-- Outputting auto-detected one-line DIAGRAM as \"NORMAL\" -->";
-        endComment = "<!-- end of auto-detected one-line DIAGRAM as \"NORMAL\" -->";
+    BlockRecord block = BlockOf(*this, BlockKind::kText, false);
+    if (looksLikeDiagram) {
+        block.source = TextBlockSource::kDiagram;
+        block.userSpecified = isDiagram != 0;
     } else if (looksLikeMailHeader) {
-        startComment = "<!-- Outputting auto-detected mail header as \"NORMAL\" -->";
-        endComment = "<!-- end of auto-detected mail header as \"NORMAL\" -->";
-    } else {
-        startComment = "<!-- Outputting formatted text as \"NORMAL\" -->";
-        endComment = "<!-- end of formatted text output as \"NORMAL\" -->";
+        block.source = TextBlockSource::kMailHeader;
     }
-    if (WritesHtml(*this)) {
-        Write(document, &set, startComment);
-        HTML_ChangeIndentLevel(document, TableIndentLevel(nullptr), &set);
-        HTML_StartPara(document, &set, 1, "ON1", 0, 1, nullptr);
-    }
-    if (WritesRtf(*this))
-        RTF_SetStyleIfChanged(&set, AsRTF(document), kRTFParagraphOrdinary, set.GetIndentLevel(leftMargin));
+    block.listLevel = TableIndentLevel(nullptr);
+    block.indentLevel = set.GetIndentLevel(leftMargin);
+    Blocks().StartBlock(block);
 
     // The user's HTML goes where it stands among the lines: `next` is the
     // first of it not written yet.
@@ -305,25 +196,16 @@ void PreForm::OutputAsNormal() {
         ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
         const int type = line.lineType;
-        // A rule drawn in the text (a line of dashes, an underline) has no
-        // RTF rule to become, so in RTF it is written as the line it is
-        // rather than dropped.
+        // A rule drawn in the text (a line of dashes, an underline) that the
+        // format draws no rule for is written as the line it is; the other
+        // rules are dropped there.
         const bool drawnRule = type == kLineRuler || type == kLineUnderline;
-        if ((type == kLinePageBreak || type == kStatementLineRule || type == kStatementPage || drawnRule) &&
-            (WritesHtml(*this) || !drawnRule)) {
-            if (!WritesHtml(*this)) continue;
-            TextString rule("<HR NOSHADE");
-            if (type != kLinePageBreak && type != kStatementPage) {
-                const int percent = line.length * 100 / 80;
-                if (percent >= 1 && percent <= 74) {
-                    rule.Append(" ALIGN=\"LEFT\" WIDTH=\"");
-                    rule += percent;
-                    rule.Append("%\"");
-                }
-            }
-            rule.Append(">");
-            Write(document, &set, rule);
-            continue;
+        if (type == kLinePageBreak || type == kStatementLineRule || type == kStatementPage || drawnRule) {
+            BlockRule rule;
+            rule.drawn = drawnRule;
+            rule.fullWidth = type == kLinePageBreak || type == kStatementPage;
+            rule.length = line.length;
+            if (Blocks().WriteRule(block, rule) || !drawnRule) continue;
         }
         // Ignored and dropped input lines are not part of the text.
         if (IsDirectiveLine(line) || type == kLineConsumed || type == kLineIgnored) continue;
@@ -341,16 +223,10 @@ void PreForm::OutputAsNormal() {
         TextString text;
         text.AssignChars(scratch->buffer, scratch->length);
         context.ForgetLine(scratch.get());
-        if (WritesHtml(*this)) Write(document, &set, TextString(text) + "<BR>");
-        if (WritesRtf(*this)) Write(document, &set, text + "\\par ");
+        Blocks().WriteLine(block, text.view());
     }
     ApplyPolicyLinesBefore(lines.size());
-
-    if (WritesHtml(*this)) {
-        HTML_EndPara(document, &set, "ON2");
-        HTML_ChangeIndentLevel(document, 0, &set);
-        Write(document, &set, endComment);
-    }
+    Blocks().EndBlock(block);
     for (; next < passThrough.lines.size(); ++next) WritePassThroughLine(passThrough.lines[next]);
 }
 
@@ -398,25 +274,13 @@ void PreForm::OutputMailHeader() {
     sender = ConvertHeaderValue(set, context, lines, *senderLine, sender);
     if (dateLine) date = ConvertHeaderValue(set, context, lines, *dateLine, date);
 
-    if (WritesHtml(*this)) {
-        const SourcePosition where = lines.empty() ? SourcePosition() : lines.Position(0);
-        HTML_WriteHeadingAnchor(&set, document, kLineMailHeading, where, subject, subject, subject);
-        Write(document, &set, "<!-- Start of auto-detected Mail header -->");
-        Write(document, &set, TextString("<H2>") + subject + "</H2>");
-        Write(document, &set, TextString("<EM>") + sender + "</EM><BR>");
-        if (dateLine) Write(document, &set, TextString("<EM>") + date + "</EM><BR>");
-        Write(document, &set, "<!-- end of auto-detected mail header -->");
-        HTML_EndPara(document, &set, "ON2");
-        HTML_ChangeIndentLevel(document, 0, &set);
-    }
-    if (WritesRtf(*this)) {
-        Write(document, &set, TextString("{") + StyleStart(*this, kStyleBody));
-        Write(document, &set, TextString("{") + StyleStart(*this, kStyleHeading2) + " " + subject + "\\par}");
-        Write(document, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + sender + "\\i0\\par}");
-        if (dateLine)
-            Write(document, &set, TextString("{") + StyleStart(*this, kStyleQuoted) + " " + date + "\\i0\\par}");
-        Write(document, &set, "}");
-    }
+    MailHeaderRecord header;
+    header.subject = subject.view();
+    header.sender = sender.view();
+    header.hasDate = dateLine != nullptr;
+    if (dateLine) header.date = date.view();
+    header.position = lines.empty() ? SourcePosition() : lines.Position(0);
+    Blocks().WriteMailHeader(BlockOf(*this, BlockKind::kMailHeader, false), header);
 }
 
 // ---------------------------------------------------------------------------
@@ -424,30 +288,18 @@ void PreForm::OutputMailHeader() {
 
 void PreForm::OutputTextBlock() {
     if (!policies || !HasDocument("ParseTable")) return;
-    FC& set = *policies;
-    // HTML writes the block as a table; RTF gets the hanging form below.
-    if (WritesHtml(*this)) {
+    // A format that makes the block a table writes it as one; the others
+    // get its lines in a hanging form.
+    if (Blocks().WritesTextBlockAsTable()) {
         releaseWrittenTexts = true;
         ParseTable(kParseTextBlock);
         releaseWrittenTexts = false;
         return;
     }
-    if (!WritesRtf(*this)) return;
-
-    int indent = HangingIndent(*this);
-    int paperWidth = 0, paperHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
-    RTF_GetPaperSize(&set, &paperWidth, &paperHeight);
-    RTF_GetMargins(&set, &top, &bottom, &left, &right);
-    const int secondWidth = columns.Count() > 1 ? columns.At(1).rtfWidth : 0;
-    if (paperWidth - left - right < indent + secondWidth) indent = paperWidth - secondWidth - left - right;
-    if (indent < 0) indent = 0;
-    TextString start("{");
-    start.Append(StyleStart(*this, kStyleHanging));
-    start.Append("\\li");
-    start += indent;
-    start.Append("\\widctlpar\\jclisttab");
-    Write(document, &set, start);
-
+    BlockRecord block = BlockOf(*this, BlockKind::kTextBlock, false);
+    block.hangingIndent = HangingIndent(*this);
+    block.secondColumnWidth = columns.Count() > 1 ? columns.At(1).rtfWidth : 0;
+    Blocks().StartBlock(block);
     for (size_t i = 0; i < lines.size(); ++i) {
         ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
@@ -455,42 +307,36 @@ void PreForm::OutputTextBlock() {
         SplitLineIntoCells(&scratchRow, static_cast<int>(i), 0);
         TableCell* cell = scratchRow.GetAt(1);
         if (!cell) {
-            Write(document, &set, "");
+            Blocks().WriteEmptyLine(block);
             continue;
         }
         TextString text(cell->text);
         ApplyCellFontAndLink(cell, &text, cell->font, cell->position, 0);
-        text.Trim(0, " ");
-        text.Append("\\par");
-        Write(document, &set, text);
+        Blocks().WriteLine(block, text.view());
     }
     ApplyPolicyLinesBefore(lines.size());
-    Write(document, &set, "}");
+    Blocks().EndBlock(block);
 }
 
 // ---------------------------------------------------------------------------
 // Definition lists (RTF form of a two-column table)
+
+// The record of a definition list: its hanging form and its caption.
+BlockRecord PreForm::DefinitionListBlock() const {
+    BlockRecord block = BlockOf(*this, BlockKind::kDefinitionList, false);
+    block.hangingIndent = HangingIndent(*this);
+    block.margin = leftMargin;
+    const TabConfig* config = ConfigOf(*this);
+    if (config && config->IsSet(TabPol::Caption)) block.caption = &config->GetText(TabPol::Caption);
+    return block;
+}
 
 void PreForm::StartDefinitionList(int* bordered, int* hasHeader) {
     if (!policies) return;
     const bool header = DecideTableHeader();
     if (hasHeader) *hasHeader = header ? 1 : 0;
     if (bordered) *bordered = 0;
-    if (!WritesRtf(*this) || !document) return;
-    RTFFile* rtf = AsRTF(document);
-    const int hanging = HangingIndent(*this);
-    const int margin = leftMargin > 0 ? leftMargin : 0;
-    const int left = hanging + ((margin + 3) / 6) * (rtf ? rtf->indentStep : 360);
-    TextString start("{");
-    start.Append(StyleStart(*this, kStyleHanging));
-    start.Append("\\li");
-    start += left;
-    start.Append("\\fi");
-    start += -hanging;
-    start.Append("\\widctlpar\\jclisttab\\tx");
-    start += left;
-    OutputRtfCaption();
-    Write(document, policies, start);
+    if (document) Blocks().StartBlock(DefinitionListBlock());
 }
 
 void PreForm::OutputDefinitionRow(int) {
@@ -500,19 +346,13 @@ void PreForm::OutputDefinitionRow(int) {
     if (term) ApplyCellFontAndLink(term, &term->text, term->font, term->position, 0);
     if (definition) ApplyCellFontAndLink(definition, &definition->text, definition->font, definition->position, 0);
     const bool holdsLines = (term && term->lineCount > 0) || (definition && definition->lineCount > 0);
-    if (!holdsLines || !WritesRtf(*this) || !document) return;
-    TextString termText(term ? term->text : TextString());
-    TextString definitionText(definition ? definition->text : TextString());
-    termText.Trim(0, " ");
-    definitionText.Trim(0, " ");
-    Write(document, policies, "{");
-    Write(document, policies, termText + "\\tab");
-    Write(document, policies, definitionText);
-    Write(document, policies, "\\par}");
+    if (!holdsLines || !document) return;
+    Blocks().WriteDefinition(DefinitionListBlock(), term ? term->text.view() : std::string_view(),
+                             definition ? definition->text.view() : std::string_view());
 }
 
 void PreForm::EndDefinitionList() {
-    if (policies && WritesRtf(*this) && document) Write(document, policies, "}");
+    if (policies && document) Blocks().EndBlock(DefinitionListBlock());
 }
 
 // ---------------------------------------------------------------------------
@@ -520,10 +360,10 @@ void PreForm::EndDefinitionList() {
 
 void PreForm::OutputInversePyramid() {
     if (!policies || !HasDocument("ParseTable")) return;
-    // The framing comments are HTML: an RTF document would show them as text.
-    if (WritesHtml(*this)) Write(document, policies, "<!-- User-specified INVERSE PYRAMID -->");
+    const BlockRecord block = BlockOf(*this, BlockKind::kInversePyramid, true);
+    Blocks().StartBlock(block);
     OutputPreformatted();
-    if (WritesHtml(*this)) Write(document, policies, "<!-- End of INVERSE PYRAMID -->");
+    Blocks().EndBlock(block);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 class FC;
 class OutputDocument;
+class BlockWriter;  // output/block_writer.h
 class TableWriter;  // output/table_writer.h
 struct RowRecord;  // output/table_records.h
 struct RowWriterContext;  // output/table_writer.h
@@ -57,6 +58,9 @@ struct OutputSwitches {
     // The table writer of `format` over `document`, made by the writer
     // factory (never null once the engine is made).
     std::shared_ptr<TableWriter> tableWriter;
+    // The block writer of `format` over `document`: the blocks that are not
+    // tables (never null once the engine is made).
+    std::shared_ptr<BlockWriter> blockWriter;
     // A row writer put in place of the table writer's rows (a test reads the
     // row records so).
     RowWriter rowWriter;

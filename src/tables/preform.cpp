@@ -11,6 +11,7 @@
 #include "context/preprocessor.h"
 #include "foundation/unicode_text.h"
 #include "foundation/utilities.h"
+#include "output/block_writer.h"
 #include "output/html_tidy.h"
 #include "output/output_document.h"
 #include "output/paragraphs.h"
@@ -43,6 +44,7 @@ void PreForm::UseOutput(int code, OutputDocument* writer) {
     format = OutputFormatOf(code).writtenAs;
     document = writer;
     tableWriter = MakeTableWriter(format, policies, document);
+    blockWriter = MakeBlockWriter(format, policies, document);
 }
 
 bool PreForm::HasDocument(const char* where) {

@@ -31,6 +31,7 @@
 #include "foundation/message_levels.h"
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "output/block_records.h"
 #include "output/table_writer.h"
 #include "policies/output_formats.h"
 #include "tables/block_lines.h"
@@ -41,6 +42,7 @@
 #include "tables/table_decision.h"
 
 class AnalysedLine;
+class BlockWriter;
 class FC;
 class FontSpec;
 class OutputDocument;
@@ -159,6 +161,8 @@ public:
     // The table writer of the engine's output, which answers what the
     // format of the output decides.
     TableWriter& Writer() const { return *tableWriter; }
+    // The block writer of the engine's output: the blocks that are not tables.
+    BlockWriter& Blocks() const { return *blockWriter; }
     // Whether the engine has a document to write; without one a program
     // error "No <document> inside `where`" is reported (preform.cpp).
     bool HasDocument(const char* where);
@@ -392,6 +396,8 @@ public:
     void OutputTextBlock();
     void OutputInversePyramid();
     void StartDefinitionList(int* bordered, int* hasHeader);
+    // A definition list's record for its writer.
+    BlockRecord DefinitionListBlock() const;
     void OutputDefinitionRow(int lineIndex);
     void EndDefinitionList();
     void MergeColumns(int first, int last);

@@ -126,6 +126,11 @@ const std::vector<KernelPair>& Pairs() {
              return bs::scalar::Bits(bs::scalar::Lanes() | bs::scalar::MatchLanes(p, '&', '<') |
                                      bs::scalar::HighLanes(p + 3));
          }},
+        {"gathered control lanes", true,
+         [](const char* p, size_t) { return bs::Bits(bs::ControlLanes(p) | bs::ControlLanes(p + 5)); },
+         [](const char* p, size_t) {
+             return bs::scalar::Bits(bs::scalar::ControlLanes(p) | bs::scalar::ControlLanes(p + 5));
+         }},
         {"FindFirstOf line end", false,
          [](const char* p, size_t n) { return bs::FindFirstOf(p, n, '\n', '\r', '\0'); },
          [](const char* p, size_t n) { return bs::scalar::FindFirstOf(p, n, '\n', '\r', '\0'); }},
