@@ -38,9 +38,6 @@ public:
     virtual void WriteDefinition(const BlockRecord& block, std::string_view term, std::string_view definition) = 0;
     // A mail header, whole.
     virtual void WriteMailHeader(const BlockRecord& block, const MailHeaderRecord& header) = 0;
-    // Whether a text block is written as a table of the format; else its
-    // lines reach WriteLine in the block's hanging form.
-    virtual bool WritesTextBlockAsTable() const = 0;
 
 protected:
     void Write(std::string_view text);
@@ -63,7 +60,6 @@ public:
     bool WriteRule(const BlockRecord& block, const BlockRule& rule) override;
     void WriteDefinition(const BlockRecord&, std::string_view, std::string_view) override {}
     void WriteMailHeader(const BlockRecord& block, const MailHeaderRecord& header) override;
-    bool WritesTextBlockAsTable() const override { return true; }
 };
 
 class RtfBlockWriter final : public BlockWriter {
@@ -76,7 +72,6 @@ public:
     bool WriteRule(const BlockRecord& block, const BlockRule& rule) override;
     void WriteDefinition(const BlockRecord& block, std::string_view term, std::string_view definition) override;
     void WriteMailHeader(const BlockRecord& block, const MailHeaderRecord& header) override;
-    bool WritesTextBlockAsTable() const override { return false; }
 
 private:
     // The paragraph start of `style` for the block.

@@ -1,9 +1,8 @@
 // What the block writers of every format share: the line written through
-// the document, a code line's comment, and the factory.
+// the document, and a code line's comment.
 #include "output/block_writer.h"
 #include "output/output_document.h"
 #include "policies/fc.h"
-#include "policies/output_format_table.h"
 
 void BlockWriter::Write(std::string_view text) {
     if (!document_) return;
@@ -19,11 +18,4 @@ void HighlightCodeComment(FC* set, TextString& text, bool rtf) {
     const bool strong = set && set->IsOn(Pol::UseEmAndStrongMarkup);
     text.Insert(at + 2, rtf ? "{\\b\\i " : (strong ? "<STRONG><EM>" : "<B><I>"));
     text.Append(rtf ? "\\i0\\b0}" : (strong ? "</EM></STRONG>" : "</I></B>"));
-}
-
-std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDocument* document) {
-    switch (OutputFormatOf(format).writtenAs) {
-        case kOutputRTF: return std::make_shared<RtfBlockWriter>(policies, document);
-        default: return std::make_shared<HtmlBlockWriter>(policies, document);
-    }
 }

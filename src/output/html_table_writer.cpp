@@ -22,6 +22,7 @@
 #include "output/output_document.h"
 #include "policies/alignments.h"
 #include "policies/fc.h"
+#include "policies/tab_config.h"
 
 using row_writing::Add;
 using row_writing::kLongCellLine;
@@ -829,6 +830,9 @@ void HtmlTableWriter::EndTable(const TableEnd& table) {
 }
 
 void HtmlTableWriter::EscapeCellText(FC* set, TextString& text) const { HTML_EscapeText(set, text); }
+
+int HtmlTableWriter::ColumnWidth(const ColConfig& column) const { return column.HtmlWidth(); }
+int HtmlTableWriter::ColumnSpacing(const ColConfig& column) const { return column.HtmlSpacing(); }
 
 void HtmlTableWriter::WriteParagraph(const TextString& text, const char* className) {
     if (!out.writer) return;

@@ -23,6 +23,8 @@
 #include "output/rtf_paragraphs.h"
 #include "policies/alignments.h"
 #include "policies/fc.h"
+#include "policies/output_formats.h"
+#include "policies/tab_config.h"
 
 using row_writing::Add;
 using row_writing::DecimalText;
@@ -598,6 +600,9 @@ void RtfTableWriter::EndTable(const TableEnd& table) {
 }
 
 void RtfTableWriter::EscapeCellText(FC* set, TextString& text) const { RTF_EscapeText(set, text); }
+
+int RtfTableWriter::ColumnWidth(const ColConfig& column) const { return column.GetWidth(kOutputRTF); }
+int RtfTableWriter::ColumnSpacing(const ColConfig& column) const { return column.GetSpacing(kOutputRTF); }
 
 // RTF has no paragraph classes: `className` is not used.
 void RtfTableWriter::WriteParagraph(const TextString& text, const char*) {

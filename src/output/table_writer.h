@@ -16,6 +16,8 @@
 #include "output/rtf_paragraphs.h"
 #include "output/table_records.h"
 
+class DocumentState;  // context/context.h
+class ColConfig;  // policies/tab_config.h
 class FC;
 class HTMLFile;
 class OutputDocument;
@@ -150,6 +152,14 @@ public:
     // Whether the widths of the tables are pixels (ColConfig::GetWidth gives
     // a point 1.34 of them); else points and twips.
     virtual bool MeasuresInPixels() const = 0;
+    // A column's width and the spacing after it in the format's measure
+    // (see MeasuresInPixels).
+    virtual int ColumnWidth(const ColConfig& column) const = 0;
+    virtual int ColumnSpacing(const ColConfig& column) const = 0;
+    // Whether a block of two columns may be written in a hanging form (a
+    // definition list; a text block whose first column is mostly empty)
+    // rather than as a table.
+    virtual bool HangsTwoColumnBlocks() const = 0;
     // Whether the table's column widths are fitted to the printable page
     // before its rows are written.
     virtual bool FitsTableToPage() const = 0;
@@ -197,6 +207,9 @@ public:
     bool TakesFontMarkup() const override { return true; }
     bool PlacesCellsByEdges() const override { return false; }
     bool MeasuresInPixels() const override { return true; }
+    bool HangsTwoColumnBlocks() const override { return false; }
+    int ColumnWidth(const ColConfig& column) const override;
+    int ColumnSpacing(const ColConfig& column) const override;
     bool FitsTableToPage() const override { return false; }
     bool IndentsByListLevel() const override { return true; }
     std::string_view DocumentName() const override { return "HTMLFile"; }
@@ -217,6 +230,9 @@ public:
     bool TakesFontMarkup() const override { return false; }
     bool PlacesCellsByEdges() const override { return true; }
     bool MeasuresInPixels() const override { return false; }
+    bool HangsTwoColumnBlocks() const override { return true; }
+    int ColumnWidth(const ColConfig& column) const override;
+    int ColumnSpacing(const ColConfig& column) const override;
     bool FitsTableToPage() const override { return true; }
     bool IndentsByListLevel() const override { return false; }
     std::string_view DocumentName() const override { return "RTFFile"; }
@@ -226,6 +242,11 @@ public:
 // The table writer of a format (an output format code, policies/output_formats.h)
 // over `document`: the writer of the format its files are written as.
 std::shared_ptr<TableWriter> MakeTableWriter(int format, FC* policies, OutputDocument* document);
+
+// The document writer of a format (HTML or RTF), with the document flags
+// of the Context (`state`) set for a conversion writing it; null, with the
+// flags untouched, for a format no document writer writes.
+std::unique_ptr<OutputDocument> MakeDocumentWriter(int format, FC& policies, DocumentState& state);
 
 // ---- Shared by the table writers and the engine's cell routines ----
 namespace row_writing {

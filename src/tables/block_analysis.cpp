@@ -530,7 +530,7 @@ bool DetectionPass(PreForm& engine, int s) {
     }
 
     bool repeatable = true;
-    if (engine.format == kOutputRTF && engine.columns.Count() == 2) {
+    if (engine.Writer().HangsTwoColumnBlocks() && engine.columns.Count() == 2) {
         engine.GatherColumnStatistics();
         engine.canUseDefinitionList = 1;
         engine.ParseTable(kParseTrial);
@@ -1800,7 +1800,7 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
         column.width = static_cast<int>(width);
         column.rtfWidth = ClampRtfWidth(static_cast<double>(width) * perCharacter);
     }
-    if (engine.format == kOutputRTF && count == 2 && columns[0]->isMostlyEmpty) {
+    if (engine.Writer().HangsTwoColumnBlocks() && count == 2 && columns[0]->isMostlyEmpty) {
         const int least = ClampRtfWidth(engine_support::TextTwips(engine, " ") * columns[0]->boundary + 108);
         columns[0]->rtfWidth = std::max(columns[0]->rtfWidth, least);
     }

@@ -22,6 +22,7 @@
 #include "output/html_document.h"
 #include "output/html_file.h"
 #include "output/rtf_file.h"
+#include "output/table_writer.h"
 #include "output/tag_executors.h"
 #include "platform/file_status.h"
 #include "platform/heap_blocks.h"
@@ -507,27 +508,14 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     reader.linesToSkip = file.GetInt(Pol::LinesToIgnoreAtStart);
     if (reader.linesToSkip < 0) reader.linesToSkip = 0;
 
-    std::unique_ptr<OutputDocument> writer;
     DocumentState& state = context.documentState;
-    switch (context.outputFormat) {
-        case kOutputHTML:
-            writer = std::make_unique<HTMLFile>();
-            state.outputPass = 1;
-            state.outputInt = 0;
-            state.rtfOutput = 0;
-            break;
-        case kOutputRTF:
-            writer = std::make_unique<RTFFile>(file);
-            state.outputPass = 1;
-            state.outputInt = 0;
-            state.rtfOutput = 1;
-            break;
-        case kOutputText:
-            // No writer writes plain text: the file is refused before it is read.
+    std::unique_ptr<OutputDocument> writer = MakeDocumentWriter(context.outputFormat, file, state);
+    if (!writer) {
+        // No writer writes plain text: the file is refused before it is read.
+        if (context.outputFormat == kOutputText)
             file.ReportMessage(MessageClass::kUnsupportedCase, "target format in ConvertToTable", kLevelAlways);
-            reader.CloseAll();
-            return false;
-        default: reader.CloseAll(); return false;
+        reader.CloseAll();
+        return false;
     }
     if (outputList) writer->outputList = outputList;
     writer->deferHead = 1;

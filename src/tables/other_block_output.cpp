@@ -288,9 +288,8 @@ void PreForm::OutputMailHeader() {
 
 void PreForm::OutputTextBlock() {
     if (!policies || !HasDocument("ParseTable")) return;
-    // A format that makes the block a table writes it as one; the others
-    // get its lines in a hanging form.
-    if (Blocks().WritesTextBlockAsTable()) {
+    // A format that writes no hanging form makes the block a table.
+    if (!Writer().HangsTwoColumnBlocks()) {
         releaseWrittenTexts = true;
         ParseTable(kParseTextBlock);
         releaseWrittenTexts = false;

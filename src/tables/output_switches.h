@@ -1,5 +1,5 @@
-// The output switches: the policy set, the format written, the document
-// and its table writer, read by every stage that writes.
+// The output switches: the policy set, the document and its writers,
+// read by every stage that writes.
 #pragma once
 
 #include <array>
@@ -8,7 +8,6 @@
 
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
-#include "policies/output_formats.h"
 
 class FC;
 class OutputDocument;
@@ -41,24 +40,22 @@ public:
     SourcePosition position{0, 1};
 };
 
-// The engine's policies, its document and its table writer (a stage of
-// PreForm).  A run writes one format: the engine's is the Context's output
-// format as its files are written (kOutputHTML or kOutputRTF, see
-// OutputFormatRow::writtenAs), set once when the engine is made, and so it
-// holds one document and the one table writer of that format.  What the
-// engine's output differs in from one format to the other it asks the
-// writer (TableWriter); only the places listed in ARCHITECTURE.md ("Where a
-// new format goes") read `format` itself.
+// The engine's policies, its document and its writers (a stage of
+// PreForm).  A run writes one format, the Context's output format as its
+// files are written (see OutputFormatRow::writtenAs), chosen once when the
+// engine is made: the engine holds one document and the table and block
+// writers the writer factory makes for that format.  What the engine's
+// output differs in from one format to the other it asks the table writer
+// (TableWriter); the engine itself never reads the format.
 struct OutputSwitches {
     FC* policies = nullptr;  // not owned
-    int format = kOutputHTML;
     OutputDocument* document = nullptr;  // not owned; null when nothing is written
     int extendedMarkupMode = 0;  // the policy set's markup mode is 1 or 2
     std::array<CellFormat, 2> defaultCellFormats;
-    // The table writer of `format` over `document`, made by the writer
+    // The table writer of the format over `document`, made by the writer
     // factory (never null once the engine is made).
     std::shared_ptr<TableWriter> tableWriter;
-    // The block writer of `format` over `document`: the blocks that are not
+    // The block writer of the format over `document`: the blocks that are not
     // tables (never null once the engine is made).
     std::shared_ptr<BlockWriter> blockWriter;
     // A row writer put in place of the table writer's rows (a test reads the

@@ -41,10 +41,9 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
 PreForm::~PreForm() = default;
 
 void PreForm::UseOutput(int code, OutputDocument* writer) {
-    format = OutputFormatOf(code).writtenAs;
     document = writer;
-    tableWriter = MakeTableWriter(format, policies, document);
-    blockWriter = MakeBlockWriter(format, policies, document);
+    tableWriter = MakeTableWriter(code, policies, document);
+    blockWriter = MakeBlockWriter(code, policies, document);
 }
 
 bool PreForm::HasDocument(const char* where) {

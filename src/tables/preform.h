@@ -33,7 +33,6 @@
 #include "foundation/text_string.h"
 #include "output/block_records.h"
 #include "output/table_writer.h"
-#include "policies/output_formats.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
 #include "tables/output_switches.h"

@@ -1731,8 +1731,8 @@ int PreForm::GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn
     for (int k = firstColumn; k <= lastColumn; ++k) {
         const ColConfig* column = config->Column(k);
         if (!column || column->hidden) continue;
-        if (previous) width += previous->GetSpacing(format);
-        width += column->GetWidth(format);
+        if (previous) width += Writer().ColumnSpacing(*previous);
+        width += Writer().ColumnWidth(*column);
         previous = column;
     }
     // The stub indent of a stub-indented first column is taken off, unless
@@ -1744,7 +1744,7 @@ int PreForm::GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn
     // A cell placed by its edges takes in the spacing after it.
     if (Writer().PlacesCellsByEdges()) {
         const ColConfig* gap = config->Column(lastColumn);
-        if (gap) width += gap->GetSpacing(format);
+        if (gap) width += Writer().ColumnSpacing(*gap);
     }
     return static_cast<int>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }

@@ -179,8 +179,9 @@ TEST_F(BlockWriterTest, DefinitionsAndMailHeadersAreWrittenFromTheirTexts) {
 }
 
 TEST_F(BlockWriterTest, TheFactoryMakesTheWriterOfTheFormatWrittenAs) {
-    EXPECT_TRUE(MakeBlockWriter(kOutputHTML, &set, &document)->WritesTextBlockAsTable());
-    EXPECT_FALSE(MakeBlockWriter(kOutputRTF, &set, &document)->WritesTextBlockAsTable());
+    EXPECT_NE(dynamic_cast<HtmlBlockWriter*>(MakeBlockWriter(kOutputHTML, &set, &document).get()), nullptr);
+    EXPECT_NE(dynamic_cast<RtfBlockWriter*>(MakeBlockWriter(kOutputRTF, &set, &document).get()), nullptr);
+    EXPECT_NE(dynamic_cast<RtfBlockWriter*>(MakeBlockWriter(kOutputPDF, &set, &document).get()), nullptr);
 }
 
 }  // namespace

@@ -765,7 +765,7 @@ TEST_F(TableCellsTest, RtfCellsAreEscapedForRtf) {
     FC rtfSet;
     rtfSet.SetContext(&rtfContext);
     PreForm engine(nullptr, &rtfSet, nullptr);
-    ASSERT_EQ(engine.format, kOutputRTF);
+    ASSERT_EQ(engine.Writer().DocumentName(), "RTFFile");
     Add(engine, "{a}   b\\c");
     Columns(engine, {5});
     engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
