@@ -20,6 +20,7 @@
 #include "output/markup/colours.h"
 #include "output/markup/escaping.h"
 #include "output/output_document.h"
+#include "output/paragraphs.h"
 #include "policies/alignments.h"
 #include "policies/fc.h"
 #include "policies/tab_config.h"
@@ -778,7 +779,9 @@ void HtmlTableWriter::StartTable(const TableStart& table) {
     FC* const policies = out.policies;
     OutputDocument* const writer = out.writer;
     Context* context = policies ? policies->context : nullptr;
+    if (table.listLevel >= 0) HTML_ChangeIndentLevel(writer, table.listLevel, policies);
     if (table.htmlComment) writer->WriteText(policies, writer, StartComment(table.source));
+    if (table.commentOnly) return;
     TextString tag;
     if (table.alignment != kAlignmentLeft) {
         tag.Append("<DIV ALIGN=\"");
@@ -827,6 +830,16 @@ void HtmlTableWriter::EndTable(const TableEnd& table) {
     else
         writer->WriteText(policies, writer, end.buffer);
     writer->WriteText(policies, writer, EndComment(table.source));
+}
+
+void HtmlTableWriter::WriteAfterTable(const AfterTable& after) {
+    if (after.listLevel < 0 || !out.writer) return;
+    HTML_ChangeIndentLevel(out.writer, after.listLevel, out.policies);
+    Context* context = out.policies ? out.policies->context : nullptr;
+    if (after.inListItem && context) {
+        TextString paragraph("<P CLASS=\"bullet par2\">");
+        context->documentState.blocks.Add(out.policies, out.writer, paragraph);
+    }
 }
 
 void HtmlTableWriter::EscapeCellText(FC* set, TextString& text) const { HTML_EscapeText(set, text); }

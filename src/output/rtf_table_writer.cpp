@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "context/context.h"
 #include "context/style_set.h"
@@ -590,13 +591,44 @@ void row_writing::WriteRtfCaption(FC* policies, OutputDocument* writer, const Te
     writer->WriteText(policies, writer, line.buffer);
 }
 
+namespace {
+
+// An RTF section of the page as the policies give it (`turned`: its width
+// and height swapped, a landscape page), after a paragraph mark that ends
+// the section before it.
+void WriteSection(FC* policies, OutputDocument* writer, bool turned) {
+    int width = 0, height = 0, top = 0, bottom = 0, left = 0, right = 0;
+    RTF_GetPaperSize(policies, &width, &height);
+    RTF_GetMargins(policies, &top, &bottom, &left, &right);
+    if (turned) std::swap(width, height);
+    TextString text(turned ? "\\sectd \\lndscpsxn\\psz9" : "\\sectd ");
+    const std::pair<const char*, int> parts[] = {{"\\pgwsxn", width},  {"\\pghsxn", height},
+                                                 {"\\marglsxn", left}, {"\\margrsxn", right},
+                                                 {"\\margtsxn", top},  {"\\margbsxn", bottom}};
+    for (const auto& [word, value] : parts) {
+        text.Append(word);
+        text.AppendNumber('1', value, 0);
+    }
+    text.Append(turned ? "\\linex0\\headery709\\footery709\\colsx709\\endnhere"
+                       : "\\psz9\\linex0\\headery709\\footery709\\colsx709\\endnhere");
+    writer->WriteText(policies, writer, "\\par \\sect");
+    writer->WriteText(policies, writer, text.buffer);
+}
+
+}  // namespace
+
 void RtfTableWriter::StartTable(const TableStart& table) {
+    if (table.landscape && out.writer) WriteSection(out.policies, out.writer, true);
     if (table.caption) row_writing::WriteRtfCaption(out.policies, out.writer, *table.caption);
     if (table.rtfGroup) out.writer->WriteText(out.policies, out.writer, "{");
 }
 
 void RtfTableWriter::EndTable(const TableEnd& table) {
     if (table.rtfGroup) out.writer->WriteText(out.policies, out.writer, "}");
+}
+
+void RtfTableWriter::WriteAfterTable(const AfterTable& after) {
+    if (after.landscape && out.writer) WriteSection(out.policies, out.writer, false);
 }
 
 void RtfTableWriter::EscapeCellText(FC* set, TextString& text) const { RTF_EscapeText(set, text); }

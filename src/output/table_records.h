@@ -42,6 +42,24 @@ struct TableStart {
     const TextString* caption = nullptr;
     bool htmlComment = true;  // HTML: the comment naming the structure comes first
     bool rtfGroup = true;  // RTF: the rows are in a group of their own ("{" after the caption)
+    // A user table: the list level it stands at, set before it where the
+    // format indents by list level (-1: the text's level stays).
+    int listLevel = -1;
+    // A user table without a configuration: the comment naming the
+    // structure alone (HTML).
+    bool commentOnly = false;
+    // A user table set in a landscape section of its own (the page's size
+    // turned), opened before it (RTF).
+    bool landscape = false;
+};
+
+// Where the text goes on after a user table and the text written after it:
+// at the list level it stood at (-1: as it is), inside its list item when
+// it stood in one; a landscape section the table was set in is closed.
+struct AfterTable {
+    int listLevel = -1;
+    bool inListItem = false;
+    bool landscape = false;
 };
 
 // The end of a table.

@@ -120,6 +120,8 @@ public:
     // One row, from its record.
     virtual void WriteRow(const RowRecord& row) = 0;
     virtual void EndTable(const TableEnd& table) = 0;
+    // After a user table and its loose text: the text around it goes on.
+    virtual void WriteAfterTable(const AfterTable& after) = 0;
 
     // ---- What the table engine asks of the format it writes ----
     // The table engine decides nothing by the format itself: what differs
@@ -199,6 +201,7 @@ public:
     void StartTable(const TableStart& table) override;
     void WriteRow(const RowRecord& row) override { WriteHtmlRow(row, out); }
     void EndTable(const TableEnd& table) override;
+    void WriteAfterTable(const AfterTable& after) override;
     const char* CellLineBreak() const override { return "<BR>"; }
     const char* EmptyCellText() const override { return "&nbsp;"; }
     void EscapeCellText(FC* set, TextString& text) const override;
@@ -222,6 +225,7 @@ public:
     void StartTable(const TableStart& table) override;
     void WriteRow(const RowRecord& row) override { WriteRtfRow(row, out); }
     void EndTable(const TableEnd& table) override;
+    void WriteAfterTable(const AfterTable& after) override;
     const char* CellLineBreak() const override { return "\\par "; }
     const char* EmptyCellText() const override { return ""; }
     void EscapeCellText(FC* set, TextString& text) const override;
@@ -363,6 +367,16 @@ void WritePlainCell(const PlainCellOutput& out, const CellRecord& cell, std::str
 // The table font (face, size and style) in place of a paragraph style's
 // font; its font is null without a Context.
 RTFFontOverride TableFontOverride(const FC* policies);
+
+// How the line breaks of a converted cell text are read when the text is
+// measured or told empty: taken out, or read as blanks.
+enum class CellBreakReading { kRemoved, kBlank };
+// A cell's text as converted for its format (its markup `controlWords`, else
+// tags), read as the words it shows: the format's line breaks (and RTF's
+// paragraph marks) read as `breaks` says, HTML's non-breaking blanks as
+// blanks and, with `removeMarkup`, HTML's other tags taken out (with the
+// policies of `set`; none without).  Blanks are left where they stand.
+void ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks, bool removeMarkup);
 
 // Writes a table's caption as a centred paragraph in the table font, kept
 // with what follows (nothing for an empty caption).

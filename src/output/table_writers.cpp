@@ -1,6 +1,7 @@
 // The writer factory: the writers of a format, its document's, its
 // tables' and its other blocks', and the Context's flags of the document
-// being written.
+// being written; and how the engine reads a text converted for a format.
+#include "analysis/inline_tag_args.h"
 #include "context/context.h"
 #include "output/block_writer.h"
 #include "output/html_file.h"
@@ -33,4 +34,20 @@ std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDoc
         case kOutputRTF: return std::make_shared<RtfBlockWriter>(policies, document);
         default: return std::make_shared<HtmlBlockWriter>(policies, document);
     }
+}
+
+void row_writing::ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks,
+                                      bool removeMarkup) {
+    const bool blank = breaks == CellBreakReading::kBlank;
+    if (controlWords) {
+        // A paragraph mark taken out takes its delimiting blank with it.
+        if (!blank) text.Replace("\\par ", "", 0, 1);
+        text.Replace("\\par", blank ? " " : "", 0, 1);
+        text.Replace("\\line", blank ? " " : "", 0, 1);
+        return;
+    }
+    // A line break taken out with the other tags needs no turn of its own.
+    if (blank || !removeMarkup) text.Replace("<BR>", blank ? " " : "", 0, 0);
+    if (removeMarkup && set) RemoveTags(*set, "<", ">", nullptr, nullptr, text, text);
+    text.Replace("&nbsp;", " ", 0, 0);
 }

@@ -433,7 +433,9 @@ public:
     // Checks the cells of a grid and builds its occupancy map; 0 when the
     // grid is not to be written.
     int PlaceUserTableCells(UserTableGrid* grid, int isHeader);
-    void OutputUserTableStart();
+    // The table's start; `listLevel`: the list level the table stands at
+    // (-1: the text's stays).
+    void OutputUserTableStart(int listLevel = -1);
     void OutputUserTableEnd();
     // The rows of a placed grid, in HTML or in RTF.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);

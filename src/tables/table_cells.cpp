@@ -767,17 +767,8 @@ void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& 
 // removed.  Trimmed.
 void PlainCellText(FC* set, bool controlWords, const TextString& text, TextString& out) {
     out = text;
-    if (set) {
-        RemoveInLineTags(*set, nullptr, nullptr, out, out);
-        if (!controlWords) RemoveTags(*set, "<", ">", nullptr, nullptr, out, out);
-    }
-    if (controlWords) {
-        out.Replace("\\par ", "", 0, 1);
-        out.Replace("\\par", "", 0, 1);
-        out.Replace("\\line", "", 0, 1);
-    } else {
-        out.Replace("&nbsp;", " ", 0, 0);
-    }
+    if (set) RemoveInLineTags(*set, nullptr, nullptr, out, out);
+    row_writing::ReadCellTextAsWords(set, controlWords, out, row_writing::CellBreakReading::kRemoved, true);
     TrimBlanks(out);
 }
 
@@ -1024,11 +1015,10 @@ bool TableCell::IsEffectivelyEmpty(FC* set, const PreForm* engine) const {
     FC* policies = set ? set : (engine ? engine->policies : nullptr);
     if (policies) RemoveInLineTags(*policies, nullptr, kLayoutOnlyTags, joined, joined);
     const bool controlWords = MarksUpWithControlWords(engine);
-    if (!controlWords) {
-        joined.Replace("<BR>", "", 0, 0);
-        // The cell splitter gives an empty HTML cell a non-breaking space.
-        joined.Replace("&nbsp;", "", 0, 0);
-    }
+    // The cell splitter gives an empty cell the text of an empty cell (a
+    // non-breaking space), which holds nothing.
+    if (!controlWords)
+        row_writing::ReadCellTextAsWords(policies, false, joined, row_writing::CellBreakReading::kRemoved, false);
     TrimBlanks(joined);
     return joined.IsEmpty();
 }

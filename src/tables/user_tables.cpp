@@ -48,22 +48,6 @@ enum class LineKind { Text, NewRow, NewCell, ColumnDetails, CellDirective, Other
 // The kinds of row that NEW_ROW opens.
 enum class RowKind { None, Head, Data, Line };
 
-// An RTF section definition: page width and height, the four margins, with
-// the texts that open and close it.
-TextString SectionText(const char* opening, int width, int height, int left, int right, int top, int bottom,
-                       const char* closing) {
-    TextString text(opening);
-    const std::pair<const char*, int> parts[] = {{"\\pgwsxn", width},  {"\\pghsxn", height},
-                                                 {"\\marglsxn", left}, {"\\margrsxn", right},
-                                                 {"\\margtsxn", top},  {"\\margbsxn", bottom}};
-    for (const auto& [word, value] : parts) {
-        text.Append(word);
-        text.AppendNumber('1', value, 0);
-    }
-    text.Append(closing);
-    return text;
-}
-
 // The text of a block line without its leading blanks.
 TextString WithoutIndent(const PreFormLine& line) {
     const LineText text = line.Layout();
@@ -172,14 +156,7 @@ TextString OutputText(const TableCell& cell, bool controlWords) {
 TextString ReadableText(FC& set, const TextString& text, bool controlWords) {
     TextString out(text);
     RemoveInLineTags(set, nullptr, nullptr, out, out);
-    if (controlWords) {
-        out.Replace("\\par", " ", 0, 1);
-        out.Replace("\\line", " ", 0, 1);
-    } else {
-        out.Replace("<BR>", " ", 0, 0);
-        RemoveTags(set, "<", ">", nullptr, nullptr, out, out);
-        out.Replace("&nbsp;", " ", 0, 0);
-    }
+    row_writing::ReadCellTextAsWords(&set, controlWords, out, row_writing::CellBreakReading::kBlank, true);
     out.Trim(0, " ");
     return out;
 }
@@ -188,13 +165,7 @@ bool CellIsEmpty(FC& set, const TableCell& cell, bool controlWords) {
     if (cell.tuMode != kCellRuleNone || cell.dotLeaders != 0 || cell.noCharacter != 0) return false;
     TextString text(cell.text);
     RemoveInLineTags(set, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, text);
-    if (controlWords) {
-        text.Replace("\\par", " ", 0, 1);
-        text.Replace("\\line", " ", 0, 1);
-    } else {
-        text.Replace("<BR>", " ", 0, 0);
-        text.Replace("&nbsp;", " ", 0, 0);
-    }
+    row_writing::ReadCellTextAsWords(&set, controlWords, text, row_writing::CellBreakReading::kBlank, false);
     text.Trim(0, " ");
     return text.IsEmpty();
 }
@@ -729,26 +700,20 @@ void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const
 // 4. The table start: HTML keeps the indent of the text around the table
 // and writes the table tag; RTF opens the landscape section, if the table
 // needs one, and the table's group.
-void StartUserTable(PreForm& engine, FC& set, int indentLevel, const PageGeometry& page) {
+void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
     if (!engine.document) return;
     if (engine.Writer().IndentsByListLevel()) {
         Context* context = set.context;
         engine.userTable.savedIndent = context ? context->documentState.currentIndentLevel : 0;
         engine.userTable.inListItem = context && InsideListItem(*context) ? 1 : 0;
-        HTML_ChangeIndentLevel(engine.document, indentLevel, &set);
-        engine.OutputUserTableStart();
+        engine.OutputUserTableStart(indentLevel);
     } else {
-        // Only a table fitted to the page is set in a landscape section.
-        if (engine.userTable.landscape) {
-            Write(engine.document, &set, "\\par \\sect");
-            Write(engine.document, &set,
-                  SectionText("\\sectd \\lndscpsxn\\psz9", page.height, page.width, page.left, page.right, page.top,
-                              page.bottom, "\\linex0\\headery709\\footery709\\colsx709\\endnhere"));
-        }
         const TabConfig* config = ConfigOf(engine);
         TableStart start;
         start.source = TableSource::kTagged;
         start.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
+        // Only a table fitted to the page is set in a landscape section.
+        start.landscape = engine.userTable.landscape != 0;
         engine.Writer().StartTable(start);
     }
 }
@@ -822,7 +787,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
 
     // 4. The table start.
     if (!*started) {
-        StartUserTable(*this, set, indentLevel, page);
+        StartUserTable(*this, set, indentLevel);
         *started = 1;
     }
 
@@ -995,17 +960,19 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 // ---------------------------------------------------------------------------
 // HTML
 
-void PreForm::OutputUserTableStart() {
+void PreForm::OutputUserTableStart(int listLevel) {
     if (!policies || !document) return;
     FC& set = *policies;
     TabConfig* config = ConfigOf(*this);
+    TableStart start;
+    start.source = TableSource::kTagged;
+    start.listLevel = listLevel;
     if (!config) {
-        Write(document, &set, "<!-- User-specified TAGGED TABLE -->");
+        start.commentOnly = true;
+        Writer().StartTable(start);
         return;
     }
 
-    TableStart start;
-    start.source = TableSource::kTagged;
     start.alignment = TableAlignment();
     TextString& tag = start.width;
 
@@ -1344,8 +1311,6 @@ void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn
 
 void PreForm::OutputUserTableEnd() {
     if (!policies) return;
-    FC& set = *policies;
-    Context* context = set.context;
     TableEnd end;
     end.source = TableSource::kTagged;
     end.alignment = TableAlignment();
@@ -1356,24 +1321,16 @@ void PreForm::OutputUserTableEnd() {
         userTable.textAfterTable.MakeEmpty();
     }
 
-    if (document && Writer().IndentsByListLevel()) {
+    if (document) {
         // The text around the table goes on at its own list level, inside
-        // its list item.
-        HTML_ChangeIndentLevel(document, userTable.savedIndent, &set);
-        if (userTable.inListItem && context) {
-            TextString paragraph("<P CLASS=\"bullet par2\">");
-            context->documentState.blocks.Add(&set, document, paragraph);
+        // its list item; a landscape section the table was set in ends.
+        AfterTable after;
+        if (Writer().IndentsByListLevel()) {
+            after.listLevel = userTable.savedIndent;
+            after.inListItem = userTable.inListItem != 0;
         }
-    }
-    // Only a table fitted to the page was set in a landscape section.
-    if (document && userTable.landscape) {
-        int pageWidth = 0, pageHeight = 0, top = 0, bottom = 0, left = 0, right = 0;
-        RTF_GetPaperSize(&set, &pageWidth, &pageHeight);
-        RTF_GetMargins(&set, &top, &bottom, &left, &right);
-        Write(document, &set, "\\par \\sect");
-        Write(document, &set,
-              SectionText("\\sectd ", pageWidth, pageHeight, left, right, top, bottom,
-                          "\\psz9\\linex0\\headery709\\footery709\\colsx709\\endnhere"));
+        after.landscape = userTable.landscape != 0;
+        Writer().WriteAfterTable(after);
         userTable.landscape = 0;
     }
 }

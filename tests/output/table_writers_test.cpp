@@ -118,3 +118,33 @@ TEST_F(TableWriterAnswersTest, ALooseParagraphIsItsTextEscapedOnALineOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A converted cell text read as its words, in each format's markup.
+TEST_F(TableWriterFactoryTest, ACellTextIsReadAsItsWordsInEachFormat) {
+    using row_writing::CellBreakReading;
+    struct Case {
+        bool controlWords;
+        CellBreakReading breaks;
+        bool removeMarkup;
+        const char* text;
+        const char* words;
+    };
+    const std::vector<Case> cases = {
+        {false, CellBreakReading::kRemoved, true, "a<br>b&nbsp;<B>c</B>", "ab c"},
+        {false, CellBreakReading::kBlank, true, "a<BR>b&NBSP;<B>c</B>", "a b c"},
+        {false, CellBreakReading::kBlank, false, "a<BR>b&nbsp;<B>c</B>", "a b <B>c</B>"},
+        {false, CellBreakReading::kRemoved, false, "<BR>&nbsp;", " "},
+        {true, CellBreakReading::kRemoved, true, "a\\par b\\par\\line c", "ab c"},
+        {true, CellBreakReading::kBlank, false, "a\\par b\\line c", "a  b  c"},
+        {true, CellBreakReading::kBlank, true, "a<BR>b&nbsp;", "a<BR>b&nbsp;"},  // tags are text in RTF
+    };
+    for (const Case& c : cases) {
+        TextString text(c.text);
+        row_writing::ReadCellTextAsWords(&set, c.controlWords, text, c.breaks, c.removeMarkup);
+        EXPECT_EQ(text.str(), c.words) << c.text;
+    }
+}
+
+}  // namespace
