@@ -50,8 +50,9 @@ struct BlockRecord {
     const TextString* caption = nullptr;
 };
 
-// A block longer than this many lines is written without the option that
-// keeps it together on one page.
+// A block that is not a table and has more lines than this is written
+// without the option that keeps it together on one page (a table: see
+// kLooseTableLines).
 inline constexpr int kBlockKeptLines = 40;
 
 // A rule of a block of ordinary text: a page break, a rule directive or a

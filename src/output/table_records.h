@@ -62,6 +62,10 @@ struct AfterTable {
     bool landscape = false;
 };
 
+// A table of this many lines or more is written with its rows free to
+// break across pages: it is not kept together on one page.
+inline constexpr int kLooseTableLines = 40;
+
 // The end of a table.
 struct TableEnd {
     TableSource source = TableSource::kDetected;

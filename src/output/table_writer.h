@@ -256,7 +256,6 @@ std::unique_ptr<OutputDocument> MakeDocumentWriter(int format, FC& policies, Doc
 namespace row_writing {
 
 inline constexpr int kLongCellLine = 131;  // longer cell lines go through the wrapping writer
-inline constexpr int kLooseBlockLines = 39;  // larger blocks are not kept together on one page
 // A stub-indented column reserves room at its left for the deepest indent
 // of its cells: one position of 15 points per indent level, each written as
 // a spacer cell in front of a cell indented that far.

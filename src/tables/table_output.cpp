@@ -40,7 +40,6 @@
 using row_writing::Add;
 using row_writing::FindTag;
 using row_writing::kIndentPositionWidth;
-using row_writing::kLooseBlockLines;
 
 namespace {
 
@@ -988,8 +987,8 @@ void FillRow(const PreForm& table, const RowShape& shape, RowRecord& row) {
     row.lastLine = shape.lastLine;
     row.onlyLine = table.lineCount == 1;
     row.winHelp = shape.winHelp;
-    row.loose = table.lineCount < 2 || table.lineCount > kLooseBlockLines || shape.winHelp;
-    row.looseCells = table.lineCount > kLooseBlockLines || shape.winHelp;
+    row.loose = table.lineCount < 2 || table.lineCount >= kLooseTableLines || shape.winHelp;
+    row.looseCells = table.lineCount >= kLooseTableLines || shape.winHelp;
 }
 
 // The RTF row: the rule lines around it, the table's offset, and one cell

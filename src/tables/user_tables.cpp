@@ -39,7 +39,6 @@ using engine_support::ConfigOf;
 using engine_support::IsOn;
 using engine_support::Write;
 
-constexpr int kLooseBlockLines = 40;  // blocks this long are not kept together on one page
 constexpr int kNaturalWidthMargin = 5;  // points added to the widest text of a column
 
 // The kinds of the lines of a user-table block.
@@ -1229,7 +1228,7 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         row.winHelp = winHelp;
         row.rtfOffset = offset;
         row.rtfVAlignment = vAlignment;
-        row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseBlockLines || winHelp;
+        row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
         std::vector<TableCell*> entries;
         long running = 0;
         auto define = [&](CellRecord::Merge merge, int column, int span, TableCell* written) {
