@@ -439,8 +439,8 @@ bool MergeColumnsLoop(PreForm& engine) {
         // their own go.  (The merge counter stays: these are no poorly
         // filled columns, and the second try with a wider separation is
         // made as it would be without them.)
-        if (!merged && factor >= 2 && !columns.FromSeparators() && !columns.FromLayout() && !engine.isDelimited &&
-            MergeColumnsWithoutText(engine)) {
+        if (!merged && factor >= 2 && !columns.FromSeparators() && !columns.FromLayout() &&
+            !engine.Declared(DeclaredKind::kDelimited) && MergeColumnsWithoutText(engine)) {
             attempted = true;
             merged = true;
         }
@@ -816,10 +816,18 @@ struct MajorityVote {
 
 void PreForm::Analyse() {
     columns.ResetCut();
-    if (isDiagram || isCode || isPreformatted || isUserTable || isUnderwriter || isInversePyramid) return;
-    if (isDelimited) {
-        AnalyseDelimited(*this);
-        return;
+    // A block the text declared to be other than a table is not analysed;
+    // a delimited one only for its fields.
+    switch (declared) {
+        case DeclaredKind::kNone:
+        case DeclaredKind::kTable: break;
+        case DeclaredKind::kDelimited: AnalyseDelimited(*this); return;
+        case DeclaredKind::kCode:
+        case DeclaredKind::kPreformatted:
+        case DeclaredKind::kDiagram:
+        case DeclaredKind::kUserTable:
+        case DeclaredKind::kUnderwriter:
+        case DeclaredKind::kInversePyramid: return;
     }
 
     // The common margin of the block is cut off; table output indents the
@@ -1361,7 +1369,7 @@ public:
           filledCells(filled),
           spanCounts(spans),
           count(owner.columns.Count()),
-          byColumns(!owner.isDelimited),
+          byColumns(!owner.Declared(DeclaredKind::kDelimited)),
           oneColumn(byColumns && count == 1),
           cutSettings(owner.ReadCutSettings()),
           tallies(static_cast<size_t>(owner.columns.Count())),
@@ -1787,7 +1795,7 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
     for (int k = 0; k < count; ++k) {
         PreFormColumn& column = *columns[static_cast<size_t>(k)];
         long long width;
-        if (engine.isDelimited) {
+        if (engine.Declared(DeclaredKind::kDelimited)) {
             width = pass.Tally(k).widest;
         } else {
             const long long end =
@@ -1866,7 +1874,7 @@ void ColumnStage::GatherStatistics(PreForm& engine) {
     const bool dominant = pass.FirstColumnHasDominantValue();
     // The scratch row is left holding the last line's cells, as a split of
     // every line would leave it.
-    if (!engine.isDelimited && count > 0 && lineCount > 0)
+    if (!engine.Declared(DeclaredKind::kDelimited) && count > 0 && lineCount > 0)
         engine.SplitLineIntoCells(&engine.scratchRow, lineCount - 1, 1);
     else if (pass.SplitOwed() >= 0)
         engine.SplitLineIntoCells(&engine.scratchRow, pass.SplitOwed(), 1);

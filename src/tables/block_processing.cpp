@@ -104,8 +104,17 @@ void PreForm::Process(int specialFormatCode) {
     // A table marked by a directive uses the configuration its opening
     // directive queued; every other block the default one.
     TabConfig* config = nullptr;
-    if (isTable || isUserTable || isDelimited || isUnderwriter || isInversePyramid)
-        config = policies->GetOldestTabConfig();
+    switch (declared) {
+        case DeclaredKind::kTable:
+        case DeclaredKind::kUserTable:
+        case DeclaredKind::kDelimited:
+        case DeclaredKind::kUnderwriter:
+        case DeclaredKind::kInversePyramid: config = policies->GetOldestTabConfig(); break;
+        case DeclaredKind::kNone:
+        case DeclaredKind::kCode:
+        case DeclaredKind::kPreformatted:
+        case DeclaredKind::kDiagram: break;
+    }
     if (!config) config = policies->GetDefaultTabConfig();
     tabConfig = config;
 
@@ -165,51 +174,49 @@ void PreForm::Process(int specialFormatCode) {
 }
 
 PreForm::BlockOutput PreForm::ChooseOutput(const TabConfig* config) const {
-    if (isUserTable) return BlockOutput::kUserTable;
-    if (isDelimited) return BlockOutput::kDelimitedTable;
-    if (isUnderwriter) return BlockOutput::kRefused;
-    if (isInversePyramid) return BlockOutput::kInversePyramid;
-    if (isDiagram || (looksLikeDiagram && !isTable && !isCode && !isPreformatted)) {
+    if (Declared(DeclaredKind::kUserTable)) return BlockOutput::kUserTable;
+    if (Declared(DeclaredKind::kDelimited)) return BlockOutput::kDelimitedTable;
+    if (Declared(DeclaredKind::kUnderwriter)) return BlockOutput::kRefused;
+    if (Declared(DeclaredKind::kInversePyramid)) return BlockOutput::kInversePyramid;
+    if (Declared(DeclaredKind::kDiagram) ||
+        (looksLikeDiagram && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kCode) &&
+         !Declared(DeclaredKind::kPreformatted))) {
         // A single real line is not worth a diagram.
-        return lineCount - headerLineCount - blankLineCount > 1 || isDiagram ? BlockOutput::kPreformatted
-                                                                             : BlockOutput::kText;
+        return lineCount - headerLineCount - blankLineCount > 1 || Declared(DeclaredKind::kDiagram)
+                   ? BlockOutput::kPreformatted
+                   : BlockOutput::kText;
     }
-    if (isCode || (looksLikeCode && !isTable && !isPreformatted))
+    if (Declared(DeclaredKind::kCode) ||
+        (looksLikeCode && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kPreformatted)))
         return config && config->GetInt(TabPol::UseCodeMarkup) ? BlockOutput::kCodeSample
                                                                : BlockOutput::kPreformatted;
     if (looksLikeMailHeader) return BlockOutput::kMailHeader;
-    if (isPreformatted) return BlockOutput::kPreformatted;
+    if (Declared(DeclaredKind::kPreformatted)) return BlockOutput::kPreformatted;
     if (isTextBlock) return BlockOutput::kTextBlock;
-    if (isTable || (lineCount - headerLineCount - ruleLineCount - blankLineCount >= 2 && looksLikeTable))
+    if (Declared(DeclaredKind::kTable) ||
+        (lineCount - headerLineCount - ruleLineCount - blankLineCount >= 2 && looksLikeTable))
         return BlockOutput::kTable;
     return BlockOutput::kText;
 }
 
 void PreForm::SetSpecialFormat(int specialFormatCode) {
-    isTable = 0;
-    isCode = 0;
-    isPreformatted = 0;
-    isDiagram = 0;
-    isUserTable = 0;
-    isDelimited = 0;
-    isUnderwriter = 0;
-    isInversePyramid = 0;
+    declared = DeclaredKind::kNone;
     delimiter = '\t';
     switch (specialFormatCode) {
         case kSpecialNone: break;
-        case kSpecialTable: isTable = 1; break;
-        case kSpecialCode: isCode = 1; break;
-        case kSpecialDiagram: isDiagram = 1; break;
-        case kSpecialPreformatted: isPreformatted = 1; break;
+        case kSpecialTable: declared = DeclaredKind::kTable; break;
+        case kSpecialCode: declared = DeclaredKind::kCode; break;
+        case kSpecialDiagram: declared = DeclaredKind::kDiagram; break;
+        case kSpecialPreformatted: declared = DeclaredKind::kPreformatted; break;
         case kSpecialUserTableAlias:
-        case kSpecialUserTable: isUserTable = 1; break;
-        case kSpecialDelimitedTable: isDelimited = 1; break;
+        case kSpecialUserTable: declared = DeclaredKind::kUserTable; break;
+        case kSpecialDelimitedTable: declared = DeclaredKind::kDelimited; break;
         case kSpecialCommaDelimitedTable:
-            isDelimited = 1;
+            declared = DeclaredKind::kDelimited;
             delimiter = ',';
             break;
-        case kSpecialUnderwriter: isUnderwriter = 1; break;
-        case kSpecialInversePyramid: isInversePyramid = 1; break;
+        case kSpecialUnderwriter: declared = DeclaredKind::kUnderwriter; break;
+        case kSpecialInversePyramid: declared = DeclaredKind::kInversePyramid; break;
         default: {
             TextString message("Special Format Code ");
             message.AppendNumber('1', specialFormatCode, 0);

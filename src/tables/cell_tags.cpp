@@ -58,11 +58,11 @@ bool NameIs(const TextString& name, const char* wanted) { return name.Matches(wa
 // found table gives 0).
 int RowNumber(const PreForm& engine, const TableCell* cell) {
     const int row = cell ? cell->row : -1;
-    return engine.isUserTable || row == INT_MAX ? row : row + 1;
+    return engine.Declared(DeclaredKind::kUserTable) || row == INT_MAX ? row : row + 1;
 }
 int ColumnNumber(const PreForm& engine, const TableCell* cell) {
     const int column = cell ? cell->column : -1;
-    return engine.isUserTable || column == INT_MAX ? column : column + 1;
+    return engine.Declared(DeclaredKind::kUserTable) || column == INT_MAX ? column : column + 1;
 }
 
 // Replaces `count` characters of `text` at `start` by `with`.

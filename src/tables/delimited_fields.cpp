@@ -156,7 +156,7 @@ bool QuotedFieldRunsOn(std::string_view text, bool inField) {
 
 void PreForm::FindRecords() {
     for (PreFormLine* line : lines) line->continuesRecord = 0;
-    if (!isDelimited || !DelimiterHonoursQuotes(delimiter)) return;
+    if (!Declared(DeclaredKind::kDelimited) || !DelimiterHonoursQuotes(delimiter)) return;
     TextString& raw = scratchBuffers.rawLine;
     bool warned = false;
     const size_t count = lines.size();

@@ -42,9 +42,11 @@ BlockRecord BlockOf(const PreForm& engine, BlockKind kind, bool userSpecified) {
 // A laid-out block's record: code, a diagram or pre-formatted text, as the
 // text declared it or the analysis found it.
 BlockRecord LaidOutBlock(const PreForm& engine) {
-    if (engine.isCode || engine.looksLikeCode) return BlockOf(engine, BlockKind::kPreformattedCode, engine.isCode);
-    if (engine.isDiagram || engine.looksLikeDiagram) return BlockOf(engine, BlockKind::kDiagram, engine.isDiagram);
-    return BlockOf(engine, BlockKind::kPreformattedText, engine.isPreformatted);
+    if (engine.Declared(DeclaredKind::kCode) || engine.looksLikeCode)
+        return BlockOf(engine, BlockKind::kPreformattedCode, engine.Declared(DeclaredKind::kCode));
+    if (engine.Declared(DeclaredKind::kDiagram) || engine.looksLikeDiagram)
+        return BlockOf(engine, BlockKind::kDiagram, engine.Declared(DeclaredKind::kDiagram));
+    return BlockOf(engine, BlockKind::kPreformattedText, engine.Declared(DeclaredKind::kPreformatted));
 }
 
 // A scratch line that carries one block line through the output conversion
@@ -112,7 +114,7 @@ void PreForm::OutputCodeSample() {
     if (!policies || !policies->context || !HasDocument("ParseTable")) return;
     FC& set = *policies;
     Context& context = *set.context;
-    const BlockRecord block = BlockOf(*this, BlockKind::kCodeSample, isCode != 0);
+    const BlockRecord block = BlockOf(*this, BlockKind::kCodeSample, Declared(DeclaredKind::kCode));
     Blocks().StartBlock(block);
     for (size_t i = 0; i < lines.size(); ++i) {
         ApplyPolicyLinesBefore(i);
@@ -179,7 +181,7 @@ void PreForm::OutputAsNormal() {
     BlockRecord block = BlockOf(*this, BlockKind::kText, false);
     if (looksLikeDiagram) {
         block.source = TextBlockSource::kDiagram;
-        block.userSpecified = isDiagram != 0;
+        block.userSpecified = Declared(DeclaredKind::kDiagram);
     } else if (looksLikeMailHeader) {
         block.source = TextBlockSource::kMailHeader;
     }

@@ -304,7 +304,7 @@ bool BarsLineUp(const PreForm& engine, int first, int lineCount) {
 }  // namespace
 
 bool AlignPipeRows(PreForm& engine) {
-    if (engine.isDelimited || !engine.barFramedLines) return false;
+    if (engine.Declared(DeclaredKind::kDelimited) || !engine.barFramedLines) return false;
     const int lineCount = std::min(engine.lineCount, static_cast<int>(engine.lines.size()));
     const int first = std::max(engine.headerLineCount, 0);
     auto lineAt = [&](int i) -> const PreFormLine& { return *engine.lines[static_cast<size_t>(i)]; };

@@ -49,6 +49,20 @@ class TabConfig;
 class UserTableGrid;  // user_tables.h
 class UserTableSection;  // user_tables.h
 
+// What the text declared a block to be (its special format code): one kind
+// at most.
+enum class DeclaredKind {
+    kNone,
+    kTable,
+    kCode,
+    kPreformatted,
+    kDiagram,
+    kUserTable,  // rows and cells marked with NEW_ROW and NEW_CELL lines
+    kDelimited,  // fields parted by a delimiter (a tab, a comma)
+    kUnderwriter,
+    kInversePyramid,
+};
+
 class PreForm : public BlockLineState, public RowState, public OutputSwitches, public EngineScratch {
 public:
     TabConfig* tabConfig = nullptr;  // not owned; chosen when the block is processed
@@ -63,15 +77,9 @@ public:
     int tableMargin = 0;  // points, from the table directive; 0 when none
     char delimiter = '\t';  // the field delimiter of a delimited block
 
-    // ---- Block kinds (from the special format code) ----
-    int isTable = 0;
-    int isCode = 0;
-    int isPreformatted = 0;
-    int isDiagram = 0;
-    int isUserTable = 0;
-    int isDelimited = 0;
-    int isUnderwriter = 0;
-    int isInversePyramid = 0;
+    // ---- The block's kind as the text declared it (the special format code) ----
+    DeclaredKind declared = DeclaredKind::kNone;
+    bool Declared(DeclaredKind kind) const { return declared == kind; }
 
     // ---- What the analysis found the block to be ----
     int looksLikeTable = 1;

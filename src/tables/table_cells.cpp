@@ -391,7 +391,7 @@ private:
     const auto* end = reinterpret_cast<const unsigned char*>(s) + (length - j);
     if (length < columnWidth) j += columnWidth - length;
 
-    const bool delimited = engine && engine->isDelimited;
+    const bool delimited = engine && engine->Declared(DeclaredKind::kDelimited);
     if (!delimited && columnWidth > 0 && i + j >= columnWidth) return 1;
     int byBlanks = 1;
     if (i == 0)
@@ -1113,8 +1113,8 @@ void TableCellRow::FillInBefore(int end) const {
 // Cutting lines into cells
 
 bool PreForm::SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert) {
-    return isDelimited ? SplitLineIntoCellsByDelimiter(row, lineIndex, noConvert)
-                       : SplitLineIntoCellsByColumns(row, lineIndex, noConvert);
+    return Declared(DeclaredKind::kDelimited) ? SplitLineIntoCellsByDelimiter(row, lineIndex, noConvert)
+                                              : SplitLineIntoCellsByColumns(row, lineIndex, noConvert);
 }
 
 // Cuts the layout text at the column boundaries.  A cell ends at its

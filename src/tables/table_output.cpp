@@ -649,7 +649,7 @@ void PreForm::FitRtfTableToPage() {
     // width, but none is kept for a column whose longest word is wider than
     // kLeastFittedWidth (that word breaks at any width the column gets).
     std::vector<long> floors(static_cast<size_t>(count), kLeastFittedWidth);
-    if (!isDelimited && perCharacter > 0) {
+    if (!Declared(DeclaredKind::kDelimited) && perCharacter > 0) {
         std::vector<int> longestWord(static_cast<size_t>(count), 0);
         const int lineTotal = std::min(lineCount, static_cast<int>(lines.size()));
         for (int i = 0; i < lineTotal; ++i) {
@@ -755,10 +755,10 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
                 break;
             }
 
-    decision.source = isTable       ? TableSource::kUser
-                      : isDelimited ? TableSource::kDelimited
-                      : isTextBlock ? TableSource::kTextBlock
-                                    : TableSource::kDetected;
+    decision.source = Declared(DeclaredKind::kTable)       ? TableSource::kUser
+                      : Declared(DeclaredKind::kDelimited) ? TableSource::kDelimited
+                      : isTextBlock                        ? TableSource::kTextBlock
+                                                           : TableSource::kDetected;
     decision.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
     if (document) writer.StartTable(decision);
     *bordered = decision.bordered ? 1 : 0;
@@ -1525,7 +1525,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
     // A user table has already given its cells the column's alignment where
     // COLUMN_DETAILS set one, and the content's otherwise.
-    if (layout && !isUserTable) record.htmlAlignment = layout->alignment;
+    if (layout && !Declared(DeclaredKind::kUserTable)) record.htmlAlignment = layout->alignment;
 
     // Gutter text stands in front of the cell's text, formatted as it is.
     const bool gutter = hasGutter && laidOut;

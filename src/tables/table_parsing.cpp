@@ -332,7 +332,7 @@ public:
     void AddRowLine(int i, const PreForm::FilledCells& cells) {
         const int filled = cells.count;
         const int column = cells.first;
-        if (!table.isDelimited && !table.isShortList && filled == 1 && column >= 0 &&
+        if (!table.Declared(DeclaredKind::kDelimited) && !table.isShortList && filled == 1 && column >= 0 &&
             column < table.columns.Count()) {
             // One filled cell: the line continues the row.
             TableCell* cell = table.cellRow.GetAt(column);
@@ -342,7 +342,7 @@ public:
                 if (!trial && CellHasText(cut)) AppendCutToCell(cell->text, cut->text);
                 ++cell->lineCount;
             }
-        } else if (!table.isDelimited && filled == 0) {
+        } else if (!table.Declared(DeclaredKind::kDelimited) && filled == 0) {
             EndRowAt(i - 1, i);
         } else {
             EndRowAndTakeCut(i);
@@ -495,7 +495,8 @@ void PreForm::ParseTable(int parseType) {
     RowGatherer rows(*this, parseType, count, bordered);
     // Whether a line with one filled cell continues the row (see
     // RowGatherer::AddRowLine).
-    const bool rowsContinueCells = parseType == kParseTable && !isDelimited && !blankSeparatedRows && !isShortList;
+    const bool rowsContinueCells =
+        parseType == kParseTable && !Declared(DeclaredKind::kDelimited) && !blankSeparatedRows && !isShortList;
     // The cuts of the lines and the conversion of their cells read the
     // settings once, and again after a CHANGE_POLICY line was applied.
     CutSettings cutSettings = ReadCutSettings();
@@ -517,8 +518,9 @@ void PreForm::ParseTable(int parseType) {
         }
         const bool joined = continuesCell
                                 ? SplitFilledCellForOutput(&scratchRow, i, filled.first, cutSettings, conversion)
-                            : isDelimited ? SplitLineIntoCellsByDelimiter(&scratchRow, i, 0)
-                                          : SplitLineIntoCellsByColumns(&scratchRow, i, cutSettings, conversion);
+                            : Declared(DeclaredKind::kDelimited)
+                                ? SplitLineIntoCellsByDelimiter(&scratchRow, i, 0)
+                                : SplitLineIntoCellsByColumns(&scratchRow, i, cutSettings, conversion);
         if (joined && !trial && !joinReported) {
             ReportJoinedColumns(*this, line);
             joinReported = true;

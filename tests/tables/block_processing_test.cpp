@@ -36,12 +36,14 @@ TEST_F(BlockProcessingTest, SpecialFormatCodeSetsOneKindFlag) {
     PreForm engine(&document, &set, nullptr);
     for (int code = 0; code <= 11; ++code) {
         engine.SetSpecialFormat(8);  // every flag and the delimiter are set back first
-        engine.isTable = engine.isCode = engine.isInversePyramid = 1;
+        engine.declared = DeclaredKind::kInversePyramid;
         engine.messageText.MakeEmpty();
         engine.SetSpecialFormat(code);
-        const std::vector<int> flags = {engine.isTable,       engine.isCode,          engine.isPreformatted,
-                                        engine.isDiagram,     engine.isUserTable,     engine.isDelimited,
-                                        engine.isUnderwriter, engine.isInversePyramid};
+        std::vector<int> flags;
+        for (DeclaredKind kind : {DeclaredKind::kTable, DeclaredKind::kCode, DeclaredKind::kPreformatted,
+                                  DeclaredKind::kDiagram, DeclaredKind::kUserTable, DeclaredKind::kDelimited,
+                                  DeclaredKind::kUnderwriter, DeclaredKind::kInversePyramid})
+            flags.push_back(engine.Declared(kind) ? 1 : 0);
         EXPECT_EQ(flags, expected[static_cast<size_t>(code)]) << code;
         EXPECT_EQ(engine.delimiter, code == 8 ? ',' : '\t') << code;
         EXPECT_EQ(engine.messageText.str(), code == 11 ? "UNSUPPORTED CASE: Special Format Code 11" : "");

@@ -230,7 +230,7 @@ TEST_F(CellTagsTest, InvalidTocLinkIsReportedWithItsRow) {
 }
 
 TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
-    engine->isUserTable = 1;
+    engine->declared = DeclaredKind::kUserTable;
     FreshCell(false, 2);
     Tags("[[STUB_INDENT 4]]");
     EXPECT_EQ(engine->messageText.str(), "TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [2,2]");

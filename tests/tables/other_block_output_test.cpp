@@ -102,7 +102,7 @@ TEST_F(OtherBlockOutputTest, CodeSampleHighlightsCommentsAndIndentsWithSpaces) {
 TEST_F(OtherBlockOutputTest, CodeSampleInRTFKeepsBlanksAndDropsKeepTogetherForLongBlocks) {
     set.SetInt(Pol::MakeWindowsHelpSource, 1, true);
     auto engine = RTFEngine();
-    engine->isCode = 1;
+    engine->declared = DeclaredKind::kCode;
     Add(*engine, "  x = y; // note");
     engine->OutputCodeSample();
     const std::string start = Start(kStyleCode);
@@ -117,24 +117,25 @@ TEST_F(OtherBlockOutputTest, CodeSampleInRTFKeepsBlanksAndDropsKeepTogetherForLo
 
 TEST_F(OtherBlockOutputTest, PreformattedCommentsFollowTheBlockKind) {
     struct Case {
-        int PreForm::*flag;
+        DeclaredKind declared;  // kNone: code the analysis found
         const char* start;
         const char* end;
     };
     const std::vector<Case> cases = {
-        {&PreForm::looksLikeCode, "Automatically detected CODE sample", "automatically detected CODE sample"},
-        {&PreForm::isDiagram, "User-specified DIAGRAM", "user-specified DIAGRAM"},
-        {&PreForm::isInversePyramid, "Automatically detected pre-formatted text",
+        {DeclaredKind::kNone, "Automatically detected CODE sample", "automatically detected CODE sample"},
+        {DeclaredKind::kDiagram, "User-specified DIAGRAM", "user-specified DIAGRAM"},
+        {DeclaredKind::kInversePyramid, "Automatically detected pre-formatted text",
          "automatically detected pre-formatted text"},
     };
     for (const Case& c : cases) {
         document.Clear();
         PreForm engine(&document, &set, nullptr);
-        engine.*c.flag = 1;
+        engine.declared = c.declared;
+        const bool code = c.declared == DeclaredKind::kNone;
+        if (code) engine.looksLikeCode = 1;
         Add(engine, "  a // b");
-        const bool pyramid = c.flag == &PreForm::isInversePyramid;
+        const bool pyramid = c.declared == DeclaredKind::kInversePyramid;
         pyramid ? engine.OutputInversePyramid() : engine.OutputPreformatted();
-        const bool code = c.flag == &PreForm::looksLikeCode;
         Lines expected = {std::string("<!-- ") + c.start + " -->", "<PRE>",
                           code ? "  a //<B><I> b</I></B>" : "  a // b", "</PRE>",
                           std::string("<!-- end of ") + c.end + " -->"};

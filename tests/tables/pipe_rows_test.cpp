@@ -25,7 +25,7 @@ protected:
         for (const std::string& text : lines) texts.push_back(text.c_str());
         engine = EngineWithLines(texts);
         if (delimited) {
-            engine->isDelimited = 1;
+            engine->declared = DeclaredKind::kDelimited;
             engine->delimiter = ',';
         }
         engine->Analyse();

@@ -57,7 +57,7 @@ protected:
     // A delimited block of `count` columns.
     static void DelimitedColumns(PreForm& engine, char delimiter, int count,
                                  const std::vector<Aligned>& aligned = {}) {
-        engine.isDelimited = 1;
+        engine.declared = DeclaredKind::kDelimited;
         engine.delimiter = delimiter;
         for (int c = 0; c < count; ++c) AddAligned(engine, -1, -1, aligned);
     }
