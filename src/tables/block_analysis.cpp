@@ -246,8 +246,8 @@ void CheckDiagram(PreForm& engine) {
     }
     if ((w == 0 || !engine.columns.FromSeparators()) && (w < y || 4 * w < t)) {
         engine.Message(MessageClass::kInfo, "Diagram detected", kLevelBlockNote);
-        engine.looksLikeDiagram = 1;
-        engine.looksLikeTable = 0;
+        engine.looksLikeDiagram = true;
+        engine.looksLikeTable = false;
     }
 }
 
@@ -269,8 +269,8 @@ void CheckMalformed(PreForm& engine) {
     if (malformed && Setting(engine, Pol::LookForDiagrams, 1) && TableSetting(engine, TabPol::MergingFactor) >= 2 &&
         !engine.columns.FromSeparators() && !engine.columns.FromLayout()) {
         engine.Message(MessageClass::kWarning, "Mal-formed table", kLevelWarning);
-        engine.looksLikeDiagram = 1;
-        engine.looksLikeTable = 0;
+        engine.looksLikeDiagram = true;
+        engine.looksLikeTable = false;
     }
 }
 
@@ -494,7 +494,7 @@ bool IsShortList(const PreForm& engine) {
 // and changed neither the columns nor the lines: a pass over the same
 // columns would then do exactly the same work.
 bool DetectionPass(PreForm& engine, int s) {
-    engine.isShortList = 0;
+    engine.isShortList = false;
     const TabConfig* config = ConfigOf(engine);
     bool overflow = false;
     if (config && config->columnCount > 0) {
@@ -506,25 +506,25 @@ bool DetectionPass(PreForm& engine, int s) {
     const int data = DataLineCount(engine);
     if (Setting(engine, Pol::ExpectCodeSamples, 0) && data >= 1 && engine.codeLineCount * 10 > data * 7) {
         engine.Message(MessageClass::kInfo, "Code sample detected", kLevelBlockNote);
-        engine.looksLikeCode = 1;
-        engine.looksLikeTable = 0;
+        engine.looksLikeCode = true;
+        engine.looksLikeTable = false;
     }
     if (data >= 1 && engine.mailHeaderLineCount * 10 > data * 7) {
         engine.Message(MessageClass::kInfo, "Mail header detected", kLevelBlockNote);
-        engine.looksLikeMailHeader = 1;
-        engine.looksLikeTable = 0;
+        engine.looksLikeMailHeader = true;
+        engine.looksLikeTable = false;
     }
     const int counted = engine.lineCount - engine.headerLineCount;
     if (TableSetting(engine, TabPol::BlankLineSeparated) && counted >= 1 &&
         engine.blankLineCount >= engine.ruleLineCount && engine.blankLineCount * 100 > counted * 15 &&
         engine.blankLineCount >= 3)
-        engine.blankSeparatedRows = 1;
+        engine.blankSeparatedRows = true;
 
     if (overflow) {
         // Far more columns than any table has: not a table, though it may
         // be a drawing.
         engine.GatherColumnStatistics();
-        engine.looksLikeTable = 0;
+        engine.looksLikeTable = false;
         CheckDiagram(engine);
         return false;
     }
@@ -532,7 +532,7 @@ bool DetectionPass(PreForm& engine, int s) {
     bool repeatable = true;
     if (engine.Writer().HangsTwoColumnBlocks() && engine.columns.Count() == 2) {
         engine.GatherColumnStatistics();
-        engine.canUseDefinitionList = 1;
+        engine.canUseDefinitionList = true;
         engine.ParseTable(kParseTrial);
         repeatable = false;
     }
@@ -540,8 +540,8 @@ bool DetectionPass(PreForm& engine, int s) {
     if (!MergeColumnsLoop(engine)) repeatable = false;
 
     if (engine.columns.Count() == 2 && engine.columns.At(0).isMostlyEmpty && engine.columns.At(0).isConsistent) {
-        engine.looksLikeTable = 0;
-        engine.isTextBlock = 1;
+        engine.looksLikeTable = false;
+        engine.isTextBlock = true;
     } else if (engine.columns.Count() == 1) {
         const bool headingRuleValue =
             engine.lineCount == 3 && engine.ruleLineCount == 1 && engine.lines[1]->isRuleLine;
@@ -549,12 +549,12 @@ bool DetectionPass(PreForm& engine, int s) {
             // An indented column is a text block (below); a short list, a
             // table of one column; any other column, text.
             if (engine.smallestIndent >= PageWidth(engine) / 4)
-                engine.isTextBlock = 1;
+                engine.isTextBlock = true;
             else if (IsShortList(engine))
-                engine.isShortList = 1;
-            if (!engine.isShortList) engine.looksLikeTable = 0;
+                engine.isShortList = true;
+            if (!engine.isShortList) engine.looksLikeTable = false;
             // Blank lines around a list part no rows of it.
-            if (engine.isShortList) engine.blankSeparatedRows = 0;
+            if (engine.isShortList) engine.blankSeparatedRows = false;
         }
     }
 
@@ -564,7 +564,7 @@ bool DetectionPass(PreForm& engine, int s) {
         if (engine.leftMargin >= 1)
             AddIndentColumn(engine, engine.leftMargin);
         else
-            engine.isTextBlock = 0;
+            engine.isTextBlock = false;
         repeatable = false;
     }
     if (engine.isTextBlock) {
@@ -862,7 +862,7 @@ void PreForm::Analyse() {
     if (!anyText) {
         // Nothing to find columns in.
         DropColumns();
-        looksLikeTable = 0;
+        looksLikeTable = false;
         return;
     }
     GatherPositionStatistics();
@@ -900,7 +900,7 @@ void PreForm::Analyse() {
         }
     }
     // The two-column (definition list) form needs two columns.
-    if (columns.Count() != 2) canUseDefinitionList = 0;
+    if (columns.Count() != 2) canUseDefinitionList = false;
 }
 
 namespace {
@@ -977,7 +977,7 @@ void CountLineStatistics(PreForm& engine) {
             engine.lastRuleLine = i;
         }
     }
-    engine.barFramedLines = 2 * framedLines > textLines ? 1 : 0;
+    engine.barFramedLines = 2 * framedLines > textLines;
 }
 
 }  // namespace

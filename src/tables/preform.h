@@ -82,20 +82,21 @@ public:
     bool Declared(DeclaredKind kind) const { return declared == kind; }
 
     // ---- What the analysis found the block to be ----
-    int looksLikeTable = 1;
-    int looksLikeDiagram = 0;
-    int looksLikeCode = 0;
-    int looksLikeMailHeader = 0;
-    int canUseDefinitionList = 0;  // two columns (RTF)
-    int isTextBlock = 0;  // a single column
+    bool looksLikeTable = true;
+    bool looksLikeDiagram = false;
+    bool looksLikeCode = false;
+    bool looksLikeMailHeader = false;
+    bool canUseDefinitionList =
+        false;  // two columns in a format that hangs them (see TableWriter::HangsTwoColumnBlocks)
+    bool isTextBlock = false;  // a single column
     // One column of short lines, a short list: a table with a row for each
     // line (set by the analysis; table parsing reads it).
-    int isShortList = 0;
-    int isSparse = 0;
-    int blankSeparatedRows = 0;
+    bool isShortList = false;
+    bool isSparse = false;
+    bool blankSeparatedRows = false;
     // Most lines of text of the block begin and end with "|": the first and
     // last "|" of a line are borders (set by the line statistics).
-    int barFramedLines = 0;
+    bool barFramedLines = false;
     int mergeCount = 0;  // merges of the analysis
 
     // ---- Block processing ----

@@ -580,7 +580,7 @@ void PreForm::StartTable(int parseType, int* bordered, int* hasHeader) {
             TakeHeaderColumns(*this, DecideHeaderRows(HeaderRule()));
             // The definition-list form suits two columns whose first column
             // is not one repeated value.
-            if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) canUseDefinitionList = 0;
+            if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) canUseDefinitionList = false;
             break;
         case kParseTable:
         case kParseTextBlock: OutputTableStart(bordered, hasHeader); break;
@@ -599,7 +599,7 @@ void PreForm::EndRow(int parseType, int lineIndex) {
             const int count = std::min(lineCount, static_cast<int>(lines.size()));
             const bool headerRow = lineIndex < 4 && lineIndex >= -1 && lineIndex + 1 < count &&
                                    lines[static_cast<size_t>(lineIndex) + 1]->isRuleLine;
-            if (firstLines > (headerRow ? 2 : 1)) canUseDefinitionList = 0;
+            if (firstLines > (headerRow ? 2 : 1)) canUseDefinitionList = false;
             break;
         }
         case kParseTable:

@@ -80,7 +80,7 @@ TEST_F(OtherBlockOutputTest, CodeSampleHighlightsCommentsAndIndentsWithSpaces) {
         set.SetInt(Pol::UseEmAndStrongMarkup, strong, true);
         document.Clear();
         PreForm engine(&document, &set, nullptr);
-        engine.looksLikeCode = 1;
+        engine.looksLikeCode = true;
         Add(engine, "x = y; // note");
         Add(engine, "open(\"http://a.b\"); // c");
         Add(engine, "  i < n", "  i &lt; n");
@@ -132,7 +132,7 @@ TEST_F(OtherBlockOutputTest, PreformattedCommentsFollowTheBlockKind) {
         PreForm engine(&document, &set, nullptr);
         engine.declared = c.declared;
         const bool code = c.declared == DeclaredKind::kNone;
-        if (code) engine.looksLikeCode = 1;
+        if (code) engine.looksLikeCode = true;
         Add(engine, "  a // b");
         const bool pyramid = c.declared == DeclaredKind::kInversePyramid;
         pyramid ? engine.OutputInversePyramid() : engine.OutputPreformatted();
@@ -168,7 +168,7 @@ TEST_F(OtherBlockOutputTest, NormalOutputWritesRulesAsHorizontalLines) {
 
     document.Clear();
     PreForm diagram(&document, &set, nullptr);
-    diagram.looksLikeDiagram = 1;
+    diagram.looksLikeDiagram = true;
     Add(diagram, "+--+");
     diagram.OutputAsNormal();
     EXPECT_EQ(Written().front(), "<!-- Outputting auto-detected one-line DIAGRAM as \"NORMAL\" -->");
@@ -177,7 +177,7 @@ TEST_F(OtherBlockOutputTest, NormalOutputWritesRulesAsHorizontalLines) {
 
 TEST_F(OtherBlockOutputTest, MailHeaderNeedsSubjectAndSender) {
     PreForm engine(&document, &set, nullptr);
-    engine.looksLikeMailHeader = 1;
+    engine.looksLikeMailHeader = true;
     Add(engine, "From:   Ann  Lee", "From:   Ann  Lee");
     Add(engine, "SUBJ: Fish & chips", "SUBJ: Fish &amp; chips");
     Add(engine, "Subject: second subject");
@@ -189,7 +189,7 @@ TEST_F(OtherBlockOutputTest, MailHeaderNeedsSubjectAndSender) {
 
     document.Clear();
     PreForm noSubject(&document, &set, nullptr);
-    noSubject.looksLikeMailHeader = 1;
+    noSubject.looksLikeMailHeader = true;
     Add(noSubject, "From: Ann");
     noSubject.OutputMailHeader();
     EXPECT_EQ(Written(),

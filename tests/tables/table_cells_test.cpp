@@ -389,7 +389,7 @@ TEST_F(TableCellsTest, PiecesOfLongLinesAreCutAsTheyRead) {
     Columns(engine, boundaries);
     engine.AnalyseLineStatistics();
     engine.GatherPositionStatistics();
-    engine.barFramedLines = 1;  // the first and last "|" of every line are borders
+    engine.barFramedLines = true;  // the first and last "|" of every line are borders
     std::vector<CellCut> cuts;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];

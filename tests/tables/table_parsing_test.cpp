@@ -414,7 +414,7 @@ TEST_F(TableParsingTest, TrialGivesUpTheDefinitionListForLongTerms) {
     for (const Case& c : cases) {
         auto engine = Engine(c.lines);
         ASSERT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[1];
-        engine->canUseDefinitionList = 1;
+        engine->canUseDefinitionList = true;
         engine->ParseTable(0);
         EXPECT_EQ(engine->canUseDefinitionList, c.expected) << c.lines[1];
     }
