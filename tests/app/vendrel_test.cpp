@@ -1279,6 +1279,41 @@ TEST_F(VendrelTest, ATerminatedRunLeavesNoTemporaryFile) {
     }
 }
 
+// A reader that stops after the first line (`vendrel ... 2>&1 | head -1`)
+// ends no run: the messages it no longer takes are dropped, every file is
+// converted, the log written whole, no temporary file stays, and the exit
+// status is the one the run has without the pipe.
+TEST_F(VendrelTest, AReaderThatStopsEarlyEndsNoRun) {
+    Write("big.txt", BigTable());
+    Write("f1.txt", kTable);
+    struct Case {
+        const char* arguments;
+        int status;
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        {"big.txt missing.txt f1.txt", 1, {"big.html", "f1.html"}},
+        // Last: the log of this run is read after the loop.
+        {"big.txt f1.txt /LOG=run.log", 0, {"big.html", "f1.html", "run.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const char* name : {"big.html", "f1.html", "run.log"}) fs::remove(folder / name);
+        const fs::path status = Capture(".status");
+        const std::string command = "{ " + Command(c.arguments, "") + " 2>&1; echo $? > '" + status.string() +
+                                    "'; } | head -1 > '" + Capture(".out").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadWhole(status), std::to_string(c.status) + "\n");
+        fs::remove(status);
+        EXPECT_EQ(Lines(ReadWhole(Capture(".out"))).size(), 1u);
+        for (const char* name : c.written) EXPECT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_NE(ReadWhole(folder / "big.html").find("row999"), std::string::npos);
+        EXPECT_NE(ReadWhole(folder / "f1.html").find("Oslo"), std::string::npos);
+        EXPECT_TRUE(HiddenFiles(folder).empty());
+    }
+    EXPECT_NE(ReadWhole(folder / "run.log").find("f1.html"), std::string::npos);
+}
+
 // A file system without a free inode takes no temporary file: the earlier
 // documents stay as they were and the run fails naming them.  Needs a small
 // tmpfs, which only root may mount.
