@@ -8,7 +8,9 @@
 // leaves open is reported.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +295,30 @@ TEST_F(FaultsTest, ADeviceNamedAsTheOutputIsWritten) {
         EXPECT_FALSE(fs::exists("/dev/null.html"));
     }
     EXPECT_FALSE(fs::exists(folder / "a.html"));
+}
+
+// A settings lock another program holds keeps no run waiting: the run saves
+// without it, says so once, and converts.
+TEST_F(FaultsTest, ASettingsLockHeldElsewhereKeepsNoRunWaiting) {
+    Write("a.txt", kTable);
+    WriteSettings("# the user's own line\n");
+    const std::string lockPath = SettingsFile().string() + ".lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const ProgramRun run = Run("a.txt");
+    ::close(lock);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string warning = "WARNING: Saving the program settings in " + SettingsFile().string() +
+                                " without their lock: another program holds " + lockPath +
+                                ", and a change it saves at the same time may be lost\n";
+    const size_t first = run.err.find(warning);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
+    EXPECT_NE(ReadWhole(folder / "a.html").find("Gamma"), std::string::npos);
+    const std::string settings = ReadWhole(SettingsFile());
+    EXPECT_EQ(settings.rfind("# the user's own line\n", 0), 0u);
+    EXPECT_NE(settings.find("\\CurrentDir="), std::string::npos) << settings;
 }
 
 // What the text leaves out and what the command line asks twice is said:
