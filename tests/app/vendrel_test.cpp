@@ -815,6 +815,11 @@ TEST_F(VendrelTest, TheViewerGetsTheFileTheRunWrote) {
         {"in/t.txt /OUTPUT=" + (folder / "out").string() + "/", address + "/out/t.html", "out/t.html"},
         {"in/t.txt /OUTPUT=out/", address + "/out/t.html", "out/t.html"},
         {"in/t.txt /OUTPUT=out/renamed.htm", address + "/out/renamed.htm", "out/renamed.htm"},
+        // A hidden file's name is a name, to which the extension is added
+        // as to any other.
+        {"in/t.txt /OUTPUT=out/.hidden", address + "/out/.hidden.html", "out/.hidden.html"},
+        {"in/t.txt /OUTPUT=out/.hidden /RTF", (folder / "out" / ".hidden.rtf").string(), "out/.hidden.rtf"},
+        {"in/t.txt /OUTPUT=out/.hidden.htm", address + "/out/.hidden.htm", "out/.hidden.htm"},
         {"in/t.txt /OUTPUT=out/ /RTF", (folder / "out" / "t.rtf").string(), "out/t.rtf"},
         {"in/t.txt /OUTPUT=single.htm", address + "/in/single.htm", "in/single.htm"},
         {"in/t.txt", address + "/in/t.html", "in/t.html"},

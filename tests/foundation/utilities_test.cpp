@@ -61,6 +61,34 @@ TEST(Utilities, SplitPathGivesDirectoryNameAndExtension) {
     }
 }
 
+// The name of a file to be written keeps a hidden file's name whole; every
+// other path splits as SplitPath splits it.
+TEST(Utilities, SplitOutputPathTakesAHiddenFileNameAsAName) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* name;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"out/.hidden", "out/", ".hidden", ""},
+        {".hidden", "", ".hidden", ""},
+        {"out/.hidden.htm", "out/", ".hidden", ".htm"},
+        {"out/page.htm", "out/", "page", ".htm"},
+        {"out/.*", "out/", "", ".*"},  // the wildcard extension
+        {"out/*.rtf", "out/", "*", ".rtf"},
+        {"out/.", "out/", "", "."},
+        {"out/", "out/", "", ""},
+    };
+    for (const Case& c : cases) {
+        TextString directory("x"), name("x"), extension("x");
+        SplitOutputPath(TextString(c.path), &directory, &name, &extension);
+        EXPECT_EQ(directory.str(), c.directory) << c.path;
+        EXPECT_EQ(name.str(), c.name) << c.path;
+        EXPECT_EQ(extension.str(), c.extension) << c.path;
+    }
+}
+
 TEST(Utilities, IsRelativePathKnowsDrivesAndLeadingSlash) {
     struct Case {
         const char* path;
