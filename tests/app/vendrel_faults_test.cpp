@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -319,6 +320,46 @@ TEST_F(FaultsTest, ASettingsLockHeldElsewhereKeepsNoRunWaiting) {
     const std::string settings = ReadWhole(SettingsFile());
     EXPECT_EQ(settings.rfind("# the user's own line\n", 0), 0u);
     EXPECT_NE(settings.find("\\CurrentDir="), std::string::npos) << settings;
+}
+
+// A current folder whose path is longer than a path may be cannot stand
+// before a relative name: such a name is reported with that reason (exit
+// 1); absolute names are converted as from any other folder.
+TEST_F(FaultsTest, ACurrentFolderTooDeepForAPathIsReported) {
+    // 45 folders of 100 bytes, each in the one before: 4.5 KB of path.
+    const std::string step = "d" + std::string(99, '7');
+    struct DeepTree {
+        fs::path top;
+        // No path reaches its depth; rm takes it apart a folder at a time.
+        ~DeepTree() { std::system(("rm -rf '" + top.string() + "'").c_str()); }
+    } tree{folder / step};
+    Write("a.txt", kTable);
+    const std::string deep = "bash -c 'for i in $(seq 45); do mkdir -p " + step + " && cd " + step +
+                             " || exit 9; done; cp \"$0\" . && exec \"$@\"' " + At("a.txt") + " ";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> messages;
+        const char* written;  // the document, below the test folder; null for none
+    };
+    const Case cases[] = {
+        {"a.txt",
+         1,
+         {"Unable to locate file \"a.txt\": the current folder's path is ",
+          " bytes long, more than the " + std::to_string(PATH_MAX - 1) + " a path may hold\n"},
+         nullptr},
+        {At("a.txt"), 0, {"Generating HTML file " + (folder / "a.html").string() + "\n"}, "a.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove(folder / "a.html");
+        const ProgramRun run = RunVendrel(folder, c.arguments, deep);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& message : c.messages) EXPECT_TRUE(run.ErrHas(message)) << message << run.err;
+        if (c.written) {
+            EXPECT_NE(ReadWhole(folder / c.written).find("Gamma"), std::string::npos);
+        }
+    }
 }
 
 // What the text leaves out and what the command line asks twice is said:
