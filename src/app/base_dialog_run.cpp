@@ -751,7 +751,13 @@ bool BaseDialog::CheckRunFolders(const TextString& outputFolder) {
         return false;
     }
     if (!CheckDirectory(outputFolder, false)) {
-        services.ShowMessageSlots(kMsgDirectoryError, kMsgInvalidOutputDirectory);
+        // A relative folder of the run is taken from the current folder,
+        // whose path may be too long to stand before it.
+        TextString text(GetMessageText(kMsgInvalidOutputDirectory));
+        const TextString& given = context->runParameters.outputDirectory;
+        if (!given.IsEmpty() && given.At(0) != '/') AppendReason(text, CurrentDirectoryProblem());
+        const TextString caption(GetMessageText(kMsgDirectoryError));
+        services.ShowMessage(caption.buffer, text.buffer);
         return false;
     }
     return true;

@@ -323,8 +323,9 @@ TEST_F(FaultsTest, ASettingsLockHeldElsewhereKeepsNoRunWaiting) {
 }
 
 // A current folder whose path is longer than a path may be cannot stand
-// before a relative name: such a name is reported with that reason (exit
-// 1); absolute names are converted as from any other folder.
+// before a relative name: a file or output folder so named is reported with
+// that reason (exit 1); absolute names are converted as from any other
+// folder.
 TEST_F(FaultsTest, ACurrentFolderTooDeepForAPathIsReported) {
     // 45 folders of 100 bytes, each in the one before: 4.5 KB of path.
     const std::string step = "d" + std::string(99, '7');
@@ -349,6 +350,10 @@ TEST_F(FaultsTest, ACurrentFolderTooDeepForAPathIsReported) {
           " bytes long, more than the " + std::to_string(PATH_MAX - 1) + " a path may hold\n"},
          nullptr},
         {At("a.txt"), 0, {"Generating HTML file " + (folder / "a.html").string() + "\n"}, "a.html"},
+        {At("a.txt") + " /OUTPUT=out/",
+         1,
+         {"Invalid Output Directory. Must be writable: the current folder's path is "},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
