@@ -261,7 +261,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
             written = row.headerRow ? "H " : "D ";
-            written += "v" + std::to_string(row.vAlignment);
+            written += "v" + std::to_string(static_cast<int>(row.vAlignment));
             for (const CellRecord& cell : row.cells) {
                 written += "|" + cell.text->str();
                 if (cell.span > 1) written += "*" + std::to_string(cell.span);
@@ -373,7 +373,7 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         bool headerRow = false;
         bool headerColumn = false;
         int alignment = 3;
-        int vAlignment = 0;  // the cell's override
+        VerticalAlignment vAlignment = VerticalAlignment::kNone;  // the cell's VALIGN
         int span = 1;
         const char* tagStart = nullptr;
         const char* link = nullptr;
@@ -386,19 +386,20 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         {"an empty cell: no alignment", "&nbsp;", "    <TD>&nbsp;</TD>"},
         {"in a header row", "&nbsp;", "    <TH>&nbsp;</TH>", true},
         {"centred", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 2},
-        {"its own vertical alignment", "&nbsp;", "    <TD VALIGN=\"BOTTOM\">&nbsp;</TD>", false, false, 3, 2},
-        {"spanning two columns", "&nbsp;", "    <TD COLSPAN=2>&nbsp;</TD>", false, false, 3, 0, 2},
-        {"the configuration's alignment", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr,
+        {"its own vertical alignment", "&nbsp;", "    <TD VALIGN=\"BOTTOM\">&nbsp;</TD>", false, false, 3,
+         VerticalAlignment::kBottom},
+        {"spanning two columns", "&nbsp;", "    <TD COLSPAN=2>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 2},
+        {"the configuration's alignment", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr,
          nullptr, 2},
-        {"coloured rows", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr, nullptr, 0, true},
-        {"minimised", "&nbsp;", "<TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr, nullptr, 0, false, true},
+        {"coloured rows", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr, nullptr, 0, true},
+        {"minimised", "&nbsp;", "<TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr, nullptr, 0, false, true},
         {"a header column", "&nbsp;", "    <TD><STRONG>&nbsp;</STRONG></TD>", false, true},
         {"with a blank", " &nbsp;", "    <TD>&nbsp;</TD>"},
         {"two of them", "&nbsp;&nbsp;", "    <TD>&nbsp;</TD>"},
         {"another entity", "&amp;", "    <TD ALIGN=\"RIGHT\">&amp;</TD>"},
-        {"a tag start the text begins", "&nbsp;", "", false, false, 3, 0, 1, "&"},
-        {"a tag start a later byte begins", "&nbsp;", "", false, false, 3, 0, 1, "p("},
-        {"a contents link", "&nbsp;", "    <TD><A HREF=\"#c1\">&nbsp;</A></TD>", false, false, 3, 0, 1, nullptr,
+        {"a tag start the text begins", "&nbsp;", "", false, false, 3, VerticalAlignment::kNone, 1, "&"},
+        {"a tag start a later byte begins", "&nbsp;", "", false, false, 3, VerticalAlignment::kNone, 1, "p("},
+        {"a contents link", "&nbsp;", "    <TD><A HREF=\"#c1\">&nbsp;</A></TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr,
          "c1"},
     };
     // clang-format on
