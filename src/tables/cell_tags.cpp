@@ -676,6 +676,14 @@ int RejectHeading(CellTagCall& call) {
 
 int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 
+// A STYLE tag is removed from a cell marked up with tags, as from a line.  A
+// cell of control words keeps no style: the tag is refused before its
+// executor would store it.
+int HandleStyle(CellTagCall& call) {
+    if (call.engine.Writer().MarksUpWithTags()) return call.Execute(call.mode);
+    return RejectTag(call);
+}
+
 int HandleVerticalAlignment(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && !cell->isHeaderCell) {
@@ -877,6 +885,7 @@ constexpr CellTagEntry kCellTagHandlers[] = {
     {"HEADING", RejectHeading},
     {"END_HEADING", RejectTag},
     {"EM", HandleEmDash},
+    {"STYLE", HandleStyle},
     {"VERTICAL_ALIGNMENT", HandleVerticalAlignment},
     {"STUB_INDENT", HandleStubIndent},
     {"SUPER", ExecuteWhenWriting},
