@@ -20,6 +20,14 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// A case's description as a test's name: its letters and digits.
+std::string TestName(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
 struct Conversion {
     ProgramRun run;
     std::string document;  // the document written
@@ -120,10 +128,7 @@ void PrintTo(const VAlignCase& c, std::ostream* out) { *out << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Forms, VAlignTest, testing::ValuesIn(kVAlignCases),
                          [](const testing::TestParamInfo<VAlignCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name + std::to_string(info.index);
+                             return TestName(info.param.what) + std::to_string(info.index);
                          });
 
 // RTF gives a table found by its columns no vertical alignment of a cell:
@@ -190,12 +195,7 @@ TEST_P(CorrectedHostTest, KeepsTheAddress) {
 void PrintTo(const HostCase& c, std::ostream* out) { *out << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Links, CorrectedHostTest, testing::ValuesIn(kHostCases),
-                         [](const testing::TestParamInfo<HostCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<HostCase>& info) { return TestName(info.param.what); });
 
 // The message is one of the analysis's notes: shown from the reporting
 // level 5 up (the default), in running text as in a table, and once for
