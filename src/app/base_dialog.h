@@ -250,8 +250,12 @@ private:
     bool PutOutputOnClipboard(const StringList& lines);
     // The steps of RunConversion.
     // Whether the input folder exists and the output folder may be written
-    // to; reports the first that fails.
+    // to; reports the first that fails (in a batch run, an output folder
+    // with a line naming it and the files to be written there).
     bool CheckRunFolders(const TextString& outputFolder);
+    // The command line's file specifications, one blank between each; empty
+    // for a run from the window.
+    TextString CommandLineSpecText() const;
     // Builds the run's policy set and attaches it and the dialog's sets to
     // the run.
     void PrepareRunSet(FC& runSet, Context& run);

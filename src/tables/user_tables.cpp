@@ -1089,9 +1089,11 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         row.headerRow = isHeader != 0;
         row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
         row.percentBase = engine_support::PercentBase(config);
-        int rowVAlign = 2;
+        // The row's vertical alignment, which its cells' own are compared with
+        // (a centred row's is the cells' default, not written).
+        VerticalAlignment rowAlignment = VerticalAlignment::kBottom;
         if (isHeader) {
-            row.vAlignment = kVerticalBottom;
+            row.vAlignment = VerticalAlignment::kBottom;
             dataRowCount = 0;
         } else {
             ++dataRowCount;
@@ -1102,27 +1104,23 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             } else if (set.GetInt(Pol::HTMLVersion) > 1 && IsOn(&set, Pol::LabelStyleClasses)) {
                 row.rowClass = odd ? RowRecord::RowClass::kOdd : RowRecord::RowClass::kEven;
             }
-            rowVAlign = config ? config->defaultVAlignment : 1;
+            const int code = config ? config->defaultVAlignment : 1;
+            rowAlignment = code == 0 ? VerticalAlignment::kTop : VerticalAlignmentOfCode(code);
             if (config && config->rowsCarryVAlign) {
                 for (int k : starting) {
-                    const int own = cells[static_cast<size_t>(k)]->vAlignment;
-                    if (own != 0) {
-                        rowVAlign = own;
+                    const VerticalAlignment own = cells[static_cast<size_t>(k)]->vAlignment;
+                    if (own != VerticalAlignment::kNone) {
+                        rowAlignment = own;
                         break;
                     }
                 }
             }
-            switch (rowVAlign) {
-                case 0:
-                case 1: row.vAlignment = kVerticalTop; break;
-                case 2: row.vAlignment = kVerticalBottom; break;
-                case 3: break;
-                default: {
-                    TextString message("Vertical alignment code ");
-                    message.AppendNumber('1', rowVAlign, 0);
-                    Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
-                    break;
-                }
+            if (rowAlignment == VerticalAlignment::kNone) {
+                TextString message("Vertical alignment code ");
+                message.AppendNumber('1', code, 0);
+                Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
+            } else if (rowAlignment != VerticalAlignment::kCentre) {
+                row.vAlignment = rowAlignment;
             }
         }
 
@@ -1177,7 +1175,8 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 text = "<HR NOSHADE>";
                 place.rule = true;
             }
-            place.vAlign = cell->vAlignment == rowVAlign ? 0 : cell->vAlignment;
+            place.vAlign = cell->vAlignment == rowAlignment ? VerticalAlignment::kNone : cell->vAlignment;
+            place.rowVAlign = rowAlignment;
             place.extraLeading = cell->leading;
             const int fullSpan = cell->span;
             cell->span = span;
@@ -1221,15 +1220,15 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
     std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
 
     RowRecord& row = scratchBuffers.rowRecord;
-    int vAlignment = 0;
+    VerticalAlignment vAlignment = VerticalAlignment::kNone;
     if (isHeader) {
-        vAlignment = kVerticalBottom;
+        vAlignment = VerticalAlignment::kBottom;
     } else {
         const int code = config ? config->defaultVAlignment : 1;
         if (code == 2) {
-            vAlignment = kVerticalBottom;
+            vAlignment = VerticalAlignment::kBottom;
         } else if (code == 3) {
-            vAlignment = kVerticalCentre;
+            vAlignment = VerticalAlignment::kCentre;
         } else if (code != 0 && code != 1) {
             TextString message("Vertical alignment code");
             message.AppendNumber('1', code, 0);

@@ -333,15 +333,38 @@ TEST_F(VendrelTest, FailuresGiveTheirMessagesAndANonZeroExitAtOnce) {
 
 TEST_F(VendrelTest, AnUnwritableOutputFolderIsReported) {
     Write("notes.txt", "Some text\n");
+    fs::create_directories(folder / "in");
+    fs::create_directories(folder / "out");
+    Write("in/a.txt", kTable);
     // Root may write anyway: the run is then made as "nobody".
     std::string asUser;
     if (::geteuid() == 0 && std::system("setpriv --version > /dev/null 2>&1") == 0)
         asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    fs::permissions(folder, asUser.empty() ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms(0555));
+    for (const fs::path& readOnly : {folder / "out", folder})
+        fs::permissions(readOnly, asUser.empty() ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms(0555));
     std::ofstream probe(folder / "probe");
     if (probe && asUser.empty()) GTEST_SKIP() << "the folder stays writable for this user";
-    EXPECT_EQ(Run("notes.txt", asUser), 1);
-    EXPECT_TRUE(ErrHas("Directory Error: Invalid Output Directory. Must be writable")) << err;
+    // The folder beside the input, and one named by /OUTPUT: the message is
+    // followed by a line naming the folder and the files to be written.
+    const std::string here = folder.string() + "/";
+    const struct {
+        const char* arguments;
+        std::string line;
+    } cases[] = {
+        {"notes.txt", "ERROR: Can't write to the output folder \"" + here + "\" for \"" + here + "notes.txt\""},
+        {"in/a.txt notes.txt /OUTPUT=out/", "ERROR: Can't write to the output folder \"" + here + "out/\" for \"" +
+                                                here + "in/a.txt " + here + "notes.txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(Run(c.arguments, asUser), 1);
+        const std::vector<std::string> lines = Lines(err);
+        const auto message =
+            std::find(lines.begin(), lines.end(), "Directory Error: Invalid Output Directory. Must be writable");
+        ASSERT_NE(message, lines.end()) << err;
+        ASSERT_NE(message + 1, lines.end()) << err;
+        EXPECT_EQ(message[1], c.line) << err;
+    }
 }
 
 TEST_F(VendrelTest, AnEmptyInputGivesAWarningAndAnEmptyDocument) {
