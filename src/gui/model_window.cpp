@@ -941,6 +941,19 @@ void ModelWindow::ReportRect() {
     }
 }
 
+bool ModelWindow::PressDefaultButton() {
+    const int id = description_.defaultButton;
+    wxWindow* button = Widget(id);
+    if (button == nullptr || !button->IsShownOnScreen() || !model_.IsEnabled(id)) return false;
+    // A button with the focus is pressed by Return itself; a field of many
+    // lines takes Return as a line break.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (dynamic_cast<wxButton*>(focus) != nullptr) return false;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(focus); edit != nullptr && edit->IsMultiLine()) return false;
+    Forward(id, NotifyEvent::kClicked);
+    return true;
+}
+
 void ModelWindow::OnCharHook(wxKeyEvent& event) {
     // Ctrl+PageDown and Ctrl+PageUp change the tab of a sheet whatever
     // control has the focus: the window has them before the control (a
@@ -969,6 +982,10 @@ void ModelWindow::OnCharHook(wxKeyEvent& event) {
                 onHelpKey();
                 return;
             }
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            if (PressDefaultButton()) return;
             break;
         case WXK_ESCAPE:
             // The main window is no dialog: Escape leaves it open.

@@ -21,7 +21,8 @@
 // keeps its size; one too small for its controls grows at once.
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
-// would; F1 presses the dialog's Help button, or calls onHelpKey; in a
+// would; Return presses its default button (a property sheet's OK) from any
+// control but a button or a field of many lines; F1 presses the dialog's Help button, or calls onHelpKey; in a
 // property sheet Ctrl+PageDown and Ctrl+PageUp step to the next and the
 // previous tab from any of its controls.
 //
@@ -169,6 +170,10 @@ private:
     // model.
     void ReportRect();
     void OnCharHook(wxKeyEvent& event);
+    // Return: the description's default button is pressed, unless the
+    // focus is on a button (Return presses that one) or in a field of many
+    // lines (a line break).  False when there is none to press.
+    bool PressDefaultButton();
     // Writes what the user changed into the control (`change`) with the
     // widget's echo suppressed, then notifies.
     void FromWidget(int id, const std::function<void()>& change, NotifyEvent event);
