@@ -22,9 +22,10 @@
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
 // would; Return presses its default button (a property sheet's OK) from any
-// control but a button or a field of many lines; F1 presses the dialog's Help button, or calls onHelpKey; in a
-// property sheet Ctrl+PageDown and Ctrl+PageUp step to the next and the
-// previous tab from any of its controls.
+// control but a button or a field of many lines; F1 presses the dialog's
+// Help button, or calls onHelpKey; in a property sheet Ctrl+PageDown and
+// Ctrl+PageUp step to the next and the previous tab from any of its
+// controls.
 //
 // Focus: each request of the model (DialogModel::SetFocus) moves the focus
 // to its control once, and again after the toolkit has had its turn (a
