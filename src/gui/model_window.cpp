@@ -385,7 +385,7 @@ wxWindow* ModelWindow::MakeControl(wxWindow* parent, const LayoutControl& layout
         }
         case ControlKind::kComboBox:
             return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, 0, nullptr,
-                                  wxCB_DROPDOWN);
+                                  layout.readOnly ? wxCB_READONLY : wxCB_DROPDOWN);
         case ControlKind::kList: {
             auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(size.GetWidth(), -1));
             // As high as that many entries in the toolkit's own rows (the
@@ -730,7 +730,9 @@ void ModelWindow::Mirror(int id) {
             }
             if (fromWidget_ != id) {
                 if (combo->GetSelection() != control->selection) combo->SetSelection(control->selection);
-                if (FromWx(combo->GetValue()) != text) combo->ChangeValue(ToWx(text));
+                // A choice shows its entries only: its selection is its text.
+                if (!combo->HasFlag(wxCB_READONLY) && FromWx(combo->GetValue()) != text)
+                    combo->ChangeValue(ToWx(text));
             }
             break;
         }
@@ -795,8 +797,28 @@ void ModelWindow::Mirror(int id) {
             widget->SetToolTip(tip);
         }
     }
-    if (model_.FocusedControl() == id && fromWidget_ != id && wxWindow::FindFocus() != widget) widget->SetFocus();
+    if (model_.FocusedControl() == id && model_.FocusRequests() != focusServed_ && fromWidget_ != id) {
+        focusServed_ = model_.FocusRequests();
+        TakeFocus(id);
+    }
     if (relabelled) RelayoutSoon();
+}
+
+void ModelWindow::TakeFocus(int id) {
+    wxWindow* widget = Widget(id);
+    if (wxWindow::FindFocus() != widget) widget->SetFocus();
+    // The toolkit may move the focus again once it has handled the event
+    // that led here: a notebook changing its page hands the focus to the
+    // first widget of the page (perhaps one the page hides as it shows) or,
+    // for a click, to its tabs.  The model's request holds after that.
+    wxTopLevelWindow* top = TopWindow();
+    if (top == nullptr) return;
+    top->CallAfter([this, id, request = model_.FocusRequests(), alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || model_.FocusedControl() != id || model_.FocusRequests() != request) return;
+        wxWindow* wanted = Widget(id);
+        if (wanted != nullptr && wanted->IsShownOnScreen() && wanted->IsEnabled() && wxWindow::FindFocus() != wanted)
+            wanted->SetFocus();
+    });
 }
 
 wxTopLevelWindow* ModelWindow::TopWindow() const {
@@ -919,6 +941,19 @@ void ModelWindow::ReportRect() {
     }
 }
 
+bool ModelWindow::PressDefaultButton() {
+    const int id = description_.defaultButton;
+    wxWindow* button = Widget(id);
+    if (button == nullptr || !button->IsShownOnScreen() || !model_.IsEnabled(id)) return false;
+    // A button with the focus is pressed by Return itself; a field of many
+    // lines takes Return as a line break.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (dynamic_cast<wxButton*>(focus) != nullptr) return false;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(focus); edit != nullptr && edit->IsMultiLine()) return false;
+    Forward(id, NotifyEvent::kClicked);
+    return true;
+}
+
 void ModelWindow::OnCharHook(wxKeyEvent& event) {
     // Ctrl+PageDown and Ctrl+PageUp change the tab of a sheet whatever
     // control has the focus: the window has them before the control (a
@@ -947,6 +982,10 @@ void ModelWindow::OnCharHook(wxKeyEvent& event) {
                 onHelpKey();
                 return;
             }
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            if (PressDefaultButton()) return;
             break;
         case WXK_ESCAPE:
             // The main window is no dialog: Escape leaves it open.

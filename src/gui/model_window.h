@@ -21,9 +21,16 @@
 // keeps its size; one too small for its controls grows at once.
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
-// would; F1 presses the dialog's Help button, or calls onHelpKey; in a
-// property sheet Ctrl+PageDown and Ctrl+PageUp step to the next and the
-// previous tab from any of its controls.
+// would; Return presses its default button (a property sheet's OK) from any
+// control but a button or a field of many lines; F1 presses the dialog's
+// Help button, or calls onHelpKey; in a property sheet Ctrl+PageDown and
+// Ctrl+PageUp step to the next and the previous tab from any of its
+// controls.
+//
+// Focus: each request of the model (DialogModel::SetFocus) moves the focus
+// to its control once, and again after the toolkit has had its turn (a
+// notebook moves the focus itself as it changes pages); a control that
+// only changed does not take the focus back from where the user moved it.
 //
 // Where the desktop reports where windows stand (X11), the window's
 // position and size go back to the model as the toolkit reports a move or a
@@ -164,10 +171,17 @@ private:
     // model.
     void ReportRect();
     void OnCharHook(wxKeyEvent& event);
+    // Return: the description's default button is pressed, unless the
+    // focus is on a button (Return presses that one) or in a field of many
+    // lines (a line break).  False when there is none to press.
+    bool PressDefaultButton();
     // Writes what the user changed into the control (`change`) with the
     // widget's echo suppressed, then notifies.
     void FromWidget(int id, const std::function<void()>& change, NotifyEvent event);
     void ClearOtherRadios(int id);
+    // The model asked for the focus on control `id`: its widget takes it,
+    // now and once more after the toolkit's own moves of the focus.
+    void TakeFocus(int id);
     void EndModalWhenEnded();
 
     DialogModel& model_;
@@ -186,6 +200,8 @@ private:
     std::map<int, std::vector<TextString>> shownItems_;
     int mirroring_ = 0;  // >0 while the model's state is copied to widgets
     int fromWidget_ = kNoControl;  // the control whose widget is being read
+    // The model's request for the focus last served (DialogModel::FocusRequests).
+    int focusServed_ = 0;
     bool frozen_ = false;
     int keepId_ = kNoControl;
     bool relayoutPending_ = false;
