@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using input_shapes::Shape;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasured = false;
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
-
-constexpr unsigned long long kMegabyte = 1ull << 20;
-// What every run holds whatever its input, with room to spare.
-constexpr long long kFixedBytes = 48ll << 20;
 // A ceiling on each run's address space: a run whose memory grows faster
 // than its input fails here rather than take the machine's memory.
 constexpr unsigned long long kAddressSpace = 1024 * kMegabyte;
