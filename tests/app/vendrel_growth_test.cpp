@@ -22,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using input_shapes::Shape;
 
+// The sanitizers' build, unoptimised, runs the program some tens of times
+// slower: it converts inputs this many times smaller.
+constexpr size_t kSmallerUnderSanitizers = kMemoryMeasured ? 1 : 8;
 // A ceiling on each run's address space: a run whose memory grows faster
 // than its input fails here rather than take the machine's memory.
 constexpr unsigned long long kAddressSpace = 1024 * kMegabyte;
@@ -53,7 +56,7 @@ protected:
 // 8 MB of definitions and rows that use them: every cell shows its value;
 // names never defined are reported, each with its row.
 TEST_F(VendrelGrowth, EveryVariableOfALongTableIsLookedUpInLinearTime) {
-    constexpr size_t kBytes = 8 * kMegabyte;
+    constexpr size_t kBytes = 8 * kMegabyte / kSmallerUnderSanitizers;
     const size_t rows = kBytes / 60 + 1;
     for (const Shape shape : {Shape::VariableLookups, Shape::UnresolvedLookups}) {
         const bool resolved = shape == Shape::VariableLookups;
@@ -77,7 +80,7 @@ TEST_F(VendrelGrowth, EveryVariableOfALongTableIsLookedUpInLinearTime) {
 // 4 MiB of one-character cells: every cell is written, in memory in
 // proportion to the input.
 TEST_F(VendrelGrowth, AUserTableOfManyCellsWritesThemAllInMemoryInProportion) {
-    constexpr size_t kBytes = 4 * kMegabyte;
+    constexpr size_t kBytes = 4 * kMegabyte / kSmallerUnderSanitizers;
     const struct {
         Shape shape;
         const char* row;  // how each row of the output starts
