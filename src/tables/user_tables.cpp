@@ -310,24 +310,22 @@ bool ParseUserColumnWidth(const TextString& source, int* points) {
 
 namespace {
 
-// The lines of a user-table block without their indents, with their kinds.
+// The lines of a user-table block with their kinds: each line's text is
+// read where the block keeps it, without its indent, when it is asked for.
 struct BlockTexts {
-    std::vector<TextString> texts;
+    const PreForm* engine = nullptr;
     std::vector<LineKind> kinds;
 
-    int Count() const { return static_cast<int>(texts.size()); }
-    const TextString& Text(int i) const { return texts[static_cast<size_t>(i)]; }
+    int Count() const { return static_cast<int>(kinds.size()); }
+    TextString Text(int i) const { return WithoutIndent(*engine->lines[static_cast<size_t>(i)]); }
     LineKind Kind(int i) const { return kinds[static_cast<size_t>(i)]; }
 };
 
 BlockTexts ReadBlockTexts(const PreForm& engine, const FC& set, const Context& context) {
     BlockTexts block;
-    block.texts.reserve(engine.lines.size());
+    block.engine = &engine;
     block.kinds.reserve(engine.lines.size());
-    for (const PreFormLine* line : engine.lines) {
-        block.texts.push_back(WithoutIndent(*line));
-        block.kinds.push_back(KindOf(set, context, block.texts.back()));
-    }
+    for (const PreFormLine* line : engine.lines) block.kinds.push_back(KindOf(set, context, WithoutIndent(*line)));
     return block;
 }
 
@@ -412,7 +410,7 @@ public:
         for (int i = 0; i < block.Count(); ++i) {
             // A CHANGE_POLICY line applies from where it stands.
             engine.ApplyPolicyLinesBefore(static_cast<size_t>(i));
-            const TextString& text = block.Text(i);
+            const TextString text = block.Text(i);
             switch (block.Kind(i)) {
                 case LineKind::NewRow: NewRow(i, text); break;
                 case LineKind::NewCell: NewCell(i); break;
@@ -546,8 +544,9 @@ void PreForm::ParseUserTable() {
     const int columns = shape.columns;
     userTable.columns = columns;
     config->SetColumnCount(columns, nullptr);
+    // The columns are the configuration's: the engine's column records and
+    // row of cells, which a table found by its columns fills, stay empty.
     DropColumns();
-    for (int c = 0; c < columns; ++c) AddColumn(0, 0, 0, -1);
     userTable.columnWidths.assign(static_cast<size_t>(columns), 0);
     userTable.columnAlignments.assign(static_cast<size_t>(columns), 0);
     userTable.textAfterTable.MakeEmpty();
@@ -1132,6 +1131,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             gutters.resize(most);
             stubs.resize(most);
         }
+        // Room for every cell at once: a row of many cells is not copied as
+        // it grows.
+        row.cells.reserve(most);
         const TextString none;
         auto next = [&]() -> size_t {
             row.cells.emplace_back();
