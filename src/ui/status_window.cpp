@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/base_dialog.h"
@@ -24,7 +25,9 @@ namespace {
 // The line end of the edit control's text.
 constexpr char kLineEnd[] = "\n";
 
+// Whether the two share any pixel.
 bool Overlap(const WindowRect& a, const WindowRect& b) {
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
     return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
            b.top < a.top + a.height;
 }
@@ -115,23 +118,25 @@ void StatusWindow::SetOwner(BaseDialog* owner, int closeAutomatically) {
     UpdateData(false);
 }
 
-WindowRect PlacedClearOfCommands(const WindowRect& wanted, const DesktopSize& desktop,
-                                 const CommandsToLeaveFree& main) {
+WindowRect PlacedClearOfButtons(const WindowRect& wanted, const DesktopSize& desktop,
+                                const ButtonsToLeaveFree& main) {
     const WindowRect kept = KeptOnDesktop(wanted, desktop);
-    if (!CoversAny(kept, main.commands)) return kept;
+    if (!CoversAny(kept, main.buttons)) return kept;
     const WindowRect& beside = main.window;
     const int lefts[] = {wanted.left, beside.left - wanted.width, beside.left + beside.width, 0,
                          desktop.width - wanted.width};
     const int tops[] = {wanted.top, beside.top - wanted.height, beside.top + beside.height, 0,
                         desktop.height - wanted.height};
-    // A place wholly off the main window first, then the nearest.
+    // The menu bar free first, then wholly off the main window, then the
+    // nearest.
     WindowRect best = kept;
-    std::optional<std::pair<bool, long long>> bestRank;
+    std::optional<std::tuple<bool, bool, long long>> bestRank;
     for (const int left : lefts) {
         for (const int top : tops) {
             const WindowRect place = KeptOnDesktop({left, top, wanted.width, wanted.height}, desktop);
-            if (CoversAny(place, main.commands)) continue;
-            const std::pair<bool, long long> rank{Overlap(place, beside), SquaredDistance(place, kept)};
+            if (CoversAny(place, main.buttons)) continue;
+            const std::tuple<bool, bool, long long> rank{Overlap(place, main.menuBar), Overlap(place, beside),
+                                                         SquaredDistance(place, kept)};
             if (bestRank && !(rank < *bestRank)) continue;
             best = place;
             bestRank = rank;
@@ -153,8 +158,8 @@ void StatusWindow::Place() {
             wanted.top = top;
         }
     }
-    const CommandsToLeaveFree main = commandsToLeaveFree ? commandsToLeaveFree() : CommandsToLeaveFree{};
-    const WindowRect placed = PlacedClearOfCommands(wanted, desktop, main);
+    const ButtonsToLeaveFree main = buttonsToLeaveFree ? buttonsToLeaveFree() : ButtonsToLeaveFree{};
+    const WindowRect placed = PlacedClearOfButtons(wanted, desktop, main);
     MoveWindow(placed.left, placed.top);
 }
 

@@ -383,9 +383,11 @@ private:
 // On the 1280 x 1024 display the main window opens in the middle; the
 // corner 30 pixels in from the bottom-right where the status window stands
 // by default would cover the buttons at the right of the main window.  The
-// first run shows the status window clear of every button and of the menu
-// bar, with the frame the window manager draws around it.
-TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtonsAndMenuBar) {
+// first run shows the status window clear of every button, with the frame
+// the window manager draws around it: in English also clear of the menu
+// bar; in German, whose main window is wider, no place on the display
+// leaves both free, and the buttons win.
+TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtons) {
     TempFolder temp("status_clear");
     ASSERT_TRUE(temp.Made());
     Desktop desktop;
@@ -393,10 +395,17 @@ TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtonsAndMenu
     const WindowManager manager(temp);
     ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
     ASSERT_TRUE(WriteWhole(temp / "a.txt", "Name    Age\nAnn     31\nBob     45\n"));
-    {
-        FramedMainWindow screen(temp);
-        std::vector<WindowRect> commands = screen.frame.View().ButtonRects();
-        ASSERT_GE(commands.size(), 6u);
+    for (const char* language : {"English", "German"}) {
+        SCOPED_TRACE(language);
+        const TempFolder folder(std::string("status_clear_") + language);
+        ASSERT_TRUE(WriteWhole(folder / "settings", std::string("\\Languages\\Language=") + language + "\n"));
+        FramedMainWindow screen(folder);
+        // In the middle of the display, where the program opens it (the
+        // window manager places a later window of the test elsewhere).
+        screen.Window()->CentreOnScreen();
+        Pump(300);
+        const std::vector<WindowRect> buttons = screen.frame.View().ButtonRects();
+        ASSERT_GE(buttons.size(), 6u);
         const wxRect bar = static_cast<wxFrame*>(screen.Window())->GetMenuBar()->GetScreenRect();
         const wxRect display = wxDisplay(0u).GetClientArea();
         // The corner of the default placing covers a button.
@@ -405,7 +414,7 @@ TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtonsAndMenu
         const wxSize size = status->GetSize();
         const wxRect corner(display.GetRight() + 1 - 30 - size.GetWidth(),
                             display.GetBottom() + 1 - 30 - size.GetHeight(), size.GetWidth(), size.GetHeight());
-        EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
                                 [&](const WindowRect& button) { return corner.Intersects(ScreenRect(button)); }));
 
         auto* files = static_cast<wxComboBox*>(screen.frame.View().Widget(MainWindow::kFileSpecCombo));
@@ -413,15 +422,18 @@ TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtonsAndMenu
         screen.frame.View().Forward(MainWindow::kFileSpecCombo, NotifyEvent::kFocusLost);
         Click(screen.frame.View().Widget(MainWindow::kConvertButton));
         EXPECT_TRUE(fs::exists(temp / "a.html"));
+        fs::remove(temp / "a.html");
         ASSERT_TRUE(FramedMainWindow::Framed(*status));
         const wxRect placed = status->GetRect();
         EXPECT_TRUE(display.Contains(placed));
-        for (const WindowRect& button : commands) {
+        for (const WindowRect& button : buttons) {
             EXPECT_FALSE(placed.Intersects(ScreenRect(button)))
                 << "status window " << placed.GetLeft() << "," << placed.GetTop() << " " << placed.GetWidth() << "x"
                 << placed.GetHeight() << " covers the button at " << button.left << "," << button.top;
         }
-        EXPECT_FALSE(placed.Intersects(bar)) << "the status window covers the menu bar";
+        if (std::string(language) == "English") {
+            EXPECT_FALSE(placed.Intersects(bar)) << "it covers the menu bar";
+        }
     }
 }
 
