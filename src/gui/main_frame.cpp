@@ -48,8 +48,8 @@ MainFrame::MainFrame(MainWindow& main) : main_(main) {
     status_ = std::make_unique<ModelWindow>(main.Status(), StatusWindowLayout(), WindowFrame::kWindow);
     RepaintStatusDuringRuns(*status_);
     // The status window opens where it leaves the main window's buttons (and
-    // its menu bar where it can) free, placed again once its frame is known (its size then
-    // takes the frame in).
+    // its menu bar where it can) free, placed again once its frame is known
+    // (its size then takes the frame in).
     main.Status().buttonsToLeaveFree = [this] {
         ButtonsToLeaveFree free{main_.Dialog().Rect(), view_->ButtonRects(), {}};
         const auto* frame = dynamic_cast<const wxFrame*>(view_->Window());

@@ -18,7 +18,10 @@
 // size, the labels standing first in the rows of a group share one column
 // (as wide as the widest of them), and a window's least size is its best
 // size, taken again whenever labels change.  A window the user enlarged
-// keeps its size; one too small for its controls grows at once.
+// keeps its size; one too small for its controls grows at once; after a
+// change of language a window takes the size its new texts need, smaller
+// too, as it would open in that language.  No control is ever given less
+// room than its label takes (the toolkit complains of that).
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
 // would; F1 presses the dialog's Help button, or calls onHelpKey; in a

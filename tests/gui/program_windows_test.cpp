@@ -301,8 +301,11 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
         ASSERT_NE(window, nullptr);
         // Framed: the window's size takes the frame in.
         EXPECT_TRUE(PumpUntil([&] { return window->GetSize() != window->GetClientSize(); }, 5000));
-        Pump(200);
         const wxRect area = wxDisplay(0u).GetClientArea();
+        // The move onto the display takes the window manager a moment on a
+        // busy machine.
+        PumpUntil([&] { return area.Contains(window->GetRect()); }, 2000);
+        Pump(200);
         const wxRect framed = window->GetRect();
         EXPECT_TRUE(area.Contains(framed))
             << framed.GetLeft() << "," << framed.GetTop() << " " << framed.GetWidth() << "x" << framed.GetHeight();
@@ -312,6 +315,21 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
         status.DestroyWindow();
     }
 }
+
+// A test on the display with the window manager running, and a temporary
+// folder.
+class UnderWindowManager : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.Made());
+        ASSERT_TRUE(desktop.Open());
+        ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
+    }
+
+    TempFolder temp{"under_window_manager"};
+    Desktop desktop;
+    WindowManager manager{temp};
+};
 
 // The main window of the program on the display, its frame drawn by the
 // window manager, for as long as the object lives.
@@ -387,13 +405,7 @@ private:
 // the window manager draws around it: in English also clear of the menu
 // bar; in German, whose main window is wider, no place on the display
 // leaves both free, and the buttons win.
-TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtons) {
-    TempFolder temp("status_clear");
-    ASSERT_TRUE(temp.Made());
-    Desktop desktop;
-    ASSERT_TRUE(desktop.Open());
-    const WindowManager manager(temp);
-    ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
+TEST_F(UnderWindowManager, TheStatusWindowOpensClearOfTheMainWindowsButtons) {
     ASSERT_TRUE(WriteWhole(temp / "a.txt", "Name    Age\nAnn     31\nBob     45\n"));
     for (const char* language : {"English", "German"}) {
         SCOPED_TRACE(language);
@@ -441,13 +453,7 @@ TEST(ProgramWindowsTest, TheStatusWindowOpensClearOfTheMainWindowsButtons) {
 // the menu: the toolkit has nothing to complain of (no control is given less
 // room than its label takes), the windows grow for the German texts, and
 // back in English they have their English sizes again.
-TEST(ProgramWindowsTest, ALanguageChangeLaysTheOpenWindowsOutWithoutAWordOfTheToolkits) {
-    TempFolder temp("language_layout");
-    ASSERT_TRUE(temp.Made());
-    Desktop desktop;
-    ASSERT_TRUE(desktop.Open());
-    const WindowManager manager(temp);
-    ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
+TEST_F(UnderWindowManager, ALanguageChangeLaysTheOpenWindowsOutWithoutAWordOfTheToolkits) {
     {
         FramedMainWindow screen(temp);
         screen.frame.MenuBar().Command(kCommandAnalysisFileStructure);
