@@ -31,12 +31,13 @@ mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 
 packages=(g++ cmake make)
-configure=()
 if [ "$windows" = yes ]; then
   packages+=(libwxgtk3.2-dev libwxgtk3.2-1 librsvg2-common)
+  # Also after a set-up with --no-windows in the same build folder.
+  configure=(-DCMAKE_DISABLE_FIND_PACKAGE_wxWidgets=OFF)
 else
   # Left out even where wxWidgets is installed.
-  configure+=(-DCMAKE_DISABLE_FIND_PACKAGE_wxWidgets=ON)
+  configure=(-DCMAKE_DISABLE_FIND_PACKAGE_wxWidgets=ON)
 fi
 bash tools/install_packages.sh "${packages[@]}"
 
