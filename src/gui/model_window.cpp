@@ -25,6 +25,7 @@
 #include "gui/run_repaint.h"
 #include "gui/wx_text.h"
 #include "texts/dialog_ids.h"
+#include "texts/ui_texts.h"
 #include "ui/dialog_texts.h"
 
 namespace {
@@ -104,16 +105,31 @@ void WidenToTabLabels(wxNotebook& tabs) {
     tabs.SetMinSize(wxSize(std::max(best.GetWidth(), std::min(labels, widest)), -1));
 }
 
-// Grows the window when its client area is smaller than its contents need,
-// and makes that need its least size.
-void GrowToContents(wxTopLevelWindow& top) {
+// Makes what the window's contents need its least size, and grows the
+// window when its client area is smaller; `exactly`, the window takes that
+// size, smaller too.
+void FitToContents(wxTopLevelWindow& top, bool exactly) {
     if (top.GetSizer() == nullptr) return;
     const wxSize need = top.GetSizer()->GetMinSize();
     const wxSize client = top.GetClientSize();
     top.SetMinClientSize(need);
-    if (client.GetWidth() < need.GetWidth() || client.GetHeight() < need.GetHeight())
-        top.SetClientSize(Larger(client, need));
+    const wxSize wanted = exactly ? need : Larger(client, need);
+    if (wanted != client) top.SetClientSize(wanted);
     top.Layout();
+}
+
+// Lays the window's contents out in the room it has, unless that is less
+// than they need: the toolkit refuses a control less room than its label
+// takes.  A window given less room is one whose window is growing: it lays
+// its contents out itself once it has the room (its size event).
+void LayOutInRoom(wxWindow& window) {
+    wxSizer* sizer = window.GetSizer();
+    if (sizer != nullptr) {
+        const wxSize need = sizer->GetMinSize();
+        const wxSize room = window.GetClientSize();
+        if (room.GetWidth() < need.GetWidth() || room.GetHeight() < need.GetHeight()) return;
+    }
+    window.Layout();
 }
 
 wxColour ToColour(PlatformColour colour) {
@@ -135,6 +151,21 @@ bool SameItems(const std::vector<TextString>& a, const std::vector<TextString>& 
     }
     return true;
 }
+
+// A group box as wide as its caption needs: the toolkit's own best size
+// takes in the controls the box holds as they stand, so that a box, and the
+// window around it, never became narrower than it once was (when its
+// controls' labels became shorter).  The rows inside the box give it the
+// rest of its size.
+class GroupBox : public wxStaticBox {
+public:
+    GroupBox(wxWindow* parent, const wxString& caption) : wxStaticBox(parent, wxID_ANY, caption) {}
+
+protected:
+    wxSize DoGetBestSize() const override {
+        return {GetTextExtent(GetLabelText()).GetWidth() + 2 * kBorder, GetCharHeight() + 2 * kGap};
+    }
+};
 
 // Keeps a counter raised for as long as it lives.
 class Raised {
@@ -172,6 +203,18 @@ ModelWindow::~ModelWindow() {
 wxWindow* ModelWindow::Widget(int id) const {
     const auto found = widgets_.find(id);
     return found == widgets_.end() ? nullptr : found->second;
+}
+
+std::vector<WindowRect> ModelWindow::ButtonRects() const {
+    std::vector<WindowRect> rects;
+    if (!PositionsReported()) return rects;
+    for (const auto& [id, layout] : layouts_) {
+        wxWindow* button = Widget(id);
+        if (layout.kind != ControlKind::kPushButton || button == nullptr || !button->IsShownOnScreen()) continue;
+        const wxRect rect = button->GetScreenRect();
+        rects.push_back({rect.GetLeft(), rect.GetTop(), rect.GetWidth(), rect.GetHeight()});
+    }
+    return rects;
 }
 
 void ModelWindow::Build() {
@@ -255,6 +298,7 @@ void ModelWindow::Build() {
     // A dialog opens over the window it belongs to; the model places it from
     // there.
     if (frame_ == WindowFrame::kDialog && parent_ != nullptr) window_->CentreOnParent();
+    laidOutLanguage_ = TheUiTextTable().CurrentLanguage();
     ReportRect();
 }
 
@@ -272,6 +316,7 @@ void ModelWindow::BuildPage() {
         event.Skip();
     });
     BuildControls();
+    laidOutLanguage_ = TheUiTextTable().CurrentLanguage();
     if (host->GetSizer() == nullptr) host->SetSizer(new wxBoxSizer(wxVERTICAL));
     host->GetSizer()->Add(panel_, 1, wxEXPAND);
     for (const auto& [id, widget] : widgets_) Mirror(id);
@@ -314,7 +359,8 @@ void ModelWindow::BuildControls() {
                 caption = LabelOf(group.boxId);
                 shownText_[group.boxId] = caption;
             }
-            auto* box = new wxStaticBoxSizer(wxVERTICAL, panel_, wxControl::EscapeMnemonics(ToWx(caption)));
+            auto* box =
+                new wxStaticBoxSizer(new GroupBox(panel_, wxControl::EscapeMnemonics(ToWx(caption))), wxVERTICAL);
             widgets_[group.boxId] = box->GetStaticBox();
             layouts_[group.boxId] = {group.boxId, ControlKind::kGroupBox};
             parent = box->GetStaticBox();
@@ -688,6 +734,12 @@ void ModelWindow::Mirror(int id) {
             if (textChanged) {
                 labelled->SetLabelText(ToWx(text));
                 relabelled = true;
+                // The toolkit may draw the control before the window is laid
+                // out again: it never has less room than its new label takes.
+                labelled->InvalidateBestSize();
+                const wxSize size = labelled->GetSize();
+                const wxSize fits = Larger(size, labelled->GetBestSize());
+                if (fits != size) labelled->SetSize(fits);
             }
             if (control->kind == ControlKind::kCheckBox)
                 static_cast<wxCheckBox*>(widget)->SetValue(control->checked);
@@ -852,10 +904,21 @@ void ModelWindow::Relayout() {
     AlignLabelColumns();
     if (wxNotebook* tabs = Tabs()) WidenToTabLabels(*tabs);
     // Longer labels (or a page built later) may need a larger window; a
-    // smaller need keeps the size.
+    // smaller need keeps the size.  Texts of another language give the
+    // window the size they need, smaller too, as the window would open in
+    // that language.
+    const int language = TheUiTextTable().CurrentLanguage();
     const wxRect before = top->GetRect();
+    // A list's best size, as the toolkit gave it before the window showed
+    // or for the entries it had, is taken again.
+    for (const auto& [id, layout] : layouts_) {
+        if (layout.kind == ControlKind::kComboBox) Widget(id)->InvalidateBestSize();
+    }
     top->InvalidateBestSize();
-    GrowToContents(*top);
+    FitToContents(*top, language != laidOutLanguage_);
+    // A window not shown yet is laid out again as its labels change one by
+    // one: it takes the language as laid out once it shows.
+    if (top->IsShown()) laidOutLanguage_ = language;
     const wxRect rect = top->GetRect();
     // A window placed near the desktop's edge and then grown (a sheet
     // showing a larger page) is kept on the desktop.
@@ -863,8 +926,8 @@ void ModelWindow::Relayout() {
     // The panel keeps its size when only what it holds changed: its own
     // layout is redone here.
     if (panel_ != nullptr) {
-        panel_->GetParent()->Layout();
-        panel_->Layout();
+        LayOutInRoom(*panel_->GetParent());
+        LayOutInRoom(*panel_);
     }
 }
 
@@ -915,12 +978,16 @@ void ModelWindow::KeepOnDisplayOnceFramed() {
     // contents' (a frame's menu bar aside): a size event follows.
     if (window_->GetSize() == window_->GetClientSize()) return;
     keepOnDisplayPending_ = false;
+    if (afterFramed) {
+        ReportRect();
+        afterFramed();
+    }
     KeepOnDisplay(*window_);
 }
 
 void ModelWindow::FitWindowToContents() {
     if (window_ == nullptr) return;
-    GrowToContents(*window_);
+    FitToContents(*window_, false);
     if (panel_ != nullptr) panel_->Layout();
 }
 

@@ -18,7 +18,10 @@
 // size, the labels standing first in the rows of a group share one column
 // (as wide as the widest of them), and a window's least size is its best
 // size, taken again whenever labels change.  A window the user enlarged
-// keeps its size; one too small for its controls grows at once.
+// keeps its size; one too small for its controls grows at once; after a
+// change of language a window takes the size its new texts need, smaller
+// too, as it would open in that language.  No control is ever given less
+// room than its label takes (the toolkit complains of that).
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
 // would; Return presses its default button (a property sheet's OK) from any
@@ -84,6 +87,10 @@ public:
     wxPanel* Panel() const { return panel_; }
     // The widget of control `id`, null when there is none.
     wxWindow* Widget(int id) const;
+    // Where the window's push buttons that show stand on the desktop; none
+    // while the window is not shown, or where the desktop does not say
+    // where windows stand.
+    std::vector<WindowRect> ButtonRects() const;
 
     // Called after a control's widget was updated from the model.
     std::function<void(int controlId)> afterControlChanged;
@@ -93,6 +100,10 @@ public:
     std::function<void(wxTopLevelWindow&)> afterBuilt;
     // Called when the model has destroyed its window.
     std::function<void()> afterDestroyed;
+    // Called once after each showing, as soon as the desktop's frame around
+    // the window is known and the model has the window's size with it;
+    // the window is kept on its display after it.
+    std::function<void()> afterFramed;
     // Called for the help key (F1) in a window without a Help button.
     std::function<void()> onHelpKey;
 
@@ -205,6 +216,9 @@ private:
     bool frozen_ = false;
     int keepId_ = kNoControl;
     bool relayoutPending_ = false;
+    // The language of the texts the window was last laid out for while
+    // shown (or built in).
+    int laidOutLanguage_ = 0;
     // >0 while the window's rect is written into the model: the model's
     // echo is no request.
     int reporting_ = 0;
