@@ -32,12 +32,20 @@
 //                   one of five in-line tags (a line break, bold text, a
 //                   colour, a fixed blank, a text) after the first field of
 //                   every row
+//   VariableLookups the definitions of as many variables as the table after
+//                   them has rows, each row using one by its name
+//   UnresolvedLookups  the same, each row naming a variable never defined
+//   UserTableRow    a user table of one row of one-character cells
+//   UserTableColumn a user table of one-character cells, one a row
+// IncludeTree makes a tree of files that each include the next one twice.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/unicode_text.h"
 
@@ -61,7 +69,11 @@ enum class Shape {
     PipeRows,
     VocabularyLines,
     VocabularyLongLine,
-    TagMixRows
+    TagMixRows,
+    VariableLookups,
+    UnresolvedLookups,
+    UserTableRow,
+    UserTableColumn
 };
 
 // The fields of the wide table's header.
@@ -297,6 +309,39 @@ inline std::string MakeTagMixRow(unsigned n) {
     return MakeRow(n, "", kMixedTags[(n * 2654435761u >> 13) % kMixedTagCount], kWidestMixedTag);
 }
 
+// `count` variables defined, then a table whose rows use them by name, the
+// nth row the nth variable (or, not `resolved`, a variable of a name never
+// defined).
+inline void AppendVariableLookups(std::string& text, size_t count, bool resolved) {
+    char line[80];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "$_$_DEFINE_VARIABLE v%zu,\"val%zu\"\n", i, i);
+        text += line;
+    }
+    text += "Name     Value\n";
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "A%-6zu   [[VARIABLE %s%zu]]\n", i, resolved ? "v" : "w", i);
+        text += line;
+    }
+}
+
+// The files of an include tree `files` deep: "tree0.txt" (the one to
+// convert) to the last, each a line of text and, but the last, two INCLUDE
+// lines of the next.  Converted whole, the tree would insert 2^files - 2
+// files into the first.
+inline std::vector<std::pair<std::string, std::string>> IncludeTree(int files) {
+    std::vector<std::pair<std::string, std::string>> tree;
+    for (int i = 0; i < files; ++i) {
+        std::string text = "Line of file " + std::to_string(i) + "\n";
+        if (i + 1 < files) {
+            const std::string next = "$_$_INCLUDE tree" + std::to_string(i + 1) + ".txt\n";
+            text += next + next;
+        }
+        tree.emplace_back("tree" + std::to_string(i) + ".txt", text);
+    }
+    return tree;
+}
+
 // An input of `shape` of at least `bytes` bytes, in whole lines.
 inline std::string MakeInput(Shape shape, size_t bytes) {
     std::string text;
@@ -393,6 +438,19 @@ inline std::string MakeInput(Shape shape, size_t bytes) {
                 text += MakeTagMixRow(n);
                 text += '\n';
             }
+            break;
+        case Shape::VariableLookups:
+        case Shape::UnresolvedLookups:
+            // A definition and a row take less than 72 bytes.
+            AppendVariableLookups(text, bytes / 60 + 1, shape == Shape::VariableLookups);
+            break;
+        case Shape::UserTableRow:
+        case Shape::UserTableColumn:
+            text += "$_$_BEGIN_USER_TABLE\n";
+            if (shape == Shape::UserTableRow) text += "$_$_NEW_ROW\n";
+            while (text.size() < bytes)
+                text += shape == Shape::UserTableRow ? "$_$_NEW_CELL\nx\n" : "$_$_NEW_ROW\n$_$_NEW_CELL\nx\n";
+            text += "$_$_END_USER_TABLE\n";
             break;
         case Shape::VocabularyLines: AppendVocabularyLines(text, bytes); break;
         case Shape::VocabularyLongLine: AppendVocabularyLongLine(text, bytes); break;

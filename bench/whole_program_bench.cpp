@@ -2,7 +2,9 @@
 // generated input of every shape of input_shapes.h, as a user runs it
 //     vendrel FILE [/TABBED|/COMMA] [/RTF] /OUTPUT=folder/ /SILENT
 // one benchmark per shape, to HTML and to RTF, on 10 MiB inputs, and the
-// short lines at 2 and 20 MiB besides.  The inputs are written once into a
+// short lines at 2 and 20 MiB besides; and, to HTML, the inputs whose work
+// or memory could grow faster than they do (variable lookups at 4 and 8 MiB,
+// a user table of one-character cells, an include tree that fans out).  The inputs are written once into a
 // temporary folder removed at exit; each run writes its output there and
 // the output is removed after it.  Every run is timed by the clock
 // (the child's start, reading, conversion, writing and exit), and reported
@@ -94,6 +96,26 @@ constexpr ShapeCase kShapes[] = {
     {Shape::VocabularyLongLine, "VocabularyLongLine", Reading::Aligned},
     {Shape::TagMixRows, "TagMixRows", Reading::Aligned},
 };
+// The inputs whose work or memory could grow faster than they do, to HTML
+// at the sizes given: the lookups at two sizes (the time of a doubling) and
+// the user tables of one-character cells, in one row or one a row.
+struct GrowthCase {
+    ShapeCase shape;
+    size_t bytes;
+};
+constexpr GrowthCase kGrowthCases[] = {
+    {{Shape::VariableLookups, "VariableLookups", Reading::Aligned}, 4 * kMiB},
+    {{Shape::VariableLookups, "VariableLookups", Reading::Aligned}, 8 * kMiB},
+    {{Shape::UnresolvedLookups, "UnresolvedLookups", Reading::Aligned}, 4 * kMiB},
+    {{Shape::UnresolvedLookups, "UnresolvedLookups", Reading::Aligned}, 8 * kMiB},
+    {{Shape::UserTableRow, "UserTableRow", Reading::Aligned}, 4 * kMiB},
+    {{Shape::UserTableRow, "UserTableRow", Reading::Aligned}, 8 * kMiB},
+    {{Shape::UserTableColumn, "UserTableColumn", Reading::Aligned}, 4 * kMiB},
+};
+// The include tree: files that each include the next one twice, this many
+// deep.  The first file fails (exit 1) at the most files its includes may
+// insert.
+constexpr int kIncludeTreeFiles = 24;
 // clang-format on
 
 // The folder of the generated inputs and the outputs, removed at exit.
@@ -135,7 +157,26 @@ const Input& InputFile(const ShapeCase& shape, size_t bytes) {
     return made.emplace(name, input).first->second;
 }
 
+// The include tree's files, written once; the first is the input.
+const Input& IncludeTreeInput() {
+    static const Input input = [] {
+        Input made;
+        double bytes = 0;
+        for (const auto& [name, text] : input_shapes::IncludeTree(kIncludeTreeFiles)) {
+            std::ofstream out(Folder() / name, std::ios::binary);
+            out << text;
+            bytes += static_cast<double>(text.size());
+        }
+        made.path = (Folder() / "tree0.txt").string();
+        made.bytes = bytes;
+        made.lines = static_cast<double>(bench_files::CountLines(made.path));
+        return made;
+    }();
+    return input;
+}
+
 struct RunResult {
+    int status = -1;  // the exit status; -1 when the program did not exit
     bool ok = false;
     double seconds = 0;
     double cpuSeconds = 0;
@@ -196,7 +237,8 @@ RunResult RunProgram(const std::string& program, const std::string& input, Readi
     struct rusage usage {};
     const pid_t waited = wait4(child, &status, 0, &usage);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.ok = waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (waited == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.ok = result.status == 0;
     result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     result.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
     fs::remove_all(outputs, error);
@@ -228,13 +270,13 @@ std::map<std::pair<std::string, size_t>, double>& ShortLinesRise() {
 }
 
 void RunShape(benchmark::State& state, const Contender& contender, const ShapeCase& shape, Output output,
-              size_t bytes) {
-    const Input& input = InputFile(shape, bytes);
+              size_t bytes, const Input* given = nullptr, int expectedStatus = 0) {
+    const Input& input = given ? *given : InputFile(shape, bytes);
     const double footing = EmptyRunPeak(contender, output);
     double rise = 0, seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         const RunResult result = RunProgram(contender.program, input.path, shape.reading, output);
-        if (!result.ok) {
+        if (result.status != expectedStatus) {
             state.SkipWithError("vendrel failed");
             return;
         }
@@ -278,6 +320,19 @@ void Register(const Contender& contender, const ShapeCase& shape, Output output,
         });
 }
 
+void RegisterIncludeTree(const Contender& contender) {
+    static constexpr ShapeCase kTree = {Shape::UserTableColumn, "IncludeTree", Reading::Aligned};
+    const std::string name =
+        "BM_Program/IncludeTree/" + std::to_string(kIncludeTreeFiles) + "files/HTML" + contender.suffix;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&contender](benchmark::State& state) {
+                                     RunShape(state, contender, kTree, Output::Html, 0, &IncludeTreeInput(), 1);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Contender& contender : Contenders()) {
         for (const Output output : {Output::Html, Output::Rtf})
@@ -285,6 +340,8 @@ void Register(const Contender& contender, const ShapeCase& shape, Output output,
         for (const ShapeCase& shape : kShapes)
             if (shape.shape == Shape::ShortLines)
                 for (const size_t size : {2 * kMiB, 20 * kMiB}) Register(contender, shape, Output::Html, size);
+        for (const GrowthCase& growth : kGrowthCases) Register(contender, growth.shape, Output::Html, growth.bytes);
+        RegisterIncludeTree(contender);
     }
     return true;
 }();

@@ -79,13 +79,15 @@ int FindNth(const TextString& text, char c, int n) {
 }
 
 // Keeps the text between the first and the second occurrence of c (to the
-// end when there is no second one).
-void KeepBetweenFirstAndSecond(TextString& text, char c) {
+// end when there is no second one); how far the text kept starts in the
+// text it was.
+int KeepBetweenFirstAndSecond(TextString& text, char c) {
     int first = FindNth(text, c, 1);
-    if (first < 0) return;
+    if (first < 0) return 0;
     int second = FindNth(text, c, 2);
     int end = second < 0 ? text.length : second;
     text.SubString(first + 1, end - first - 1);
+    return first + 1;
 }
 
 // Reads an all-digit text in the given base.  Values beyond `limit` give
@@ -206,39 +208,49 @@ bool FormatNumericAddress(int64_t number, TextString& text) {
     return true;
 }
 
-bool IsDomainName(const char* word, int length, int mode, TextString& host, int& rewritten) {
+bool IsDomainName(const char* word, int length, int mode, TextString& host, int& rewritten, HostStretch* stretch) {
     rewritten = 0;
     if (!word || length < 0) length = 0;
     host.AssignChars(word ? word : "", length);
+    if (stretch) *stretch = HostStretch{0, length};
     if (length <= 4) return false;
 
-    // Cut the working copy down to the host part.
+    // Cut the working copy down to the host part; `cut` is where it stands
+    // in the word.
     TextString work(host);
+    HostStretch cut{0, length};
+    auto keep = [&](int from, int count) {
+        work.SubString(from, count);
+        cut.start += from;
+    };
     if (mode >= kDomainWeb && mode <= kDomainFtp && work.CountChar('@') == 1) {
         int at = FindNth(work, '@', 1);
-        work.SubString(at + 1, work.length - at - 1);
+        keep(at + 1, work.length - at - 1);
     }
     if (HoldsChar(work, '/')) {
         if (work.Find(0, "://", nullptr, 1)) {
             int second = FindNth(work, '/', 2);
             int third = FindNth(work, '/', 3);
             int end = third < 0 ? work.length : third;
-            work.SubString(second + 1, end - second - 1);
+            keep(second + 1, end - second - 1);
         } else {
-            work.SubString(0, FindNth(work, '/', 1));
+            keep(0, FindNth(work, '/', 1));
         }
     }
-    if (HoldsChar(work, '?')) work.SubString(0, FindNth(work, '?', 1));
+    if (HoldsChar(work, '?')) keep(0, FindNth(work, '?', 1));
     if (HoldsChar(work, ':')) {
         if (Holds(work, "mailto:") || Holds(work, "URL:") || Holds(work, "Email:"))
-            KeepBetweenFirstAndSecond(work, ':');
+            cut.start += KeepBetweenFirstAndSecond(work, ':');
         else
-            work.SubString(0, FindNth(work, ':', 1));
+            keep(0, FindNth(work, ':', 1));
     }
-    if (HoldsChar(work, '"')) KeepBetweenFirstAndSecond(work, '"');
+    if (HoldsChar(work, '"')) cut.start += KeepBetweenFirstAndSecond(work, '"');
     if (work.length == 0) return false;
+    cut.length = work.length;
 
-    if (HoldsChar(work, '%')) {
+    // Percent escapes: the whole word is the host text, decoded.
+    const bool escaped = HoldsChar(work, '%');
+    if (escaped) {
         host.DecodeURLEscapes();
         work.DecodeURLEscapes();
         rewritten = 1;
@@ -246,8 +258,10 @@ bool IsDomainName(const char* word, int length, int mode, TextString& host, int&
 
     // Bytes above 127 at the end (a closing quote mark of a word processor,
     // say) are not part of the host.
-    while (work.length > 0 && static_cast<unsigned char>(work.buffer[work.length - 1]) > 127)
+    while (work.length > 0 && static_cast<unsigned char>(work.buffer[work.length - 1]) > 127) {
         work.SubString(0, work.length - 1);
+        if (!escaped) --cut.length;
+    }
     if (work.length == 0) return false;
     for (int i = 0; i < work.length; ++i)
         if (!IsHostCharacter(static_cast<unsigned char>(work.buffer[i]))) return false;
@@ -260,6 +274,7 @@ bool IsDomainName(const char* word, int length, int mode, TextString& host, int&
         TextString dotted;
         if (!FormatNumericAddress(value, dotted)) return false;
         host = dotted;
+        if (stretch) *stretch = cut;
         return true;
     }
 
@@ -280,6 +295,7 @@ bool IsDomainName(const char* word, int length, int mode, TextString& host, int&
         if (octal) {
             rewritten = 1;
             AppendDottedAddress(host, bytes);
+            if (stretch) *stretch = cut;
         }
         return true;
     }

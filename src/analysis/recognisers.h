@@ -44,6 +44,12 @@ enum DomainMode : int {
     kDomainEmail = 6,  // the domain of an e-mail address
 };
 
+// The stretch of a word that the host text of IsDomainName stands for.
+struct HostStretch {
+    int start = 0;
+    int length = 0;
+};
+
 // True when the word (its first `length` bytes) names a host: a name ending
 // in a generic or country domain, a dotted numeric address, or a single
 // decimal number that is an address.  The host part is first cut out of
@@ -51,7 +57,11 @@ enum DomainMode : int {
 // receives the word, or the host in its normalised form when the word was
 // rewritten (percent escapes decoded, octal address parts made decimal, a
 // decimal number made dotted); `rewritten` tells the caller to use it.
-bool IsDomainName(const char* word, int length, int mode, TextString& host, int& rewritten);
+// `stretch` (when given) receives what of the word `host` stands for: the
+// whole word, or the host part where a numeric host was made dotted, so
+// that the caller can put the host in its place and keep the rest.
+bool IsDomainName(const char* word, int length, int mode, TextString& host, int& rewritten,
+                  HostStretch* stretch = nullptr);
 
 // Writes a 32-bit address given as one number in its dotted form
 // ("3232235777" gives "192.168.1.1").  Numbers whose first byte is 0 and

@@ -339,6 +339,19 @@ string_view WithoutAddressEdges(string_view whole) {
     return whole.substr(b, e - b);
 }
 
+// The address `core` (cut from `copy`) with the host text `host` in the
+// place of the stretch of `copy` it stands for; `core` as it is when the
+// stretch lies outside it.
+TextString CorrectedAddress(const TextString& copy, const TextString& core, const TextString& host,
+                            const HostStretch& stretch) {
+    const size_t coreAt = copy.view().find(core.view());
+    if (coreAt == npos) return core;
+    const size_t start = static_cast<size_t>(stretch.start);
+    const size_t length = static_cast<size_t>(stretch.length);
+    if (start < coreAt || start + length > coreAt + static_cast<size_t>(core.length)) return core;
+    return ReplaceStretch(core.view(), start - coreAt, length, host);
+}
+
 }  // namespace
 
 int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& replaced, TextString& replacement,
@@ -382,7 +395,10 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
     const bool check = set.IsOn(Pol::CheckDomainNameSyntax);
     TextString host;
     int rewritten = 0;
-    auto accepts = [&](int mode) { return IsDomainName(copy.buffer, copy.length, mode, host, rewritten); };
+    HostStretch hostStretch;
+    auto accepts = [&](int mode) {
+        return IsDomainName(copy.buffer, copy.length, mode, host, rewritten, &hostStretch);
+    };
     auto holds = [&](const char* part) { return HoldsNoCase(work, part); };
     // A bare host stem must begin within the first 8 characters, and a word
     // beginning with a mangled "http" is not taken as a bare host.
@@ -441,25 +457,36 @@ int TidyHTTPWord(FC& set, AnalysedLine& line, const TextString& word, int& repla
     const size_t coreAt = whole.find(core.view());
     if (coreAt == npos) return 0;  // the address was pieced together from parts of the word
 
+    // A host the recogniser corrected takes the place of the host as
+    // written, and the scheme, the path and what else the address holds
+    // stay; an address the host is not found in stays as it is written.
+    const TextString linked = rewritten ? CorrectedAddress(copy, core, host, hostStretch) : core;
+
     TextString target;
     if (scheme) {
         target.Assign(scheme);
-        target.Append(core);
-        if (!core.FindChar(0, '/', nullptr, 1)) target.AppendChar('/');
+        target.Append(linked);
+        if (!linked.FindChar(0, '/', nullptr, 1)) target.AppendChar('/');
     } else {
-        target = core;
+        target = linked;
     }
 
     TextString markup;
-    if (!BuildLink(set, line, 2, target, core, true, "Output Format in TidyHTTPWord", markup)) return 0;
+    if (!BuildLink(set, line, 2, target, linked, true, "Output Format in TidyHTTPWord", markup)) return 0;
     if (rewritten) {
         TextString message("Using domain name \"");
         message.Append(host);
         message.Append("\" for \"");
         message.Append(copy);
         message.AppendChar('"');
-        line.WordMessage(set, ClassedMessage(MessageClass::kInfo, message.buffer), kLevelAnalysisNote);
-        markup.Replace(copy.buffer, host.buffer, 0, 1);
+        // The user is told which host the link goes to, once: this message
+        // is the run's, not one of the line's (which a conversion does not
+        // show).
+        StringList* told = set.context ? &set.context->documentState.hostsCorrected : nullptr;
+        if (!told || !told->Find(&message, nullptr)) {
+            if (told) told->Add(message.buffer);
+            set.OutputMessage(MessageClass::kInfo, message.buffer, kLevelAnalysisNote);
+        }
     }
 
     display = target;

@@ -34,12 +34,23 @@ constexpr const char* kSaveChangesText = "Save changes made to your policy?";
 
 }  // namespace
 
-bool BaseDialog::OfferToSaveEdits(int defaultButton) {
+bool BaseDialog::OfferToSaveEdits() { return OfferToSave(false); }
+
+bool BaseDialog::OfferToSaveEditsBeforeLoading() { return OfferToSave(true); }
+
+bool BaseDialog::OfferToSave(bool beforeLoading) {
     if (!policiesEdited) return true;
+    // No is the default, as in every question whose answers can lose the
+    // changes.
     switch (services.ShowMessage(kSaveChangesCaption, kSaveChangesText, MessageButtons::kYesNoCancel,
-                                 MessageIcon::kQuestion, defaultButton)) {
+                                 MessageIcon::kQuestion, kSecondButton)) {
         case MessageAnswer::kNo: return true;
-        case MessageAnswer::kYes: return RunSavePolicyDialog();
+        case MessageAnswer::kYes:
+            if (RunSavePolicyDialog()) return true;
+            // The save dialog closed without saving: the user learns why
+            // the file named is not loaded.
+            if (beforeLoading) services.ShowMessage("", GetMessageText(kMsgNothingLoaded));
+            return false;
         case MessageAnswer::kOk:
         case MessageAnswer::kCancel: break;
     }

@@ -208,12 +208,16 @@ public:
     // The policies the user changed in the sheets and kept (the
     // policies-edited flag) are about to be lost: offered for saving with
     // the question "Save changes made to your policy?", Yes, No and Cancel
-    // (Escape), `defaultButton` the default.  True when the caller may go
-    // on: nothing was edited, the user let the changes go (No), or saved
-    // them (Yes, and the save dialog wrote the file, which is the file the
-    // changes belong to: the current policy file is offered).  False for
-    // Cancel, and for Yes when nothing was saved.
-    bool OfferToSaveEdits(int defaultButton);
+    // (Escape), No the default.  True when the caller may go on: nothing
+    // was edited, the user let the changes go (No), or saved them (Yes, and
+    // the save dialog wrote the file, which is the file the changes belong
+    // to: the current policy file is offered).  False for Cancel, and for
+    // Yes when nothing was saved.
+    bool OfferToSaveEdits();
+    // The same before a policy file loads over the changes; a save dialog
+    // closed without saving is followed by a box saying that nothing was
+    // loaded.
+    bool OfferToSaveEditsBeforeLoading();
 
 protected:
     // Tells the user that no file matched `spec` (or the command line's
@@ -221,6 +225,8 @@ protected:
     void ReportNoFilesFound(TextString spec);
 
 private:
+    // OfferToSaveEdits, and OfferToSaveEditsBeforeLoading `beforeLoading`.
+    bool OfferToSave(bool beforeLoading);
     // Where ConvertOneFile asks a file's output to go: empty for a run over
     // several files (each output named from its input), else the dialog's
     // output file name.
@@ -250,8 +256,12 @@ private:
     bool PutOutputOnClipboard(const StringList& lines);
     // The steps of RunConversion.
     // Whether the input folder exists and the output folder may be written
-    // to; reports the first that fails.
+    // to; reports the first that fails (in a batch run, an output folder
+    // with a line naming it and the files to be written there).
     bool CheckRunFolders(const TextString& outputFolder);
+    // The command line's file specifications, one blank between each; empty
+    // for a run from the window.
+    TextString CommandLineSpecText() const;
     // Builds the run's policy set and attaches it and the dialog's sets to
     // the run.
     void PrepareRunSet(FC& runSet, Context& run);

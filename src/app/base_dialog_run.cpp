@@ -751,10 +751,33 @@ bool BaseDialog::CheckRunFolders(const TextString& outputFolder) {
         return false;
     }
     if (!CheckDirectory(outputFolder, false)) {
-        services.ShowMessageSlots(kMsgDirectoryError, kMsgInvalidOutputDirectory);
+        // A relative folder of the run is taken from the current folder,
+        // whose path may be too long to stand before it.
+        TextString text(GetMessageText(kMsgInvalidOutputDirectory));
+        const TextString& given = context->runParameters.outputDirectory;
+        if (!given.IsEmpty() && given.At(0) != '/') AppendReason(text, CurrentDirectoryProblem());
+        const TextString caption(GetMessageText(kMsgDirectoryError));
+        services.ShowMessage(caption.buffer, text.buffer);
+        // The window shows the folder in its fields; a run from the command
+        // line says which folder it is, and for which files.
+        if (batchMode) {
+            const TextString line = ClassedMessage(MessageClass::kError, "Can't write to the output folder \"") +
+                                    (outputFolder.IsEmpty() ? TextString(".") : outputFolder) + "\" for \"" +
+                                    CommandLineSpecText() + "\"";
+            StatusMessageCallback(line.buffer);
+        }
         return false;
     }
     return true;
+}
+
+TextString BaseDialog::CommandLineSpecText() const {
+    TextString text;
+    for (const TextString& spec : commandLineSpecs) {
+        if (!text.IsEmpty()) text.AppendChar(' ');
+        text.Append(spec);
+    }
+    return text;
 }
 
 void BaseDialog::PrepareRunSet(FC& runSet, Context& run) {
@@ -795,10 +818,7 @@ TextString BaseDialog::GatherRunFiles(Context& run) {
 void BaseDialog::ReportNoFilesFound(TextString spec) {
     // The message names what was asked for: every command-line
     // specification, else the dialog's.
-    if (!commandLineSpecs.empty()) {
-        spec = commandLineSpecs.front();
-        for (size_t i = 1; i < commandLineSpecs.size(); ++i) spec = spec + " " + commandLineSpecs[i];
-    }
+    if (!commandLineSpecs.empty()) spec = CommandLineSpecText();
     const TextString text = FilledMessage(kMsgNoFilesFound, "xxxxxx", spec);
     TheStatusWindow().Hide();
     const TextString caption(GetMessageText(kMsgFileSelectionError));

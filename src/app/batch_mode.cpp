@@ -177,10 +177,14 @@ void ConverterCommandLineInfo::ParseParam(const char* word, bool isQualifier, bo
     fileWordSeen = true;
     const TextString full = FullPath(word);
     TextString match;
-    if (!FindFirstMatch(full, false, &match)) {
+    // A relative name needs a current folder that can stand in a path.
+    std::string problem = word[0] != '/' ? CurrentDirectoryProblem() : std::string();
+    const bool found = problem.empty() && FindFirstMatch(full, false, &match);
+    if (!found) {
+        if (problem.empty()) problem = WhyNothingMatches(full);
         TextString text(GetMessageText(kMsgFileNotFound));
         FillMessagePlaceholders(text, {{"ffffff", word}});
-        AppendReason(text, WhyNothingMatches(full));
+        AppendReason(text, problem);
         dialog.services.ShowMessage("", text.buffer);
         TheRunStatus().NoteFailure();
         return;

@@ -276,8 +276,12 @@ void SetLogFileName(Context& context, const QualifierDef&, const TextString& val
 void SetOutputSpec(Context& context, const QualifierDef&, const TextString& value) {
     if (value.IsEmpty()) return;
     RunParameters& run = context.runParameters;
-    const TextString checked = CheckedFileName(context, value, {".POL"}, "an output file", ".html");
-    SplitInto(checked, &run.outputSpec, &run.outputDirectory, &run.outputName, &run.outputExtension);
+    // A hidden file's name (".hidden") is a name, not an extension to refuse.
+    TextString name, extension;
+    SplitOutputPath(value, nullptr, &name, &extension);
+    run.outputSpec =
+        extension.IsEmpty() ? value : CheckedFileName(context, value, {".POL"}, "an output file", ".html");
+    SplitOutputPath(run.outputSpec, &run.outputDirectory, &run.outputName, &run.outputExtension);
 }
 
 void SetContentsOutput(Context& context, const QualifierDef&, const TextString& value) {

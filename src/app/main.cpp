@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     SetFileBuffer(stderr, nullptr, kStandardErrorBuffer);
     // A run stopped by SIGTERM, SIGINT or SIGHUP leaves no temporary file.
     RemoveTemporariesOnTermination();
+    // A reader that stops early (`vendrel ... 2>&1 | head -1`) ends no run:
+    // the messages it no longer takes are dropped.
+    KeepRunningOnClosedPipe();
 #ifdef VENDREL_FRONT_END_MODULE
     // The module beside the program (a build tree), else at its installed
     // place relative to the program's folder.

@@ -167,6 +167,7 @@ void Context::StartNewFile(const char* inputFileName) {
     state.metaTags.clear();
     state.inlineTagState = InlineTagState();
     state.linksFound.Clear();
+    state.hostsCorrected.Clear();
     state.headingState.Reset();  // section numbering and contents-list state
 
     // Reading state never carries from one input file to the next.

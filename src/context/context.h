@@ -122,6 +122,9 @@ public:
     std::vector<MetaTagEntry> metaTags;
     InlineTagState inlineTagState;  // what the in-line tag executors keep for this file
     StringList linksFound;  // display texts of the links made, while /LINKS asks for them
+    // The corrections of link hosts the user has been told of (a cell may be
+    // converted more than once: each is told once).
+    StringList hostsCorrected;
     std::array<TextString, 11> documentTexts;
     std::array<TextString, 12> headerTexts;  // "** UNKNOWN **" for each new file
 

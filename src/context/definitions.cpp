@@ -4,6 +4,7 @@
 // resolved on top of the definitions.
 #include "context/definitions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -40,12 +41,27 @@ void Report(FC* set, MessageClass kind, const char* text, const char* name, int 
 // pass is on; without a context there is no pass to record into.
 bool InAnalysisPass(const FC* set) { return set && set->context && set->context->documentState.analysisPass != 0; }
 
-// Query kinds of a definition lookup, as relations of the query's line to a
-// definition's start line.
-constexpr int kNextExclusive = 1;
-constexpr int kNextInclusive = 2;
-constexpr int kPreviousExclusive = 3;
-constexpr int kPreviousInclusive = 4;
+// The flags of a definition's scope as one number: 1 for the first flag, 2
+// for the second.
+constexpr int kFirstFlag = 1;
+constexpr int kSecondFlag = 2;
+constexpr int kBothFlags = kFirstFlag | kSecondFlag;
+
+int ScopeFlags(const DefinitionScope& scope) {
+    return (scope.firstFlag ? kFirstFlag : 0) | (scope.secondFlag ? kSecondFlag : 0);
+}
+
+// The key a definition is filed under: its kind, the flags of its scope and
+// its name with the letters in upper case.
+std::string IndexKey(int kind, int flags, const TextString& name) {
+    std::string key;
+    key.reserve(sizeof(int) + 1 + static_cast<size_t>(name.length));
+    const auto kindBits = static_cast<uint32_t>(kind);
+    for (unsigned shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>((kindBits >> shift) & 0xFFU));
+    key.push_back(static_cast<char>(flags));
+    for (const char c : name.view()) key.push_back(ToUpperAscii(c));
+    return key;
+}
 
 }  // namespace
 
@@ -73,6 +89,18 @@ void DefineList::Add(FC* set, int kind, const TextString& name, const SourcePosi
     }
     entry->scope.Set(start, scopeKind, scopeValue);
     if (kind == kDefinitionVariable && text) entry->text = *text;
+
+    const Start filed{entry->scope.start.unit, entry->scope.start.line, Count()};
+    NameStarts& starts = byName[IndexKey(kind, ScopeFlags(entry->scope), name)];
+    if (!starts.starts.empty()) {
+        const Start& last = starts.starts.back();
+        if (filed.unit < last.unit || (filed.unit == last.unit && filed.line < last.line)) starts.ordered = false;
+    }
+    starts.starts.push_back(filed);
+    if (starts.lowest < 0 || filed.line <= entries[static_cast<size_t>(starts.lowest)]->scope.start.line)
+        starts.lowest = filed.index;
+    if (starts.highest < 0 || filed.line >= entries[static_cast<size_t>(starts.highest)]->scope.start.line)
+        starts.highest = filed.index;
     entries.push_back(std::move(entry));
 }
 
@@ -84,24 +112,72 @@ int DefineList::AppendLine(const TextString& line) {
     return 1;
 }
 
-namespace {
+const DefineList::NameStarts* DefineList::StartsOf(int kind, int flags, const TextString& name) const {
+    const auto found = byName.find(IndexKey(kind, flags, name));
+    if (found == byName.end()) return nullptr;
+    NameStarts& starts = found->second;
+    if (!starts.ordered) {
+        std::sort(starts.starts.begin(), starts.starts.end(), [](const Start& a, const Start& b) {
+            if (a.unit != b.unit) return a.unit < b.unit;
+            if (a.line != b.line) return a.line < b.line;
+            return a.index < b.index;
+        });
+        starts.ordered = true;
+    }
+    return &starts;
+}
 
 // The nearest visible definition of a name and kind, measured by line
-// numbers only; on equal distance the later entry wins.  `forward` measures
-// from the query line to the definition, otherwise back from it.
-bool FindNearestDefinition(const std::vector<std::unique_ptr<DefinitionEntry>>& entries, int kind,
-                           const TextString& name, const SourcePosition& position, int scopeValue, int relation,
-                           bool forward, int* outIndex) {
-    const PositionRange query(position, scopeValue, relation);
+// numbers only; on equal distance the later entry wins.  A lookup from a set
+// position sees the definitions of its own unit that start at or before it
+// (`forward` false) or at or after it, the line itself only when
+// `inclusive`; one from an unset position sees every definition of the name.
+// The scope value of the lookup says which scope flags it needs: 0 both, 1
+// the first, 2 the second.
+bool DefineList::FindNearest(int kind, const TextString& name, const SourcePosition& position, int scopeValue,
+                             bool forward, bool inclusive, int* outIndex) const {
+    int flagSets[2] = {kBothFlags, 0};
+    int flagSetCount = 1;
+    if (scopeValue == 1 || scopeValue == 2) {
+        flagSets[1] = scopeValue == 1 ? kFirstFlag : kSecondFlag;
+        flagSetCount = 2;
+    } else if (scopeValue != 0) {
+        flagSetCount = 0;
+    }
+    // Orders starts by unit and line alone.
+    const auto before = [](const Start& a, const Start& b) {
+        return a.unit < b.unit || (a.unit == b.unit && a.line < b.line);
+    };
+    const Start query{position.unit, position.line, 0};
+
     int found = -1;
     int64_t best = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const DefinitionEntry& entry = *entries[i];
-        if (entry.kind != kind || !SameName(entry.name, name) || !entry.scope.Covers(query)) continue;
-        const int64_t line = entry.scope.start.line;
+    for (int set = 0; set < flagSetCount; ++set) {
+        const NameStarts* starts = StartsOf(kind, flagSets[set], name);
+        if (!starts || starts->starts.empty()) continue;
+        const std::vector<Start>& list = starts->starts;
+        int index = -1;
+        int64_t line = 0;
+        if (!position.IsValid()) {
+            index = forward ? starts->lowest : starts->highest;
+            line = entries[static_cast<size_t>(index)]->scope.start.line;
+        } else if (forward) {
+            auto first = inclusive ? std::lower_bound(list.begin(), list.end(), query, before)
+                                   : std::upper_bound(list.begin(), list.end(), query, before);
+            if (first == list.end() || first->unit != position.unit) continue;
+            const auto last = std::upper_bound(first, list.end(), *first, before) - 1;
+            index = last->index;
+            line = last->line;
+        } else {
+            auto end = inclusive ? std::upper_bound(list.begin(), list.end(), query, before)
+                                 : std::lower_bound(list.begin(), list.end(), query, before);
+            if (end == list.begin() || (end - 1)->unit != position.unit) continue;
+            index = (end - 1)->index;
+            line = (end - 1)->line;
+        }
         const int64_t distance = forward ? line - position.line : position.line - line;
-        if (found < 0 || distance <= best) {
-            found = static_cast<int>(i);
+        if (found < 0 || distance < best || (distance == best && index > found)) {
+            found = index;
             best = distance;
         }
     }
@@ -109,18 +185,20 @@ bool FindNearestDefinition(const std::vector<std::unique_ptr<DefinitionEntry>>& 
     return found >= 0;
 }
 
-}  // namespace
-
 bool DefineList::FindPreviousDefinition(int kind, const TextString& name, const SourcePosition& position,
                                         int scopeValue, int* outIndex, bool inclusive) const {
-    return FindNearestDefinition(entries, kind, name, position, scopeValue,
-                                 inclusive ? kPreviousInclusive : kPreviousExclusive, false, outIndex);
+    return FindNearest(kind, name, position, scopeValue, false, inclusive, outIndex);
 }
 
 bool DefineList::FindNextDefinition(int kind, const TextString& name, const SourcePosition& position, int scopeValue,
                                     int* outIndex, bool inclusive) const {
-    return FindNearestDefinition(entries, kind, name, position, scopeValue,
-                                 inclusive ? kNextInclusive : kNextExclusive, true, outIndex);
+    return FindNearest(kind, name, position, scopeValue, true, inclusive, outIndex);
+}
+
+bool DefineList::Defines(int kind, const TextString& name) const {
+    for (const int flags : {kFirstFlag, kSecondFlag, kBothFlags})
+        if (byName.count(IndexKey(kind, flags, name)) != 0) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -201,7 +201,14 @@ void Include(DirectiveCall& call) {
     else
         path = name;
 
+    if (name.length > 0 && call.reader.includedFiles >= WrappedTextFile::kMaxIncludedFiles) {
+        // The file read fails (its reader tells why); nothing more is
+        // inserted into it.
+        if (call.reader.includeBeyondLimit.IsEmpty()) call.reader.includeBeyondLimit = name;
+        return;
+    }
     if (name.length > 0 && call.reader.OpenForRead(path.buffer)) {
+        ++call.reader.includedFiles;
         TextString message = ClassedMessage(MessageClass::kInfo, "Opened include file \"");
         message.Append(name);
         message.AppendChar('"');

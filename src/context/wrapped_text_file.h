@@ -27,6 +27,16 @@ public:
     // The line delivered last was one of the program's own (see
     // MarkPendingAsOwn), not a line of the user's text.
     bool lastLineIsOwn = false;
+    // The most files the INCLUDE lines of a file read may insert into it,
+    // those of every level of its include tree together: far more than the
+    // parts of any document, so that only a tree that fans out (a file that
+    // includes the next one twice, and that one the next twice ...) reaches
+    // it, before it grows beyond time and memory.
+    static constexpr int kMaxIncludedFiles = 10000;
+    int includedFiles = 0;  // the files included so far
+    // The name of the include that would have passed kMaxIncludedFiles (it
+    // is not opened, nor any after it); empty while none did.
+    TextString includeBeyondLimit;
 
     WrappedTextFile() = default;
     // Empties the pending list; a held-back remainder of this reader is

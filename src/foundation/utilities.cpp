@@ -102,6 +102,18 @@ void SplitPath(const TextString& path, TextString* directory, TextString* name, 
     if (extension && dot >= 0) extension->AssignSubstring(path.buffer, dot, path.length - dot);
 }
 
+void SplitOutputPath(const TextString& path, TextString* directory, TextString* name, TextString* extension) {
+    TextString rest, suffix;
+    SplitPath(path, directory, &rest, &suffix);
+    int wildcard = 0;
+    if (rest.IsEmpty() && suffix.length > 1 && !suffix.FindChar(0, '*', &wildcard, 1)) {
+        rest = suffix;
+        suffix.MakeEmpty();
+    }
+    if (name) *name = rest;
+    if (extension) *extension = suffix;
+}
+
 bool IsRelativePath(const TextString& name) {
     if (name.length > 0 && name.buffer[0] == '/') return false;
     int position = 0;

@@ -32,6 +32,11 @@ void GetDirectoryPart(const TextString& path, TextString* out);
 // so that name + extension always gives the rest back.
 void SplitPath(const TextString& path, TextString* directory, TextString* name, TextString* extension);
 
+// Splits the name of a file to be written as SplitPath does, except that a
+// name whose only dot is its first (".hidden", a hidden file) is all name
+// and has no extension; the wildcard extension ".*" stays an extension.
+void SplitOutputPath(const TextString& path, TextString* directory, TextString* name, TextString* extension);
+
 // Resolves `name` against the directory `base` (which ends in a separator).
 // Parent steps ("../") climb the base's levels; they never climb
 // above the root of an absolute base.  Absolute names are kept.

@@ -47,6 +47,20 @@ MainFrame::MainFrame(MainWindow& main) : main_(main) {
     });
     status_ = std::make_unique<ModelWindow>(main.Status(), StatusWindowLayout(), WindowFrame::kWindow);
     RepaintStatusDuringRuns(*status_);
+    // The status window opens where it leaves the main window's buttons (and
+    // its menu bar where it can) free, placed again once its frame is known
+    // (its size then takes the frame in).
+    main.Status().buttonsToLeaveFree = [this] {
+        ButtonsToLeaveFree free{main_.Dialog().Rect(), view_->ButtonRects(), {}};
+        const auto* frame = dynamic_cast<const wxFrame*>(view_->Window());
+        const wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        if (!free.buttons.empty() && bar != nullptr && bar->IsShownOnScreen()) {
+            const wxRect rect = bar->GetScreenRect();
+            free.menuBar = {rect.GetLeft(), rect.GetTop(), rect.GetWidth(), rect.GetHeight()};
+        }
+        return free;
+    };
+    status_->afterFramed = [this] { main_.Status().Place(); };
     view_ = std::make_unique<ModelWindow>(main.Dialog(), MainWindowLayout(), WindowFrame::kFrame);
     view_->afterBuilt = [this](wxTopLevelWindow& window) {
         auto& frame = static_cast<wxFrame&>(window);
@@ -73,6 +87,7 @@ MainFrame::MainFrame(MainWindow& main) : main_(main) {
 
 MainFrame::~MainFrame() {
     main_.onSheetMade = nullptr;
+    main_.Status().buttonsToLeaveFree = nullptr;
     sheets_.clear();
     view_.reset();
     status_.reset();

@@ -25,6 +25,7 @@
 #include "gui/run_repaint.h"
 #include "gui/wx_text.h"
 #include "texts/dialog_ids.h"
+#include "texts/ui_texts.h"
 #include "ui/dialog_texts.h"
 
 namespace {
@@ -104,16 +105,31 @@ void WidenToTabLabels(wxNotebook& tabs) {
     tabs.SetMinSize(wxSize(std::max(best.GetWidth(), std::min(labels, widest)), -1));
 }
 
-// Grows the window when its client area is smaller than its contents need,
-// and makes that need its least size.
-void GrowToContents(wxTopLevelWindow& top) {
+// Makes what the window's contents need its least size, and grows the
+// window when its client area is smaller; `exactly`, the window takes that
+// size, smaller too.
+void FitToContents(wxTopLevelWindow& top, bool exactly) {
     if (top.GetSizer() == nullptr) return;
     const wxSize need = top.GetSizer()->GetMinSize();
     const wxSize client = top.GetClientSize();
     top.SetMinClientSize(need);
-    if (client.GetWidth() < need.GetWidth() || client.GetHeight() < need.GetHeight())
-        top.SetClientSize(Larger(client, need));
+    const wxSize wanted = exactly ? need : Larger(client, need);
+    if (wanted != client) top.SetClientSize(wanted);
     top.Layout();
+}
+
+// Lays the window's contents out in the room it has, unless that is less
+// than they need: the toolkit refuses a control less room than its label
+// takes.  A window given less room is one whose window is growing: it lays
+// its contents out itself once it has the room (its size event).
+void LayOutInRoom(wxWindow& window) {
+    wxSizer* sizer = window.GetSizer();
+    if (sizer != nullptr) {
+        const wxSize need = sizer->GetMinSize();
+        const wxSize room = window.GetClientSize();
+        if (room.GetWidth() < need.GetWidth() || room.GetHeight() < need.GetHeight()) return;
+    }
+    window.Layout();
 }
 
 wxColour ToColour(PlatformColour colour) {
@@ -135,6 +151,21 @@ bool SameItems(const std::vector<TextString>& a, const std::vector<TextString>& 
     }
     return true;
 }
+
+// A group box as wide as its caption needs: the toolkit's own best size
+// takes in the controls the box holds as they stand, so that a box, and the
+// window around it, never became narrower than it once was (when its
+// controls' labels became shorter).  The rows inside the box give it the
+// rest of its size.
+class GroupBox : public wxStaticBox {
+public:
+    GroupBox(wxWindow* parent, const wxString& caption) : wxStaticBox(parent, wxID_ANY, caption) {}
+
+protected:
+    wxSize DoGetBestSize() const override {
+        return {GetTextExtent(GetLabelText()).GetWidth() + 2 * kBorder, GetCharHeight() + 2 * kGap};
+    }
+};
 
 // Keeps a counter raised for as long as it lives.
 class Raised {
@@ -172,6 +203,18 @@ ModelWindow::~ModelWindow() {
 wxWindow* ModelWindow::Widget(int id) const {
     const auto found = widgets_.find(id);
     return found == widgets_.end() ? nullptr : found->second;
+}
+
+std::vector<WindowRect> ModelWindow::ButtonRects() const {
+    std::vector<WindowRect> rects;
+    if (!PositionsReported()) return rects;
+    for (const auto& [id, layout] : layouts_) {
+        wxWindow* button = Widget(id);
+        if (layout.kind != ControlKind::kPushButton || button == nullptr || !button->IsShownOnScreen()) continue;
+        const wxRect rect = button->GetScreenRect();
+        rects.push_back({rect.GetLeft(), rect.GetTop(), rect.GetWidth(), rect.GetHeight()});
+    }
+    return rects;
 }
 
 void ModelWindow::Build() {
@@ -255,6 +298,7 @@ void ModelWindow::Build() {
     // A dialog opens over the window it belongs to; the model places it from
     // there.
     if (frame_ == WindowFrame::kDialog && parent_ != nullptr) window_->CentreOnParent();
+    laidOutLanguage_ = TheUiTextTable().CurrentLanguage();
     ReportRect();
 }
 
@@ -272,6 +316,7 @@ void ModelWindow::BuildPage() {
         event.Skip();
     });
     BuildControls();
+    laidOutLanguage_ = TheUiTextTable().CurrentLanguage();
     if (host->GetSizer() == nullptr) host->SetSizer(new wxBoxSizer(wxVERTICAL));
     host->GetSizer()->Add(panel_, 1, wxEXPAND);
     for (const auto& [id, widget] : widgets_) Mirror(id);
@@ -314,7 +359,8 @@ void ModelWindow::BuildControls() {
                 caption = LabelOf(group.boxId);
                 shownText_[group.boxId] = caption;
             }
-            auto* box = new wxStaticBoxSizer(wxVERTICAL, panel_, wxControl::EscapeMnemonics(ToWx(caption)));
+            auto* box =
+                new wxStaticBoxSizer(new GroupBox(panel_, wxControl::EscapeMnemonics(ToWx(caption))), wxVERTICAL);
             widgets_[group.boxId] = box->GetStaticBox();
             layouts_[group.boxId] = {group.boxId, ControlKind::kGroupBox};
             parent = box->GetStaticBox();
@@ -385,7 +431,7 @@ wxWindow* ModelWindow::MakeControl(wxWindow* parent, const LayoutControl& layout
         }
         case ControlKind::kComboBox:
             return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, size, 0, nullptr,
-                                  wxCB_DROPDOWN);
+                                  layout.readOnly ? wxCB_READONLY : wxCB_DROPDOWN);
         case ControlKind::kList: {
             auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(size.GetWidth(), -1));
             // As high as that many entries in the toolkit's own rows (the
@@ -688,6 +734,12 @@ void ModelWindow::Mirror(int id) {
             if (textChanged) {
                 labelled->SetLabelText(ToWx(text));
                 relabelled = true;
+                // The toolkit may draw the control before the window is laid
+                // out again: it never has less room than its new label takes.
+                labelled->InvalidateBestSize();
+                const wxSize size = labelled->GetSize();
+                const wxSize fits = Larger(size, labelled->GetBestSize());
+                if (fits != size) labelled->SetSize(fits);
             }
             if (control->kind == ControlKind::kCheckBox)
                 static_cast<wxCheckBox*>(widget)->SetValue(control->checked);
@@ -730,7 +782,9 @@ void ModelWindow::Mirror(int id) {
             }
             if (fromWidget_ != id) {
                 if (combo->GetSelection() != control->selection) combo->SetSelection(control->selection);
-                if (FromWx(combo->GetValue()) != text) combo->ChangeValue(ToWx(text));
+                // A choice shows its entries only: its selection is its text.
+                if (!combo->HasFlag(wxCB_READONLY) && FromWx(combo->GetValue()) != text)
+                    combo->ChangeValue(ToWx(text));
             }
             break;
         }
@@ -795,8 +849,28 @@ void ModelWindow::Mirror(int id) {
             widget->SetToolTip(tip);
         }
     }
-    if (model_.FocusedControl() == id && fromWidget_ != id && wxWindow::FindFocus() != widget) widget->SetFocus();
+    if (model_.FocusedControl() == id && model_.FocusRequests() != focusServed_ && fromWidget_ != id) {
+        focusServed_ = model_.FocusRequests();
+        TakeFocus(id);
+    }
     if (relabelled) RelayoutSoon();
+}
+
+void ModelWindow::TakeFocus(int id) {
+    wxWindow* widget = Widget(id);
+    if (wxWindow::FindFocus() != widget) widget->SetFocus();
+    // The toolkit may move the focus again once it has handled the event
+    // that led here: a notebook changing its page hands the focus to the
+    // first widget of the page (perhaps one the page hides as it shows) or,
+    // for a click, to its tabs.  The model's request holds after that.
+    wxTopLevelWindow* top = TopWindow();
+    if (top == nullptr) return;
+    top->CallAfter([this, id, request = model_.FocusRequests(), alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || model_.FocusedControl() != id || model_.FocusRequests() != request) return;
+        wxWindow* wanted = Widget(id);
+        if (wanted != nullptr && wanted->IsShownOnScreen() && wanted->IsEnabled() && wxWindow::FindFocus() != wanted)
+            wanted->SetFocus();
+    });
 }
 
 wxTopLevelWindow* ModelWindow::TopWindow() const {
@@ -830,10 +904,21 @@ void ModelWindow::Relayout() {
     AlignLabelColumns();
     if (wxNotebook* tabs = Tabs()) WidenToTabLabels(*tabs);
     // Longer labels (or a page built later) may need a larger window; a
-    // smaller need keeps the size.
+    // smaller need keeps the size.  Texts of another language give the
+    // window the size they need, smaller too, as the window would open in
+    // that language.
+    const int language = TheUiTextTable().CurrentLanguage();
     const wxRect before = top->GetRect();
+    // A list's best size, as the toolkit gave it before the window showed
+    // or for the entries it had, is taken again.
+    for (const auto& [id, layout] : layouts_) {
+        if (layout.kind == ControlKind::kComboBox) Widget(id)->InvalidateBestSize();
+    }
     top->InvalidateBestSize();
-    GrowToContents(*top);
+    FitToContents(*top, language != laidOutLanguage_);
+    // A window not shown yet is laid out again as its labels change one by
+    // one: it takes the language as laid out once it shows.
+    if (top->IsShown()) laidOutLanguage_ = language;
     const wxRect rect = top->GetRect();
     // A window placed near the desktop's edge and then grown (a sheet
     // showing a larger page) is kept on the desktop.
@@ -841,8 +926,8 @@ void ModelWindow::Relayout() {
     // The panel keeps its size when only what it holds changed: its own
     // layout is redone here.
     if (panel_ != nullptr) {
-        panel_->GetParent()->Layout();
-        panel_->Layout();
+        LayOutInRoom(*panel_->GetParent());
+        LayOutInRoom(*panel_);
     }
 }
 
@@ -893,12 +978,16 @@ void ModelWindow::KeepOnDisplayOnceFramed() {
     // contents' (a frame's menu bar aside): a size event follows.
     if (window_->GetSize() == window_->GetClientSize()) return;
     keepOnDisplayPending_ = false;
+    if (afterFramed) {
+        ReportRect();
+        afterFramed();
+    }
     KeepOnDisplay(*window_);
 }
 
 void ModelWindow::FitWindowToContents() {
     if (window_ == nullptr) return;
-    GrowToContents(*window_);
+    FitToContents(*window_, false);
     if (panel_ != nullptr) panel_->Layout();
 }
 
@@ -917,6 +1006,19 @@ void ModelWindow::ReportRect() {
     } else if (rect.GetLeft() != known.left || rect.GetTop() != known.top) {
         model_.MoveWindow(rect.GetLeft(), rect.GetTop());
     }
+}
+
+bool ModelWindow::PressDefaultButton() {
+    const int id = description_.defaultButton;
+    wxWindow* button = Widget(id);
+    if (button == nullptr || !button->IsShownOnScreen() || !model_.IsEnabled(id)) return false;
+    // A button with the focus is pressed by Return itself; a field of many
+    // lines takes Return as a line break.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (dynamic_cast<wxButton*>(focus) != nullptr) return false;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(focus); edit != nullptr && edit->IsMultiLine()) return false;
+    Forward(id, NotifyEvent::kClicked);
+    return true;
 }
 
 void ModelWindow::OnCharHook(wxKeyEvent& event) {
@@ -947,6 +1049,10 @@ void ModelWindow::OnCharHook(wxKeyEvent& event) {
                 onHelpKey();
                 return;
             }
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            if (PressDefaultButton()) return;
             break;
         case WXK_ESCAPE:
             // The main window is no dialog: Escape leaves it open.

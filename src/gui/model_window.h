@@ -18,12 +18,22 @@
 // size, the labels standing first in the rows of a group share one column
 // (as wide as the widest of them), and a window's least size is its best
 // size, taken again whenever labels change.  A window the user enlarged
-// keeps its size; one too small for its controls grows at once.
+// keeps its size; one too small for its controls grows at once; after a
+// change of language a window takes the size its new texts need, smaller
+// too, as it would open in that language.  No control is ever given less
+// room than its label takes (the toolkit complains of that).
 //
 // Keys: Escape ends a dialog as its Cancel (or, without one, its close box)
-// would; F1 presses the dialog's Help button, or calls onHelpKey; in a
-// property sheet Ctrl+PageDown and Ctrl+PageUp step to the next and the
-// previous tab from any of its controls.
+// would; Return presses its default button (a property sheet's OK) from any
+// control but a button or a field of many lines; F1 presses the dialog's
+// Help button, or calls onHelpKey; in a property sheet Ctrl+PageDown and
+// Ctrl+PageUp step to the next and the previous tab from any of its
+// controls.
+//
+// Focus: each request of the model (DialogModel::SetFocus) moves the focus
+// to its control once, and again after the toolkit has had its turn (a
+// notebook moves the focus itself as it changes pages); a control that
+// only changed does not take the focus back from where the user moved it.
 //
 // Where the desktop reports where windows stand (X11), the window's
 // position and size go back to the model as the toolkit reports a move or a
@@ -77,6 +87,10 @@ public:
     wxPanel* Panel() const { return panel_; }
     // The widget of control `id`, null when there is none.
     wxWindow* Widget(int id) const;
+    // Where the window's push buttons that show stand on the desktop; none
+    // while the window is not shown, or where the desktop does not say
+    // where windows stand.
+    std::vector<WindowRect> ButtonRects() const;
 
     // Called after a control's widget was updated from the model.
     std::function<void(int controlId)> afterControlChanged;
@@ -86,6 +100,10 @@ public:
     std::function<void(wxTopLevelWindow&)> afterBuilt;
     // Called when the model has destroyed its window.
     std::function<void()> afterDestroyed;
+    // Called once after each showing, as soon as the desktop's frame around
+    // the window is known and the model has the window's size with it;
+    // the window is kept on its display after it.
+    std::function<void()> afterFramed;
     // Called for the help key (F1) in a window without a Help button.
     std::function<void()> onHelpKey;
 
@@ -164,10 +182,17 @@ private:
     // model.
     void ReportRect();
     void OnCharHook(wxKeyEvent& event);
+    // Return: the description's default button is pressed, unless the
+    // focus is on a button (Return presses that one) or in a field of many
+    // lines (a line break).  False when there is none to press.
+    bool PressDefaultButton();
     // Writes what the user changed into the control (`change`) with the
     // widget's echo suppressed, then notifies.
     void FromWidget(int id, const std::function<void()>& change, NotifyEvent event);
     void ClearOtherRadios(int id);
+    // The model asked for the focus on control `id`: its widget takes it,
+    // now and once more after the toolkit's own moves of the focus.
+    void TakeFocus(int id);
     void EndModalWhenEnded();
 
     DialogModel& model_;
@@ -186,9 +211,14 @@ private:
     std::map<int, std::vector<TextString>> shownItems_;
     int mirroring_ = 0;  // >0 while the model's state is copied to widgets
     int fromWidget_ = kNoControl;  // the control whose widget is being read
+    // The model's request for the focus last served (DialogModel::FocusRequests).
+    int focusServed_ = 0;
     bool frozen_ = false;
     int keepId_ = kNoControl;
     bool relayoutPending_ = false;
+    // The language of the texts the window was last laid out for while
+    // shown (or built in).
+    int laidOutLanguage_ = 0;
     // >0 while the window's rect is written into the model: the model's
     // echo is no request.
     int reporting_ = 0;

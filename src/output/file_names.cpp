@@ -171,12 +171,12 @@ void MakeOutputFileNames(const TextString& inputPath, const TextString& outputPa
     if (context) {
         TextString specExtension = context->runParameters.outputExtension;
         if (specExtension.IsEmpty() && !context->runParameters.outputSpec.IsEmpty())
-            SplitPath(context->runParameters.outputSpec, nullptr, nullptr, &specExtension);
+            SplitOutputPath(context->runParameters.outputSpec, nullptr, nullptr, &specExtension);
         if (!specExtension.IsEmpty() && !(specExtension == ".*")) outExtension = specExtension;
     }
 
     TextString givenDirectory, givenName, givenExtension;
-    SplitPath(outputPath, &givenDirectory, &givenName, &givenExtension);
+    SplitOutputPath(outputPath, &givenDirectory, &givenName, &givenExtension);
     if (!givenDirectory.IsEmpty()) outDirectory = givenDirectory;
     if (!givenName.IsEmpty()) outName = givenName;
     if (!givenExtension.IsEmpty()) outExtension = givenExtension;
@@ -410,7 +410,7 @@ void ApplyOutputSpecification(FC* policies, const TextString& defaultDirectory, 
         return;
     }
     if (!spec.IsEmpty()) {
-        SplitPath(spec, &specDirectory, &specName, &specExtension);
+        SplitOutputPath(spec, &specDirectory, &specName, &specExtension);
         int position = 0;
         if (specDirectory.Find(0, "[*]", &position, 1)) specDirectory.MakeEmpty();
         if (specName == "*") specName.MakeEmpty();

@@ -37,13 +37,13 @@ namespace {
 
 constexpr int kLongRowTag = 131;  // a longer row tag of a user table gets its ">" on a line of its own
 
-void AppendVerticalAlignment(TextString& tag, int vAlign) {
-    if (vAlign == kVerticalTop)
-        tag.Append(" VALIGN=\"TOP\"");
-    else if (vAlign == kVerticalBottom)
-        tag.Append(" VALIGN=\"BOTTOM\"");
-    else if (vAlign == kVerticalCentre)
-        tag.Append(" VALIGN=\"CENTER\"");
+void AppendVerticalAlignment(TextString& tag, VerticalAlignment vAlign) {
+    switch (vAlign) {
+        case VerticalAlignment::kTop: tag.Append(" VALIGN=\"TOP\""); break;
+        case VerticalAlignment::kBottom: tag.Append(" VALIGN=\"BOTTOM\""); break;
+        case VerticalAlignment::kCentre: tag.Append(" VALIGN=\"CENTER\""); break;
+        case VerticalAlignment::kNone: break;
+    }
 }
 
 // The short pieces of a plain cell's line, each padded to sixteen bytes so
@@ -82,6 +82,17 @@ struct RowTag {
 constexpr RowTag kRowTags[2][2] = {{RowTag("  <TR>"), RowTag("  <TR VALIGN=\"TOP\">")},
                                    {RowTag("<TR>"), RowTag("<TR VALIGN=\"TOP\">")}};
 static_assert(sizeof(" VALIGN=\"BOTTOM\"") - 1 <= 16, "short pieces fit sixteen bytes");
+
+// The short piece of a data cell's vertical alignment.
+constexpr ShortPieceIndex VAlignPiece(VerticalAlignment vAlign) {
+    switch (vAlign) {
+        case VerticalAlignment::kTop: return kVAlignTop;
+        case VerticalAlignment::kBottom: return kVAlignBottom;
+        case VerticalAlignment::kCentre: return kVAlignCentre;
+        case VerticalAlignment::kNone: break;
+    }
+    return kNothing;
+}
 
 // Writes a user table's row tag: its colour or class and its vertical
 // alignment, a long tag's ">" on a line of its own.
@@ -129,7 +140,7 @@ void PutRowTag(HTMLFile& html, FC* set, const char (&bytes)[N], size_t size) {
 // as they stand.
 void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimise, HTMLFile* buffered) {
     if (!row.colour) {
-        const RowTag& tag = kRowTags[minimise ? 1 : 0][row.vAlignment != 0 ? 1 : 0];
+        const RowTag& tag = kRowTags[minimise ? 1 : 0][row.vAlignment != VerticalAlignment::kNone ? 1 : 0];
         if (buffered)
             PutRowTag(*buffered, out.policies, tag.bytes, tag.size);
         else
@@ -142,7 +153,7 @@ void WriteHtmlRowStart(const RowRecord& row, RowWriterContext& out, bool minimis
     const int before = tag.length;
     AppendHTMLColourAttribute(tag, "BGCOLOR", *row.colour);
     const bool coloured = tag.length != before;
-    if (row.vAlignment == 0)
+    if (row.vAlignment == VerticalAlignment::kNone)
         Add(tag, ">");
     else
         tag.Append(" VALIGN=\"TOP\">");
@@ -354,7 +365,7 @@ inline char* CopyBlocks(char* at, const char* from, size_t n) {
 // it is that already.
 template <bool onlySpacing>
 [[gnu::always_inline]] inline void MatchStartTag(PlainStartTag& startTag, const row_writing::PlainCellOutput& out,
-                                                 int alignment, int vAlign, bool header) {
+                                                 int alignment, VerticalAlignment vAlign, bool header) {
     if (startTag.alignment == alignment && startTag.vAlign == vAlign && startTag.onlySpacing == onlySpacing) return;
     const ShortPiece& indent = kShortPieces[out.minimise ? kNothing : kIndent];
     const ShortPiece& name = kShortPieces[header ? kHeaderName : kDataName];
@@ -363,8 +374,7 @@ template <bool onlySpacing>
                                            : alignment == kAlignmentRight  ? kAlignRight
                                            : header                        ? kAlignLeft
                                                                            : kNothing];
-    const ShortPiece& valign =
-        kShortPieces[header || vAlign < 1 || vAlign > 3 ? kNothing : kVAlignTop + (vAlign - 1)];
+    const ShortPiece& valign = kShortPieces[header ? kNothing : VAlignPiece(vAlign)];
     char* at = startTag.bytes;
     for (const ShortPiece* piece : {&indent, &name, &align, &valign}) {
         std::memcpy(at, piece->bytes, 16);
@@ -427,7 +437,7 @@ void WritePlainCellAs(const row_writing::PlainCellOutput& out, const CellRecord&
     TextString& markup = out.markup;
     const std::string_view endTag = header ? "</TH>" : "</TD>";
     const int alignment = cell.htmlAlignment;
-    const int vAlign = cell.vAlignment;
+    const VerticalAlignment vAlign = cell.vAlignment;
     if (cell.width == 0 && cell.span <= 1 && cell.rowSpan <= 1) {
         // The start tag holds at most the alignments.  The pieces are put
         // together in one go, each short one as sixteen bytes (the text's
@@ -501,7 +511,7 @@ struct CellFrame {
 // one as "&nbsp;") in a cell of its own in front of the cell.  Header rows
 // get one too (without vertical alignment, as header cells never carry
 // it), so that every row has the same columns.
-void WriteStubCell(const CellFrame& frame, int stubWidth, int vAlign, const TextString* stubText,
+void WriteStubCell(const CellFrame& frame, int stubWidth, VerticalAlignment vAlign, const TextString* stubText,
                    TextString& extra) {
     extra = frame.minimise ? "" : "    ";
     Add(extra, frame.cellTag);
@@ -660,7 +670,7 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
     if (cell.merged || !cell.plainMarkup || cell.onlySpacing || cell.width != 0 || cell.span > 1 || cell.rowSpan > 1)
         return false;
     const bool minimise = plain.minimise;
-    const bool top = row.vAlignment != 0;
+    const bool top = row.vAlignment != VerticalAlignment::kNone;
     // The row's tags by minimising and top alignment, each copied as a
     // block of its room (the row's room has that much to spare: its cell's
     // line comes after the start tag, and the end tag is short).

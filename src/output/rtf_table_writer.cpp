@@ -205,7 +205,13 @@ const char* CellMerge(const CellRecord& cell) {
 std::string_view RowVAlignment(const RowRecord& row) {
     constexpr std::string_view kBottom = "\\clvertalb";
     constexpr std::string_view kCentre = "\\clvertalc";
-    return row.rtfVAlignment == kVerticalBottom ? kBottom : row.rtfVAlignment == kVerticalCentre ? kCentre : "";
+    switch (row.rtfVAlignment) {
+        case VerticalAlignment::kBottom: return kBottom;
+        case VerticalAlignment::kCentre: return kCentre;
+        case VerticalAlignment::kNone:
+        case VerticalAlignment::kTop: break;
+    }
+    return "";
 }
 
 // The lines of the row definition (see WriteRtfRowDefinition), for a row
@@ -218,7 +224,8 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
     const std::string_view borders = RowBorders(row);
     const std::string_view vAlignment = RowVAlignment(row);
     // The key: the row's part, then two values per cell.
-    const long head[] = {row.rtfOffset, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0, row.rtfVAlignment};
+    const long head[] = {row.rtfOffset, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0,
+                         static_cast<long>(row.rtfVAlignment)};
     constexpr size_t kHead = std::size(head);
     TextString& kept = out.scratch.rtfDefinition;
     std::vector<long>& keptKey = out.scratch.rtfDefinitionKeptKey;

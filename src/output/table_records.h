@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/text_string.h"
+#include "policies/alignments.h"
 
 class FontSpec;
 
@@ -81,9 +82,10 @@ struct CellRecord {
     int rowSpan = 1;
     int alignment = 1;  // the cell's own: 1 left, 2 centre, 3 right
     int htmlAlignment = 1;  // HTML: the configuration's cell alignment when it gives one, else the cell's
-    // HTML: the cell's vertical alignment (a cell tag's, a laid-out column's,
-    // the cell's override), 0 when the row's says it already.
-    int vAlignment = 0;
+    // HTML: the cell's vertical alignment (a VERTICAL_ALIGNMENT tag's, a
+    // laid-out column's, a VALIGN tag's), none when the row's says it
+    // already.
+    VerticalAlignment vAlignment = VerticalAlignment::kNone;
     // HTML: the width (a laid-out column's, less the indent positions in
     // front of it; the first column's share of the page in a
     // names-and-values list), else 0.
@@ -146,10 +148,10 @@ struct RowRecord {
     bool winHelp = false;
     bool ruleAbove = false;  // a rule line stands above the row (RTF cell borders)
     bool ruleBelow = false;  // a rule line stands below it
-    // HTML: the row's vertical alignment, 0 for none: in a table found by
-    // its columns kVerticalTop when its cells differ in height, in a user
-    // table its own (kVerticalTop ...).
-    int vAlignment = 0;
+    // HTML: the row's vertical alignment: in a table found by its columns
+    // top when its cells differ in height (else none), in a user table its
+    // own.
+    VerticalAlignment vAlignment = VerticalAlignment::kNone;
     long rtfOffset = 0;  // RTF: the left edge of the row, in twips from the margin
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null
     bool percentWidths = false;  // HTML: cell widths as percentages of percentBase
@@ -161,6 +163,8 @@ struct RowRecord {
     bool userTable = false;
     enum class RowClass { kNone, kOdd, kEven };
     RowClass rowClass = RowClass::kNone;  // HTML, a user table's data row: its style class
-    int rtfVAlignment = 0;  // RTF, a user table's cells: kVerticalBottom, kVerticalCentre or 0
+    // RTF, a user table's cells: bottom or centre (top and none are the
+    // cells' default).
+    VerticalAlignment rtfVAlignment = VerticalAlignment::kNone;
     std::vector<CellRecord> cells;
 };

@@ -32,7 +32,7 @@ namespace row_writing {
 // row whose kind or minimising differs from the row's it was made in).
 struct PlainStartTag {
     int alignment = -1;  // the alignments it was made for (-1: none yet)
-    int vAlign = -1;
+    VerticalAlignment vAlign = VerticalAlignment::kNone;
     bool onlySpacing = false;
     bool header = false;  // the kind of row and the minimising it was made in
     bool minimise = false;
@@ -312,7 +312,7 @@ struct CellAttributes {
     int span = 1;
     int rowSpan = 1;
     int alignment = 0;
-    int vAlign = 0;
+    VerticalAlignment vAlign = VerticalAlignment::kNone;
     bool onlySpacing = false;
     bool header = false;
 };

@@ -678,12 +678,7 @@ bool ExecuteVariable(TagCall& call) {
 }
 
 bool IsFragmentDefined(const Context& context, const char* name) {
-    const DefineList& defines = context.documentState.defines;
-    for (int i = 0; i < defines.Count(); ++i) {
-        const DefinitionEntry* entry = defines.GetAt(i);
-        if (entry && entry->kind == kDefinitionFragment && entry->name.Matches(name, 0, 0)) return true;
-    }
-    return false;
+    return context.documentState.defines.Defines(kDefinitionFragment, TextString(name));
 }
 
 bool ExecuteLineRule(TagCall& call) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 #include <system_error>
 
 PathKind KindOfPath(const std::string& path) {
@@ -63,4 +65,15 @@ std::string CurrentDirectory() {
     }
     here.resize(here.find('\0'));
     return here;
+}
+
+std::string CurrentDirectoryProblem() {
+    const std::string here = CurrentDirectory();
+    if (here.empty()) return "the current folder can't be found: " + std::system_category().message(errno);
+    // A name taken from it needs at least a "/" and one more byte.
+    if (here.size() + 2 >= PATH_MAX) {
+        return "the current folder's path is " + std::to_string(here.size()) + " bytes long, more than the " +
+               std::to_string(PATH_MAX - 1) + " a path may hold";
+    }
+    return std::string();
 }

@@ -50,3 +50,8 @@ std::string RunningProgramPath();
 
 // The current directory; empty when it cannot be found.
 std::string CurrentDirectory();
+
+// Why the current directory cannot be the base of a relative name: the
+// system's reason when it cannot be found, or its path's length when that
+// passes the longest path the system takes (PATH_MAX); empty when it can.
+std::string CurrentDirectoryProblem();

@@ -79,6 +79,10 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     errno = savedError;
 }
 
+// Catches SIGPIPE only so that it ends nothing: the write that raised it
+// fails with EPIPE, which its caller sees.
+extern "C" void IgnoreClosedPipe(int) {}
+
 // Holds the termination signals back over a step a signal must not cut:
 // making a temporary and listing it, or copying into a target (the copy a
 // signal arrives in is finished first).
@@ -478,6 +482,16 @@ void RemoveTemporariesOnTermination() {
         action.sa_flags = SA_RESETHAND;
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+void KeepRunningOnClosedPipe() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = IgnoreClosedPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 std::string SystemErrorText(int error) { return std::system_category().message(error); }

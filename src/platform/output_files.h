@@ -29,6 +29,9 @@
 //
 // A termination signal (SIGTERM, SIGINT, SIGHUP) removes the temporaries
 // being written before the process ends (RemoveTemporariesOnTermination).
+// A closed pipe on standard error or output (`vendrel ... 2>&1 | head -1`)
+// ends nothing (KeepRunningOnClosedPipe): what is written to it is
+// dropped, and the temporaries close as in any run.
 // A SIGKILL cannot be caught: its temporary stays.  Nobody else removes it
 // either, since another run may be writing the same output at the same
 // time and a run cannot tell whether another's temporary is still used.
@@ -89,6 +92,13 @@ int CloseOutputStream(OutputStream& output, bool keep);
 // A signal the process was started ignoring (nohup, a background job) stays
 // ignored.  Called once at start-up.
 void RemoveTemporariesOnTermination();
+
+// Makes a write to a pipe whose reader has gone fail (EPIPE) rather than
+// end the process with SIGPIPE: the run goes on and the bytes are dropped.
+// A process started with SIGPIPE ignored keeps it ignored; the programs it
+// starts get the usual SIGPIPE back (a caught signal's action does not pass
+// through exec).  Called once at start-up.
+void KeepRunningOnClosedPipe();
 
 // The system's text for an error number ("No space left on device").
 std::string SystemErrorText(int error);

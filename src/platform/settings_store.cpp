@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/ascii_text.h"
 #include "platform/output_files.h"
@@ -155,23 +157,38 @@ void ForEachLine(std::string_view content, Visit visit) {
     }
 }
 
+// How long a save waits for another program to let go of the lock file,
+// and how long it sleeps between two tries.
+constexpr std::chrono::milliseconds kLockPatience{1000};
+constexpr std::chrono::milliseconds kLockRetryPause{20};
+
 // Holds the lock file for the read-merge-write of a save.  The rename alone
 // already keeps the file whole, so a lock that cannot be taken only risks
-// losing another program's simultaneous change.
+// losing another program's simultaneous change: a save never waits long for
+// it (kLockPatience) and goes on without it.
 class SaveLock {
 public:
-    // Anything but a regular file in the lock file's place is left alone
-    // (and opening it never waits).
-    explicit SaveLock(const std::string& path)
+    // Tries for the lock for as long as `patience`.  Anything but a regular
+    // file in the lock file's place is left alone (and opening it never
+    // waits).
+    SaveLock(const std::string& path, std::chrono::milliseconds patience)
         : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600)) {
         struct stat info {};
         if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
             close(fd_);
             fd_ = -1;
         }
-        if (fd_ >= 0) {
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        if (fd_ < 0) return;
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            // A file system without locks: the save goes on as it always has.
+            if (errno != EWOULDBLOCK) return;
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                heldElsewhere_ = true;
+                return;
             }
+            std::this_thread::sleep_for(kLockRetryPause);
         }
     }
     ~SaveLock() {
@@ -180,8 +197,12 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
+    // Another program held the lock all the time the save tried for it.
+    bool HeldElsewhere() const { return heldElsewhere_; }
+
 private:
     int fd_;
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace
@@ -332,6 +353,10 @@ void SettingsStore::OfferText(const char* name, const char* text) { Set(name, te
 void SettingsStore::Report(const std::string& text) {
     if (failureReported_) return;
     failureReported_ = true;
+    Warn(text);
+}
+
+void SettingsStore::Warn(const std::string& text) {
     if (warningSink_)
         warningSink_(text.c_str());
     else
@@ -370,7 +395,15 @@ bool SettingsStore::Save() {
         return false;
     }
 
-    SaveLock lock(path_ + ".lock");
+    const std::string lockPath = path_ + ".lock";
+    // Once a save went on without the lock, later ones of this store do not
+    // wait for it again: a run waits for it once at most.
+    const SaveLock lock(lockPath, lockWarned_ ? std::chrono::milliseconds(0) : kLockPatience);
+    if (lock.HeldElsewhere() && !lockWarned_) {
+        lockWarned_ = true;
+        Warn("Saving the program settings in " + path_ + " without their lock: another program holds " + lockPath +
+             ", and a change it saves at the same time may be lost");
+    }
     // The file as it is now: what other programs saved meanwhile stays.  A
     // file that cannot be read is not written over.
     std::string content, reason;

@@ -18,7 +18,10 @@
 // the settings written here since the last load or save (WriteText); a
 // setting this program only holds (OfferText) is added when the file has
 // none, and every other line (a user's comments among them) stays as it
-// stood, byte for byte.  The result is written as every output is
+// stood, byte for byte.  A lock that another program holds for longer
+// than about a second is not waited for: the save goes on without it, with
+// one warning naming the file (a change that program saves at the same time
+// may then be lost).  The result is written as every output is
 // (platform/output_files.h): whole to a temporary file that then replaces
 // the old one, so that no reader ever sees a half-written file; a symbolic
 // link stays and the file it names is replaced, its mode kept.
@@ -115,7 +118,10 @@ public:
 private:
     void Set(const std::string& name, const std::string& value, bool changed);
     void Rebuild(std::vector<Entry> entries);
+    // Reports the first failure; later ones are silent.
     void Report(const std::string& text);
+    // Hands one warning to the sink (or standard error).
+    void Warn(const std::string& text);
     // Reports a failed save: what failed and the system's reason (none when
     // empty).
     void ReportFailure(const std::string& what, const std::string& reason);
@@ -131,6 +137,7 @@ private:
     std::unordered_map<std::string, size_t> pendingIndex_;
     std::function<void(const char*)> warningSink_;
     bool failureReported_ = false;
+    bool lockWarned_ = false;  // a save went on without the lock another program held
     bool unreadable_ = false;  // Load found the file and could not read it: never save
 };
 

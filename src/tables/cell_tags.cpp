@@ -219,17 +219,17 @@ bool SplitCellTag(FC& set, const TextString& tag, TextString& name, TextString& 
 
 // A vertical alignment letter: T 1 (top), B 2 (bottom), C 3 (centre); 0 for
 // anything else.
-int VerticalCode(const TextString& arguments) {
+VerticalAlignment VerticalCode(const TextString& arguments) {
     std::string_view value;
     FindTagArgument(arguments, 1, value);
     // The first letter after any blanks or tabs.
     size_t first = 0;
     while (first < value.size() && IsBlankOrTab(value[first])) ++first;
     switch (first < value.size() ? ToUpperAscii(value[first]) : '\0') {
-        case 'T': return kVerticalTop;
-        case 'B': return kVerticalBottom;
-        case 'C': return kVerticalCentre;
-        default: return kVerticalNone;
+        case 'T': return VerticalAlignment::kTop;
+        case 'B': return VerticalAlignment::kBottom;
+        case 'C': return VerticalAlignment::kCentre;
+        default: return VerticalAlignment::kNone;
     }
 }
 
@@ -676,6 +676,14 @@ int RejectHeading(CellTagCall& call) {
 
 int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 
+// A STYLE tag is removed from a cell marked up with tags, as from a line.  A
+// cell of control words keeps no style: the tag is refused before its
+// executor would store it.
+int HandleStyle(CellTagCall& call) {
+    if (call.engine.Writer().MarksUpWithTags()) return call.Execute(call.mode);
+    return RejectTag(call);
+}
+
 int HandleVerticalAlignment(CellTagCall& call) {
     TableCell* cell = call.cell;
     if (cell && !cell->isHeaderCell) {
@@ -683,13 +691,13 @@ int HandleVerticalAlignment(CellTagCall& call) {
                             kLevelAlways);
         return call.Remove();
     }
-    const int alignment = VerticalCode(call.arguments);
-    if (alignment == kVerticalNone) {
+    const VerticalAlignment alignment = VerticalCode(call.arguments);
+    if (alignment == VerticalAlignment::kNone) {
         call.Fault(MessageClass::kTagError, "Failed to parse - ");
         return call.Remove();
     }
     if (cell) {
-        if (cell->vAlignment != kVerticalNone)
+        if (cell->vAlignment != VerticalAlignment::kNone)
             call.engine.Message(MessageClass::kWarning, "Vertical alignment multiply defined for header cell",
                                 kLevelAlways);
         cell->vAlignment = alignment;
@@ -786,10 +794,10 @@ int HandleNullChar(CellTagCall& call) {
 
 int HandleVAlign(CellTagCall& call) {
     TableCell* cell = call.cell;
-    if (cell && cell->vAlignmentOverride != kVerticalNone)
+    if (cell && cell->vAlignmentOverride != VerticalAlignment::kNone)
         call.Fault(MessageClass::kTagError, "Duplicate VALIGN tag in table cell: ");
-    const int alignment = VerticalCode(call.arguments);
-    if (alignment == kVerticalNone)
+    const VerticalAlignment alignment = VerticalCode(call.arguments);
+    if (alignment == VerticalAlignment::kNone)
         call.Fault(MessageClass::kTagError, "Invalid VALIGN tag in table cell: ");
     else if (cell)
         cell->vAlignmentOverride = alignment;
@@ -877,6 +885,7 @@ constexpr CellTagEntry kCellTagHandlers[] = {
     {"HEADING", RejectHeading},
     {"END_HEADING", RejectTag},
     {"EM", HandleEmDash},
+    {"STYLE", HandleStyle},
     {"VERTICAL_ALIGNMENT", HandleVerticalAlignment},
     {"STUB_INDENT", HandleStubIndent},
     {"SUPER", ExecuteWhenWriting},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/string_list.h"
+#include "policies/alignments.h"
 
 // One detected column.
 class PreFormColumn {
@@ -42,7 +43,7 @@ public:
     int ownCells = 0;
     int cellsIntoNext = 0;
     int cellsFromPrevious = 0;
-    int defaultVAlignment = 0;  // vertical alignment a fresh cell of the column gets (0 none)
+    VerticalAlignment defaultVAlignment = VerticalAlignment::kNone;  // what a fresh cell of the column gets
     int width = 0;  // characters
     int rtfWidth = 0;  // twips
     int total = 0;

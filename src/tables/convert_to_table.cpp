@@ -376,25 +376,37 @@ void FindFilesNamedForReading(FC& naming, const Context& context, const TextStri
     }
 }
 
-// The end of a conversion in which a text would have grown beyond the most
-// a text may hold: the output file closes as after a failed write, which
-// never replaces its target (the earlier output is kept), without the
-// writer's last flush; the file is reported, and the run fails.  The
-// conversion stopped in the middle of a stage: the message is shown
-// directly, not kept by the line that stage had in hand, and the stage is
-// over.
-void AbandonTooLarge(OutputDocument& writer, FC& set, Context& context, const TextString& inputPath,
-                     const TextTooLarge& failure) {
-    if (!writer.writeError) writer.writeError = EFBIG;
+// The end of a conversion that cannot be finished: the output file closes
+// as after a failed write (`error`), which never replaces its target (the
+// earlier output is kept), without the writer's last flush; the file is
+// reported with `why`, and the run fails.  The conversion stopped in the
+// middle of a stage: the message is shown directly, not kept by the line
+// that stage had in hand, and the stage is over.
+void AbandonConversion(OutputDocument& writer, FC& set, Context& context, const TextString& inputPath,
+                       const char* why, int error) {
+    if (!writer.writeError) writer.writeError = error;
     writer.TextFile::CloseAll();
     context.trackers.codeLocation = kNoCodeLocation;
     TextString message("Conversion of \"");
     message.Append(inputPath);
     message.Append("\" failed: ");
-    message.Append(failure.what());
+    message.Append(why);
     message.Append(" (the earlier output is kept)");
     TheRunStatus().NoteFailure();
     set.OutputMessage(MessageClass::kError, message.buffer, kLevelAlways);
+}
+
+// Why a file whose include tree passed the most files it may insert fails:
+// the include not opened, the line that asked for it, and the limit.
+TextString IncludeLimitReason(const WrappedTextFile& reader) {
+    TextString why("the include file \"");
+    why.Append(reader.includeBeyondLimit);
+    why.Append("\" of ");
+    why.Append(reader.LastLineRead().c_str());
+    why.Append(" passes the ");
+    why.AppendNumber('1', WrappedTextFile::kMaxIncludedFiles, 0);
+    why.Append(" files an include tree may insert into one file");
+    return why;
 }
 
 // Closes the output file; false when a write or the close failed (reported
@@ -529,7 +541,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
 
     // The ring, the blocks, the default definitions.  A text that would
     // grow beyond the most a text may hold ends the file's conversion (see
-    // AbandonTooLarge).
+    // AbandonConversion).
     try {
         FileBlocks blocks(writer.get(), file, specialFormatCode);
         state.outputPass = 1;
@@ -542,7 +554,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
         ReadingPosition reading;
         // The ring's current record is always fresh or just recycled, so the
         // reader need not reset it again.
-        while (ReadPreprocessedLine(reader, ring.Current(), file, true)) {
+        while (reader.includeBeyondLimit.IsEmpty() && ReadPreprocessedLine(reader, ring.Current(), file, true)) {
             AnalysedLine& line = ring.Current();
             line.fileLine = reader.MainFileLineNumber();
             HandleDefinitionLine(file, context, reading, line);
@@ -551,6 +563,12 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
             if (reader.lastLineIsOwn && line.tagCode == kStatementNone) line.lineType = kLineConsumed;
             Notify(RingEvent::Read, line);
             ring.LineRead(reading.linesRead);
+        }
+        if (!reader.includeBeyondLimit.IsEmpty()) {
+            const TextString why = IncludeLimitReason(reader);
+            reader.CloseAll();
+            AbandonConversion(*writer, file, context, inputPath, why.buffer, EFBIG);
+            return false;
         }
 
         // The end of the input: the last lines, then the blocks are written.
@@ -588,7 +606,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
         }
     } catch (const TextTooLarge& failure) {
         reader.CloseAll();
-        AbandonTooLarge(*writer, file, context, inputPath, failure);
+        AbandonConversion(*writer, file, context, inputPath, failure.what(), EFBIG);
         return false;
     }
 

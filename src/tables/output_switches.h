@@ -8,6 +8,7 @@
 
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "policies/alignments.h"
 
 class FC;
 class OutputDocument;
@@ -23,7 +24,11 @@ using RowWriter = std::function<void(const RowRecord&, RowWriterContext&)>;
 // (PreForm::OutputHtmlCell).
 struct HtmlCellPlace {
     int column = 1;  // from 1
-    int vAlign = 0;  // the cell's vertical alignment, 0 when the row's says it
+    // The cell's vertical alignment as known before its tags run (none when
+    // the row's says it), and the row's: a VALIGN tag among the cell's tags
+    // gives the cell its own unless the row's is the same.
+    VerticalAlignment vAlign = VerticalAlignment::kNone;
+    VerticalAlignment rowVAlign = VerticalAlignment::kNone;
     bool rule = false;  // the cell holds a rule
     bool headerRow = false;
     bool headerColumn = false;

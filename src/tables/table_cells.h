@@ -11,6 +11,7 @@
 
 #include "foundation/source_position.h"
 #include "foundation/text_string.h"
+#include "policies/alignments.h"
 #include "tables/columns.h"
 #include "tables/table_decision.h"
 
@@ -35,8 +36,8 @@ struct TableCellFields {
     int rowSpan = 1;
     int alignment = 1;  // 1 left, 2 centre, 3 right
     int secondAlignment = 0;
-    int vAlignment = 0;  // from a cell tag: 1 top, 2 bottom, 3 centre; 0 none
-    int vAlignmentOverride = 0;  // 0 none
+    VerticalAlignment vAlignment = VerticalAlignment::kNone;  // a header cell's VERTICAL_ALIGNMENT tag
+    VerticalAlignment vAlignmentOverride = VerticalAlignment::kNone;  // a VALIGN tag
     int contentAdded = 0;
     int isAlphanumeric = 1;
     int isSymbolic = 0;

@@ -1085,6 +1085,15 @@ bool MayBeRuleLine(char first) {
     return !IsAsciiAlnum(static_cast<unsigned char>(first)) && static_cast<unsigned char>(first) < 0x80;
 }
 
+// A cell's vertical alignment: what is known of it otherwise (`given`),
+// replaced by the one of the cell's VALIGN tag when it has one; none when
+// that is the row's (`row`), which says it already.
+VerticalAlignment WithOwnVAlign(const TableCell& cell, VerticalAlignment given, VerticalAlignment row) {
+    const VerticalAlignment own =
+        cell.vAlignmentOverride != VerticalAlignment::kNone ? cell.vAlignmentOverride : given;
+    return own == row ? VerticalAlignment::kNone : own;
+}
+
 // The HTML row: a data row's colour (the count of data rows starts again
 // at each header row), the row's vertical alignment, and per written cell
 // how it is written: plain cells as their start tag, text and end tag, a
@@ -1102,7 +1111,7 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
             row.colour = &ConfigOf(table)->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour
                                                                                : TabPol::EvenRowColour);
     }
-    row.vAlignment = shape.uniform && shape.highest <= 1 ? 0 : kVerticalTop;
+    row.vAlignment = shape.uniform && shape.highest <= 1 ? VerticalAlignment::kNone : VerticalAlignment::kTop;
     row.percentWidths = kept.percentWidths;
     row.percentBase = kept.percentBase;
     const bool laidOutTable = kept.laidOut;
@@ -1140,12 +1149,10 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         }
         record.ownText = plainText;
         record.rule = isRule;
-        int vAlign = cell->vAlignment;
+        VerticalAlignment vAlign = cell->vAlignment;
         const ColConfig* layout = laidOutTable ? config->Column(c) : nullptr;
-        if (layout && layout->vAlignment >= 0) vAlign = layout->vAlignment;
-        if (cell->vAlignmentOverride != 0) vAlign = cell->vAlignmentOverride;
-        if (vAlign == row.vAlignment) vAlign = 0;
-        record.vAlignment = vAlign;
+        if (layout && layout->vAlignment >= 0) vAlign = VerticalAlignmentOfCode(layout->vAlignment);
+        record.vAlignment = WithOwnVAlign(*cell, vAlign, row.vAlignment);
         record.plainMarkup = plainText && !record.drawnRule && !laidOutTable && cell->gutterText.IsEmpty() &&
                              cell->stubText.IsEmpty() && (shape.headerRow || !record.headerColumn);
         if (record.plainMarkup)
@@ -1236,6 +1243,7 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
         }
         if (record.drawnRule) cell->text = "<HR>";
         place.vAlign = record.vAlignment;
+        place.rowVAlign = row.vAlignment;
         place.rule = record.rule;
         place.headerColumn = record.headerColumn;
         const bool ownText = record.ownText;
@@ -1416,7 +1424,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     record.hidden = true;  // until it is known to be written
     if (!policies || !document || !cell || !text) return;
     const int column = place.column;
-    const int vAlign = place.vAlign;
+    const VerticalAlignment vAlign = place.vAlign;
     const TabConfig* config = ConfigOf(*this);
     const bool laidOut = config && config->columnCount > 0;
     const ColConfig* layout = laidOut ? config->Column(column - 1) : nullptr;
@@ -1500,6 +1508,9 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
         if (blank) markEmpty();
         HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
     }
+    // The cell's tags have run (here, or when a user table's cell was read):
+    // a VALIGN tag among them gives the cell its own vertical alignment.
+    record.vAlignment = WithOwnVAlign(*cell, vAlign, place.rowVAlign);
 
     // The columns the cell covers.  Without a layout that is its span; in a
     // laid-out table hidden columns inside the span drop out, and the stub

@@ -280,24 +280,22 @@ bool ParseUserColumnWidth(const TextString& source, int* points) {
 
 namespace {
 
-// The lines of a user-table block without their indents, with their kinds.
+// The lines of a user-table block with their kinds: each line's text is
+// read where the block keeps it, without its indent, when it is asked for.
 struct BlockTexts {
-    std::vector<TextString> texts;
+    const PreForm* engine = nullptr;
     std::vector<LineKind> kinds;
 
-    int Count() const { return static_cast<int>(texts.size()); }
-    const TextString& Text(int i) const { return texts[static_cast<size_t>(i)]; }
+    int Count() const { return static_cast<int>(kinds.size()); }
+    TextString Text(int i) const { return WithoutIndent(*engine->lines[static_cast<size_t>(i)]); }
     LineKind Kind(int i) const { return kinds[static_cast<size_t>(i)]; }
 };
 
 BlockTexts ReadBlockTexts(const PreForm& engine, const FC& set, const Context& context) {
     BlockTexts block;
-    block.texts.reserve(engine.lines.size());
+    block.engine = &engine;
     block.kinds.reserve(engine.lines.size());
-    for (const PreFormLine* line : engine.lines) {
-        block.texts.push_back(WithoutIndent(*line));
-        block.kinds.push_back(KindOf(set, context, block.texts.back()));
-    }
+    for (const PreFormLine* line : engine.lines) block.kinds.push_back(KindOf(set, context, WithoutIndent(*line)));
     return block;
 }
 
@@ -382,7 +380,7 @@ public:
         for (int i = 0; i < block.Count(); ++i) {
             // A CHANGE_POLICY line applies from where it stands.
             engine.ApplyPolicyLinesBefore(static_cast<size_t>(i));
-            const TextString& text = block.Text(i);
+            const TextString text = block.Text(i);
             switch (block.Kind(i)) {
                 case LineKind::NewRow: NewRow(i, text); break;
                 case LineKind::NewCell: NewCell(i); break;
@@ -516,8 +514,9 @@ void PreForm::ParseUserTable() {
     const int columns = shape.columns;
     userTable.columns = columns;
     config->SetColumnCount(columns, nullptr);
+    // The columns are the configuration's: the engine's column records and
+    // row of cells, which a table found by its columns fills, stay empty.
     DropColumns();
-    for (int c = 0; c < columns; ++c) AddColumn(0, 0, 0, -1);
     userTable.columnWidths.assign(static_cast<size_t>(columns), 0);
     userTable.columnAlignments.assign(static_cast<size_t>(columns), 0);
     userTable.textAfterTable.MakeEmpty();
@@ -1055,9 +1054,11 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         row.headerRow = isHeader != 0;
         row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
         row.percentBase = engine_support::PercentBase(config);
-        int rowVAlign = 2;
+        // The row's vertical alignment, which its cells' own are compared with
+        // (a centred row's is the cells' default, not written).
+        VerticalAlignment rowAlignment = VerticalAlignment::kBottom;
         if (isHeader) {
-            row.vAlignment = kVerticalBottom;
+            row.vAlignment = VerticalAlignment::kBottom;
             dataRowCount = 0;
         } else {
             ++dataRowCount;
@@ -1068,27 +1069,23 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             } else if (set.GetInt(Pol::HTMLVersion) > 1 && IsOn(&set, Pol::LabelStyleClasses)) {
                 row.rowClass = odd ? RowRecord::RowClass::kOdd : RowRecord::RowClass::kEven;
             }
-            rowVAlign = config ? config->defaultVAlignment : 1;
+            const int code = config ? config->defaultVAlignment : 1;
+            rowAlignment = code == 0 ? VerticalAlignment::kTop : VerticalAlignmentOfCode(code);
             if (config && config->rowsCarryVAlign) {
                 for (int k : starting) {
-                    const int own = cells[static_cast<size_t>(k)]->vAlignment;
-                    if (own != 0) {
-                        rowVAlign = own;
+                    const VerticalAlignment own = cells[static_cast<size_t>(k)]->vAlignment;
+                    if (own != VerticalAlignment::kNone) {
+                        rowAlignment = own;
                         break;
                     }
                 }
             }
-            switch (rowVAlign) {
-                case 0:
-                case 1: row.vAlignment = kVerticalTop; break;
-                case 2: row.vAlignment = kVerticalBottom; break;
-                case 3: break;
-                default: {
-                    TextString message("Vertical alignment code ");
-                    message.AppendNumber('1', rowVAlign, 0);
-                    Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
-                    break;
-                }
+            if (rowAlignment == VerticalAlignment::kNone) {
+                TextString message("Vertical alignment code ");
+                message.AppendNumber('1', code, 0);
+                Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
+            } else if (rowAlignment != VerticalAlignment::kCentre) {
+                row.vAlignment = rowAlignment;
             }
         }
 
@@ -1100,6 +1097,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             gutters.resize(most);
             stubs.resize(most);
         }
+        // Room for every cell at once: a row of many cells is not copied as
+        // it grows.
+        row.cells.reserve(most);
         const TextString none;
         auto next = [&]() -> size_t {
             row.cells.emplace_back();
@@ -1143,7 +1143,8 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 text = "<HR NOSHADE>";
                 place.rule = true;
             }
-            place.vAlign = cell->vAlignment == rowVAlign ? 0 : cell->vAlignment;
+            place.vAlign = cell->vAlignment == rowAlignment ? VerticalAlignment::kNone : cell->vAlignment;
+            place.rowVAlign = rowAlignment;
             place.extraLeading = cell->leading;
             const int fullSpan = cell->span;
             cell->span = span;
@@ -1187,15 +1188,15 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
     std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
 
     RowRecord& row = scratchBuffers.rowRecord;
-    int vAlignment = 0;
+    VerticalAlignment vAlignment = VerticalAlignment::kNone;
     if (isHeader) {
-        vAlignment = kVerticalBottom;
+        vAlignment = VerticalAlignment::kBottom;
     } else {
         const int code = config ? config->defaultVAlignment : 1;
         if (code == 2) {
-            vAlignment = kVerticalBottom;
+            vAlignment = VerticalAlignment::kBottom;
         } else if (code == 3) {
-            vAlignment = kVerticalCentre;
+            vAlignment = VerticalAlignment::kCentre;
         } else if (code != 0 && code != 1) {
             TextString message("Vertical alignment code");
             message.AppendNumber('1', code, 0);

@@ -54,4 +54,5 @@ enum MessageSlot : int {
     kMsgOutputRtfFile = 104,  // "Output RTF to file"
     kMsgNoDelimiter = 108,  // "No delimiter character specified"
     kMsgReplaceFile = 114,  // "The file \"ffffff\" exists already. Replace it?"
+    kMsgNothingLoaded = 115,  // "The changes were not saved, so no policy file was loaded."
 };

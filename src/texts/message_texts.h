@@ -15,7 +15,7 @@
 
 class MessageTextTable {
 public:
-    static constexpr int kSlotCount = 116;
+    static constexpr int kSlotCount = 117;
     static constexpr int kNoLanguage = -2;
 
     MessageTextTable();

@@ -75,6 +75,7 @@ constexpr TextRow kRows[] = {
     {109, "Include files (*.inc)|*.inc|All files (*.*)|*.*||"},
     {113, "Icon files (*.ico)|*.ico|All files (*.*)|*.*|"},
     {114, "The file \"ffffff\" exists already. Replace it?"},
+    {115, "The changes were not saved, so no policy file was loaded."},
 };
 
 }  // namespace

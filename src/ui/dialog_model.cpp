@@ -165,7 +165,27 @@ void DialogModel::SetMaxLength(int id, int length) {
 void DialogModel::SetFocus(int id) {
     if (id != kNoControl && !HasControl(id)) return;
     focus_ = id;
+    ++focusRequests_;
     if (id != kNoControl) ControlChanged(id);
+}
+
+bool DialogModel::CanTakeFocus(int id) const {
+    const DialogControl* control = Control(id);
+    if (control == nullptr || !control->visible || !control->enabled) return false;
+    switch (control->kind) {
+        case ControlKind::kLabel:
+        case ControlKind::kGroupBox:
+        case ControlKind::kColourSwatch: return false;
+        case ControlKind::kEdit:
+        case ControlKind::kComboBox:
+        case ControlKind::kList:
+        case ControlKind::kCheckBox:
+        case ControlKind::kRadioButton:
+        case ControlKind::kPushButton:
+        case ControlKind::kSlider:
+        case ControlKind::kTabs: return true;
+    }
+    return false;
 }
 
 void DialogModel::CreateWindow() {
@@ -235,7 +255,15 @@ void DialogModel::On(int id, NotifyEvent event, Handler handler) { handlers_[{id
 bool DialogModel::Notify(int id, NotifyEvent event) {
     // Work the leaving of a field started comes before what the user did
     // next: the click that moved the focus acts on what the field named.
-    services_.RunFieldWork();
+    const bool afterFieldWork = services_.RunFieldWork();
+    const bool outer = afterFieldWork_;
+    afterFieldWork_ = afterFieldWork;
+    const bool handled = Handle(id, event);
+    afterFieldWork_ = outer;
+    return handled;
+}
+
+bool DialogModel::Handle(int id, NotifyEvent event) {
     auto found = handlers_.find({id, event});
     if (found != handlers_.end() && found->second) {
         // A copy: the handler may register handlers of its own.

@@ -168,9 +168,17 @@ public:
     // (0: no limit).  The model's text is not cut: the dialog's data
     // exchange checks it.
     void SetMaxLength(int id, int length);
-    // Focus: a control id of the dialog, or kNoControl.
+    // Focus: a control id of the dialog, or kNoControl.  Each call is a
+    // request of its own: the front end moves the focus there once for it,
+    // and the user moves it on from there.
     void SetFocus(int id);
     int FocusedControl() const { return focus_; }
+    // How many times the focus was asked for: a front end tells a new
+    // request from a control that only changed.
+    int FocusRequests() const { return focusRequests_; }
+    // Whether control `id` can take the focus: one the user acts on (not a
+    // label, a group box or a colour swatch), shown and enabled.
+    bool CanTakeFocus(int id) const;
 
     // ---- The window ----
     bool HasWindow() const { return hasWindow_; }
@@ -231,6 +239,11 @@ public:
     void SetModalRun(bool modal) { modalRun_ = modal; }
 
 protected:
+    // True while the user's action is handled that ran the work a field's
+    // leaving left waiting first: the action is the one that took the
+    // focus from that field (a button clicked, say).
+    bool ActionFollowsFieldWork() const { return afterFieldWork_; }
+
     // Runs when the window has been created.
     virtual void OnInitDialog() {}
     // Runs when the window is about to be destroyed (it still exists).
@@ -258,6 +271,9 @@ protected:
     void WindowChanged(WindowStep step);
 
 private:
+    // Notify's dispatch of the action to its handler or default.
+    bool Handle(int id, NotifyEvent event);
+
     int templateId_;
     UiServices& services_;
     TextString caption_;
@@ -267,9 +283,11 @@ private:
     DialogObserver* observer_ = nullptr;
     WindowRect rect_;
     int focus_ = kNoControl;
+    int focusRequests_ = 0;
     bool hasWindow_ = false;
     bool shown_ = false;
     bool ended_ = false;
     bool modalRun_ = false;
     int result_ = 0;
+    bool afterFieldWork_ = false;
 };

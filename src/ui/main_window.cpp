@@ -309,7 +309,7 @@ void MainWindow::Close() {
     }
     // No is the default; Cancel, or a save that did not happen, keeps the
     // window open.
-    if (!OfferToSaveEdits(kSecondButton)) return;
+    if (!OfferToSaveEdits()) return;
     window_->EndDialog(kIdCancel);
     Destroy();
 }
@@ -942,7 +942,7 @@ void MainWindow::TakePickedPolicyFile() {
     const TextString picked = *entry;
     // Asked before anything is reset: Cancel leaves the field and the
     // policies as they were.
-    if (!OfferToSaveEdits(kFirstButton)) {
+    if (!OfferToSaveEditsBeforeLoading()) {
         RefreshControls();
         return;
     }
@@ -974,7 +974,7 @@ void MainWindow::PolicyFileLeft() {
 void MainWindow::TakeTypedPolicyFile(const TextString& typed) {
     if (PolicySelectionBusy || typed == PolicyFileText) return;
     // Cancel puts the field back; nothing loads.
-    if (!OfferToSaveEdits(kFirstButton)) {
+    if (!OfferToSaveEditsBeforeLoading()) {
         RefreshControls();
         return;
     }
@@ -992,7 +992,7 @@ void MainWindow::TakeTypedPolicyFile(const TextString& typed) {
 void MainWindow::BrowsePolicyFile() {
     TextString path = PolicyFileText;
     if (!services.ChooseFile(false, "", GetMessageText(kMsgPolicyFilesFilter), path)) return;
-    if (!OfferToSaveEdits(kFirstButton)) return;
+    if (!OfferToSaveEditsBeforeLoading()) return;
     const TextString previous = PolicyFileText;
     PolicyFileText = path;
     runPolicyFileName = path;

@@ -15,6 +15,9 @@ using Kind = ControlKind;
 
 LayoutControl Label(int id) { return {id, Kind::kLabel}; }
 LayoutControl Field(int id, Kind kind) { return {id, kind, true, 1, kFieldChars}; }
+// A list that drops down from a field showing the entry chosen; nothing can
+// be typed into it.
+LayoutControl Choice(int id) { return {id, Kind::kComboBox, false, 1, 0, true}; }
 
 }  // namespace
 
@@ -26,11 +29,11 @@ const WindowDescription& MainWindowLayout() {
                                                Field(W::kFileSpecCombo, Kind::kComboBox),
                                                {W::kBrowseButton, Kind::kPushButton}}},
                                              {{Label(W::kInputTypeLabel),
-                                               {W::kInputTypeCombo, Kind::kComboBox},
+                                               Choice(W::kInputTypeCombo),
                                                {W::kDelimiterLabel, Kind::kLabel},
                                                {W::kDelimiterEdit, Kind::kEdit, false, 1, kShortFieldChars}}},
                                              {{Label(W::kOutputKindLabel),
-                                               {W::kOutputKindCombo, Kind::kComboBox},
+                                               Choice(W::kOutputKindCombo),
                                                {W::kHtmlExtensionButton, Kind::kRadioButton},
                                                {W::kHtmExtensionButton, Kind::kRadioButton},
                                                {W::kRtfExtensionButton, Kind::kRadioButton}}},

@@ -119,7 +119,7 @@ void PolicyFileDialog::LoadOrFallBack(const TextString& fallback) {
 }
 
 bool PolicyFileDialog::OfferToSaveEdits() {
-    if (!owner_.OfferToSaveEdits(kFirstButton)) return false;
+    if (!owner_.OfferToSaveEditsBeforeLoading()) return false;
     FillComboFromHistory(*this, kPolicyFileCombo, owner_.settings.policyHistory, kHistoryCount);
     return true;
 }

@@ -283,7 +283,7 @@ bool SettingsPolicyPage::MakeCurrentAndLoad(const TextString& name) {
     MainDialog& owner = *mainDialog_;
     // The policies the user changed would go: offered for saving (to the
     // file in use) first, and Cancel loads nothing.
-    if (!owner.OfferToSaveEdits(kFirstButton)) return false;
+    if (!owner.OfferToSaveEditsBeforeLoading()) return false;
     const TextString previousRun = owner.runPolicyFileName;
     const TextString previousField = owner.PolicyFileText;
     owner.runPolicyFileName = name;
@@ -300,6 +300,7 @@ bool SettingsPolicyPage::MakeCurrentAndLoad(const TextString& name) {
 }
 
 void SettingsPolicyPage::FileLeft(const TextString& typed) {
+    refusedLoad_ = false;
     if (mainDialog_ == nullptr) return;
     SettingText& file = Text(kFile);
     const TextString before = file.text;
@@ -312,6 +313,7 @@ void SettingsPolicyPage::FileLeft(const TextString& typed) {
     const TextString previousDefault = settings.defaultPolicyFile;
     settings.defaultPolicyFile = file.text;
     if (MakeCurrentAndLoad(file.text)) return;
+    refusedLoad_ = true;
     file.text = before;
     settings.defaultPolicyFile = previousDefault;
     SetControlText(kFile, before.c_str());
@@ -339,6 +341,12 @@ bool SettingsPolicyPage::AcceptFile() {
     file.changed = false;
     if (HasWindow()) SetControlText(kFile, file.text.c_str());
     return false;
+}
+
+bool SettingsPolicyPage::TakeRefusedLoad() {
+    const bool refused = refusedLoad_;
+    refusedLoad_ = false;
+    return refused;
 }
 
 void SettingsPolicyPage::StoreOwn(ProgramSettings& settings) {

@@ -186,6 +186,10 @@ public:
     // at its previous name, when it fails to load: the sheet then stays
     // open and stores nothing.
     bool AcceptFile();
+    // True once after the name the field was last left with was not loaded
+    // (it failed to load, or the changed policies were kept unsaved); the
+    // name shown then is the previous one.
+    bool TakeRefusedLoad();
 
     // The main dialog whose current policy file the page loads; set by the
     // sheet.
@@ -209,6 +213,7 @@ private:
     bool NeedsLoading() const;
 
     MainDialog* mainDialog_ = nullptr;
+    bool refusedLoad_ = false;
 };
 
 // "Viewers": the programs that show HTML and RTF results, the DDE switch

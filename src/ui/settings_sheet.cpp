@@ -105,9 +105,15 @@ void SheetSettings::OnInitDialog() {
                    (desktop.height - Rect().height) / 2 + kCentreOffsetY);
 }
 
+bool SheetSettings::FieldLoadRefused() {
+    const bool refused = policy.TakeRefusedLoad();
+    return refused && ActionFollowsFieldWork();
+}
+
 // What OK and Apply store is saved at once, not only at the next run or
 // when the program ends.
 bool SheetSettings::OnSheetOk() {
+    if (FieldLoadRefused()) return false;
     if ((ChangesPending() || AnyPageChanged()) && !StorePages()) return false;
     SavePosition();
     Owner().settings.SaveSettings();
@@ -115,7 +121,7 @@ bool SheetSettings::OnSheetOk() {
 }
 
 bool SheetSettings::OnSheetApply() {
-    if (!StorePages()) return false;
+    if (FieldLoadRefused() || !StorePages()) return false;
     Owner().settings.SaveSettings();
     return true;
 }

@@ -6,7 +6,9 @@
 // the pages (the program settings, and the message policies from a policy
 // set) and shows the page of a topic code (`Open`).  OK first lets the
 // Policy files page load a new default file, and stays open when it fails
-// to load; otherwise it stores every page that holds a changed value.
+// to load or is not loaded (also when the name loaded as OK took the focus
+// from its field); otherwise it stores every page that holds a changed
+// value.
 // Apply does the same and leaves the sheet open; Cancel stores nothing and
 // discards what the pages hold unstored.  OK and Cancel close the window and
 // keep its position.  The main dialog learns that policies were edited only
@@ -64,6 +66,12 @@ protected:
 private:
     // True when a page holds a value not yet stored.
     bool AnyPageChanged() const;
+    // The click on OK or Apply took the focus from the default policy
+    // file's field, and the name it was left with was not loaded: the
+    // button is refused (the sheet stays open, nothing is stored), as when
+    // the button's own load fails.  A load refused earlier, whose box the
+    // user has seen before pressing the button, refuses nothing.
+    bool FieldLoadRefused();
 
     MenuModel* menu_;
 };

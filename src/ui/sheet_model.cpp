@@ -1,5 +1,7 @@
 #include "ui/sheet_model.h"
 
+#include "ui/window_layout.h"
+
 SheetModel::SheetModel(int templateId, UiServices& services, ApplyButton apply) : DialogModel(templateId, services) {
     AddControl(kIdTabControl, ControlKind::kTabs);
     AddControl(kIdOk, ControlKind::kPushButton, "OK");
@@ -61,6 +63,8 @@ bool SheetModel::SetActivePage(int index) {
         }
         leaving->Notify(kWholeDialog, NotifyEvent::kPageLeft);
         leaving->HideWindow();
+        // A page not shown has no control with the focus.
+        leaving->SetFocus(kNoControl);
     }
     activePage_ = index;
     SetSelection(kIdTabControl, activePage_);
@@ -85,6 +89,24 @@ void SheetModel::ShowActivePage() {
     page->CreateWindow();
     page->ShowWindow();
     page->Notify(kWholeDialog, NotifyEvent::kPageActivated);
+    FocusActivePage();
+}
+
+void SheetModel::FocusActivePage() {
+    DialogModel* page = ActivePage();
+    const SheetDescription* layout = FindSheetDescription(TemplateId());
+    const size_t index = static_cast<size_t>(activePage_);
+    const WindowDescription* pageLayout =
+        layout != nullptr && index < layout->pages.size() ? &layout->pages[index] : nullptr;
+    // Asked for once the page is activated: what it shows, enables and
+    // hides is settled by then.
+    const int first = FirstControlTakingFocus(*page, pageLayout);
+    if (first == kNoControl) {
+        SetFocus(kIdTabControl);
+        return;
+    }
+    SetFocus(kNoControl);
+    page->SetFocus(first);
 }
 
 void SheetModel::SetModified(bool mark) {

@@ -16,6 +16,12 @@
 // go to the neighbouring tab, from the last to the first and back round, as
 // a click on that tab would.
 //
+// A page shown, however it was reached (its tab clicked, the keyboard's
+// step, the sheet opened on it), has the focus on its first control that
+// can take it, in the order its window lays them out; a page left has
+// none.  So the keyboard always has a control to start from: Tab, Escape
+// and the steps between tabs work on every page.
+//
 // Pages behave as a sheet's pages do: a page's window is made when the page
 // is first shown, and stays (hidden) when another page is shown; leaving a
 // page takes its values with their checks first and stays on it when one
@@ -98,8 +104,12 @@ private:
     // The active page takes its values; true when they pass or there is no
     // page with a window.
     bool ActivePageAccepts();
-    // Makes and shows the active page's window and tells it so.
+    // Makes and shows the active page's window and tells it so; the focus
+    // goes to the page (FocusActivePage).
     void ShowActivePage();
+    // The page shown takes the focus on its first control that can take it,
+    // in its window's tab order; the tabs take it when the page has none.
+    void FocusActivePage();
     // Ends the sheet; a modeless sheet is closed (its window destroyed).
     void Close(int resultId);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/base_dialog.h"
 #include "context/context.h"
@@ -21,6 +24,23 @@ namespace {
 
 // The line end of the edit control's text.
 constexpr char kLineEnd[] = "\n";
+
+// Whether the two share any pixel.
+bool Overlap(const WindowRect& a, const WindowRect& b) {
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+bool CoversAny(const WindowRect& rect, const std::vector<WindowRect>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [&](const WindowRect& area) { return Overlap(rect, area); });
+}
+
+long long SquaredDistance(const WindowRect& a, const WindowRect& b) {
+    const long long across = a.left - b.left;
+    const long long down = a.top - b.top;
+    return across * across + down * down;
+}
 
 }  // namespace
 
@@ -98,18 +118,49 @@ void StatusWindow::SetOwner(BaseDialog* owner, int closeAutomatically) {
     UpdateData(false);
 }
 
+WindowRect PlacedClearOfButtons(const WindowRect& wanted, const DesktopSize& desktop,
+                                const ButtonsToLeaveFree& main) {
+    const WindowRect kept = KeptOnDesktop(wanted, desktop);
+    if (!CoversAny(kept, main.buttons)) return kept;
+    const WindowRect& beside = main.window;
+    const int lefts[] = {wanted.left, beside.left - wanted.width, beside.left + beside.width, 0,
+                         desktop.width - wanted.width};
+    const int tops[] = {wanted.top, beside.top - wanted.height, beside.top + beside.height, 0,
+                        desktop.height - wanted.height};
+    // The menu bar free first, then wholly off the main window, then the
+    // nearest.
+    WindowRect best = kept;
+    std::optional<std::tuple<bool, bool, long long>> bestRank;
+    for (const int left : lefts) {
+        for (const int top : tops) {
+            const WindowRect place = KeptOnDesktop({left, top, wanted.width, wanted.height}, desktop);
+            if (CoversAny(place, main.buttons)) continue;
+            const std::tuple<bool, bool, long long> rank{Overlap(place, main.menuBar), Overlap(place, beside),
+                                                         SquaredDistance(place, kept)};
+            if (bestRank && !(rank < *bestRank)) continue;
+            best = place;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 void StatusWindow::Place() {
     const WindowRect& rect = Rect();
+    const DesktopSize desktop = Services().GetDesktopSize();
+    WindowRect wanted{desktop.width - rect.width - kDesktopMargin, desktop.height - rect.height - kDesktopMargin,
+                      rect.width, rect.height};
     if (Owner != nullptr) {
         const int left = Owner->settings.windowPositions[kStatusLeft];
         const int top = Owner->settings.windowPositions[kStatusTop];
         if (left >= 0 && top >= 0) {
-            PlaceOnDesktop(left, top);
-            return;
+            wanted.left = left;
+            wanted.top = top;
         }
     }
-    const DesktopSize desktop = Services().GetDesktopSize();
-    PlaceOnDesktop(desktop.width - rect.width - kDesktopMargin, desktop.height - rect.height - kDesktopMargin);
+    const ButtonsToLeaveFree main = buttonsToLeaveFree ? buttonsToLeaveFree() : ButtonsToLeaveFree{};
+    const WindowRect placed = PlacedClearOfButtons(wanted, desktop, main);
+    MoveWindow(placed.left, placed.top);
 }
 
 void StatusWindow::StorePosition() {

@@ -15,11 +15,36 @@
 // of a run in place of the console.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "app/conversion_run.h"
 #include "foundation/text_string.h"
 #include "ui/dialog_model.h"
 
 struct WindowDescription;
+
+// The main window as the status window keeps clear of it: where it stands
+// on the desktop, frame and all, where its buttons stand and where its menu
+// bar stands.  No buttons: nothing to keep clear of (no main window, or a
+// desktop that does not say where windows stand).
+struct ButtonsToLeaveFree {
+    WindowRect window;
+    std::vector<WindowRect> buttons;
+    WindowRect menuBar;
+};
+
+// Where a window of `wanted`'s size stands that is asked to stand at
+// `wanted`'s place: there, kept on the desktop (KeptOnDesktop), when it
+// covers none of the main window's buttons.  Else at the place that covers
+// none of them, among the places beside the main window (flush with its
+// left, right, top or bottom edge) and along the desktop's edges, each kept
+// on the desktop: one that leaves the menu bar free first, then one wholly
+// off the main window, then the nearest to the wanted place.  Where every
+// such place covers a button (a desktop too small for both windows), the
+// wanted place kept on the desktop.
+WindowRect PlacedClearOfButtons(const WindowRect& wanted, const DesktopSize& desktop,
+                                const ButtonsToLeaveFree& main);
 
 class StatusWindow : public DialogModel, public StatusDisplay {
 public:
@@ -69,9 +94,16 @@ public:
     // it, and a file written before under that name stays as it was.
     void SaveToFile();
 
+    // Where the main window and its buttons and menu bar stand, asked each
+    // time the window is placed; the front end tells it.  Unset: nothing to
+    // keep clear of.
+    std::function<ButtonsToLeaveFree()> buttonsToLeaveFree;
+
     // Moves the window to its place: the stored position when the owner has
     // one, else kDesktopMargin in from the bottom-right corner of the
-    // desktop; either way wholly on the desktop.  The size does not change.
+    // desktop; either way wholly on the desktop, and clear of the main
+    // window's buttons, and of its menu bar where it can be
+    // (PlacedClearOfButtons).  The size does not change.
     void Place();
     // Stores the window's left and top edges as its position in the owner's
     // settings (nothing without an owner).

@@ -104,7 +104,18 @@ WindowDescription SheetFrameDescription(int templateId, bool withApply) {
     LayoutControl tabs{kIdTabControl, ControlKind::kTabs};
     tabs.stretch = true;
     tabs.lines = 2;  // tall: the tabs take the window's spare height
-    return {templateId, {{kNoControl, {LayoutRow{{tabs}}, buttons}}}};
+    return {templateId, {{kNoControl, {LayoutRow{{tabs}}, buttons}}}, kIdOk};
+}
+
+int FirstControlTakingFocus(const DialogModel& model, const WindowDescription* description) {
+    if (description == nullptr) {
+        for (const int id : model.ControlIds())
+            if (model.CanTakeFocus(id)) return id;
+        return kNoControl;
+    }
+    for (const LayoutControl& control : description->Controls())
+        if (model.CanTakeFocus(control.id)) return control.id;
+    return kNoControl;
 }
 
 std::vector<const SheetDescription*> SheetDescriptions() {

@@ -42,7 +42,8 @@ struct LayoutControl {
     int lines = 1;
     // The least width, in average characters; 0 for the control's own.
     int widthChars = 0;
-    // An edit the user cannot type into (the text can still be selected).
+    // An edit the user cannot type into (the text can still be selected),
+    // or a combo box that is a choice among its entries and nothing else.
     bool readOnly = false;
 };
 
@@ -84,6 +85,12 @@ std::vector<const WindowDescription*> WindowDescriptions();
 // that is not a group box.  Empty when they agree.
 std::vector<std::string> DescriptionMismatches(const WindowDescription& description, const DialogModel& model);
 
+// The first control of `model` that can take the focus
+// (DialogModel::CanTakeFocus) in the order `description` lays them out,
+// which is the window's tab order, or in the order of their ids without a
+// description; kNoControl when none can.
+int FirstControlTakingFocus(const DialogModel& model, const WindowDescription* description);
+
 // A property sheet's window: the sheet's own controls and its pages.
 struct SheetDescription {
     // The tabs and the buttons (SheetFrameDescription).
@@ -94,7 +101,7 @@ struct SheetDescription {
 
 // The sheet's own controls as every sheet has them: the tabs, stretching,
 // over a row of the buttons OK, Cancel, Apply (when the sheet has one) and
-// Help.
+// Help.  OK is the default button: Return presses it from a page's field.
 WindowDescription SheetFrameDescription(int templateId, bool withApply = true);
 
 // The description of the sheet with that template id, or null.

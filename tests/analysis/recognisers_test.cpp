@@ -61,6 +61,36 @@ TEST(RecognisersTest, DomainNamesAndAddresses) {
     }
 }
 
+// What of the word a rewritten host stands for: the host part where a
+// numeric host was made dotted (so that the rest of an address stays), the
+// whole word where its escapes were decoded.
+TEST(RecognisersTest, ARewrittenHostSaysWhatOfTheWordItStandsFor) {
+    const struct {
+        const char* word;
+        const char* host;
+        int start, length;
+    } cases[] = {
+        {"http://010.0.0.1/x.html", "8.0.0.1", 7, 9},
+        {"http://me@192.168.010.1:80/a?q", "192.168.8.1", 10, 13},
+        {"0300.0250.1.010", "192.168.1.8", 0, 15},
+        {"ftp://\"010.0.0.1\"/pub", "8.0.0.1", 7, 9},
+        {"http://%30%31%30.0.0.1/a%20b", "8.0.0.1", 7, 15},
+        {"www.%65xample.com/a", "www.example.com/a", 0, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        TextString host;
+        int rewritten = 0;
+        HostStretch stretch;
+        ASSERT_TRUE(
+            IsDomainName(c.word, static_cast<int>(std::strlen(c.word)), kDomainWeb, host, rewritten, &stretch));
+        EXPECT_EQ(rewritten, 1);
+        EXPECT_EQ(host.str(), c.host);
+        EXPECT_EQ(stretch.start, c.start);
+        EXPECT_EQ(stretch.length, c.length);
+    }
+}
+
 TEST(RecognisersTest, DomainNameReadsOnlyItsLengthAndSurvivesOddWords) {
     TextString host;
     int rewritten = 0;

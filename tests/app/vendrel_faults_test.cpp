@@ -8,11 +8,14 @@
 // leaves open is reported.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -293,6 +296,75 @@ TEST_F(FaultsTest, ADeviceNamedAsTheOutputIsWritten) {
         EXPECT_FALSE(fs::exists("/dev/null.html"));
     }
     EXPECT_FALSE(fs::exists(folder / "a.html"));
+}
+
+// A settings lock another program holds keeps no run waiting: the run saves
+// without it, says so once, and converts.
+TEST_F(FaultsTest, ASettingsLockHeldElsewhereKeepsNoRunWaiting) {
+    Write("a.txt", kTable);
+    WriteSettings("# the user's own line\n");
+    const std::string lockPath = SettingsFile().string() + ".lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const ProgramRun run = Run("a.txt");
+    ::close(lock);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string warning = "WARNING: Saving the program settings in " + SettingsFile().string() +
+                                " without their lock: another program holds " + lockPath +
+                                ", and a change it saves at the same time may be lost\n";
+    const size_t first = run.err.find(warning);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
+    EXPECT_NE(ReadWhole(folder / "a.html").find("Gamma"), std::string::npos);
+    const std::string settings = ReadWhole(SettingsFile());
+    EXPECT_EQ(settings.rfind("# the user's own line\n", 0), 0u);
+    EXPECT_NE(settings.find("\\CurrentDir="), std::string::npos) << settings;
+}
+
+// A current folder whose path is longer than a path may be cannot stand
+// before a relative name: a file or output folder so named is reported with
+// that reason (exit 1); absolute names are converted as from any other
+// folder.
+TEST_F(FaultsTest, ACurrentFolderTooDeepForAPathIsReported) {
+    // 45 folders of 100 bytes, each in the one before: 4.5 KB of path.
+    const std::string step = "d" + std::string(99, '7');
+    struct DeepTree {
+        fs::path top;
+        // No path reaches its depth; rm takes it apart a folder at a time.
+        ~DeepTree() { std::system(("rm -rf '" + top.string() + "'").c_str()); }
+    } tree{folder / step};
+    Write("a.txt", kTable);
+    const std::string deep = "bash -c 'for i in $(seq 45); do mkdir -p " + step + " && cd " + step +
+                             " || exit 9; done; cp \"$0\" . && exec \"$@\"' " + At("a.txt") + " ";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> messages;
+        const char* written;  // the document, below the test folder; null for none
+    };
+    const Case cases[] = {
+        {"a.txt",
+         1,
+         {"Unable to locate file \"a.txt\": the current folder's path is ",
+          " bytes long, more than the " + std::to_string(PATH_MAX - 1) + " a path may hold\n"},
+         nullptr},
+        {At("a.txt"), 0, {"Generating HTML file " + (folder / "a.html").string() + "\n"}, "a.html"},
+        {At("a.txt") + " /OUTPUT=out/",
+         1,
+         {"Invalid Output Directory. Must be writable: the current folder's path is "},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove(folder / "a.html");
+        const ProgramRun run = RunVendrel(folder, c.arguments, deep);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& message : c.messages) EXPECT_TRUE(run.ErrHas(message)) << message << run.err;
+        if (c.written) {
+            EXPECT_NE(ReadWhole(folder / c.written).find("Gamma"), std::string::npos);
+        }
+    }
 }
 
 // What the text leaves out and what the command line asks twice is said:

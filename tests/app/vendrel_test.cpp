@@ -333,15 +333,38 @@ TEST_F(VendrelTest, FailuresGiveTheirMessagesAndANonZeroExitAtOnce) {
 
 TEST_F(VendrelTest, AnUnwritableOutputFolderIsReported) {
     Write("notes.txt", "Some text\n");
+    fs::create_directories(folder / "in");
+    fs::create_directories(folder / "out");
+    Write("in/a.txt", kTable);
     // Root may write anyway: the run is then made as "nobody".
     std::string asUser;
     if (::geteuid() == 0 && std::system("setpriv --version > /dev/null 2>&1") == 0)
         asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    fs::permissions(folder, asUser.empty() ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms(0555));
+    for (const fs::path& readOnly : {folder / "out", folder})
+        fs::permissions(readOnly, asUser.empty() ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms(0555));
     std::ofstream probe(folder / "probe");
     if (probe && asUser.empty()) GTEST_SKIP() << "the folder stays writable for this user";
-    EXPECT_EQ(Run("notes.txt", asUser), 1);
-    EXPECT_TRUE(ErrHas("Directory Error: Invalid Output Directory. Must be writable")) << err;
+    // The folder beside the input, and one named by /OUTPUT: the message is
+    // followed by a line naming the folder and the files to be written.
+    const std::string here = folder.string() + "/";
+    const struct {
+        const char* arguments;
+        std::string line;
+    } cases[] = {
+        {"notes.txt", "ERROR: Can't write to the output folder \"" + here + "\" for \"" + here + "notes.txt\""},
+        {"in/a.txt notes.txt /OUTPUT=out/", "ERROR: Can't write to the output folder \"" + here + "out/\" for \"" +
+                                                here + "in/a.txt " + here + "notes.txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(Run(c.arguments, asUser), 1);
+        const std::vector<std::string> lines = Lines(err);
+        const auto message =
+            std::find(lines.begin(), lines.end(), "Directory Error: Invalid Output Directory. Must be writable");
+        ASSERT_NE(message, lines.end()) << err;
+        ASSERT_NE(message + 1, lines.end()) << err;
+        EXPECT_EQ(message[1], c.line) << err;
+    }
 }
 
 TEST_F(VendrelTest, AnEmptyInputGivesAWarningAndAnEmptyDocument) {
@@ -815,6 +838,11 @@ TEST_F(VendrelTest, TheViewerGetsTheFileTheRunWrote) {
         {"in/t.txt /OUTPUT=" + (folder / "out").string() + "/", address + "/out/t.html", "out/t.html"},
         {"in/t.txt /OUTPUT=out/", address + "/out/t.html", "out/t.html"},
         {"in/t.txt /OUTPUT=out/renamed.htm", address + "/out/renamed.htm", "out/renamed.htm"},
+        // A hidden file's name is a name, to which the extension is added
+        // as to any other.
+        {"in/t.txt /OUTPUT=out/.hidden", address + "/out/.hidden.html", "out/.hidden.html"},
+        {"in/t.txt /OUTPUT=out/.hidden /RTF", (folder / "out" / ".hidden.rtf").string(), "out/.hidden.rtf"},
+        {"in/t.txt /OUTPUT=out/.hidden.htm", address + "/out/.hidden.htm", "out/.hidden.htm"},
         {"in/t.txt /OUTPUT=out/ /RTF", (folder / "out" / "t.rtf").string(), "out/t.rtf"},
         {"in/t.txt /OUTPUT=single.htm", address + "/in/single.htm", "in/single.htm"},
         {"in/t.txt", address + "/in/t.html", "in/t.html"},
@@ -1277,6 +1305,41 @@ TEST_F(VendrelTest, ATerminatedRunLeavesNoTemporaryFile) {
         EXPECT_EQ(ReadWhole(folder / "big.html"), "OLD\n");
         EXPECT_TRUE(HiddenFiles(folder).empty());
     }
+}
+
+// A reader that stops after the first line (`vendrel ... 2>&1 | head -1`)
+// ends no run: the messages it no longer takes are dropped, every file is
+// converted, the log written whole, no temporary file stays, and the exit
+// status is the one the run has without the pipe.
+TEST_F(VendrelTest, AReaderThatStopsEarlyEndsNoRun) {
+    Write("big.txt", BigTable());
+    Write("f1.txt", kTable);
+    struct Case {
+        const char* arguments;
+        int status;
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        {"big.txt missing.txt f1.txt", 1, {"big.html", "f1.html"}},
+        // Last: the log of this run is read after the loop.
+        {"big.txt f1.txt /LOG=run.log", 0, {"big.html", "f1.html", "run.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const char* name : {"big.html", "f1.html", "run.log"}) fs::remove(folder / name);
+        const fs::path status = Capture(".status");
+        const std::string command = "{ " + Command(c.arguments, "") + " 2>&1; echo $? > '" + status.string() +
+                                    "'; } | head -1 > '" + Capture(".out").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadWhole(status), std::to_string(c.status) + "\n");
+        fs::remove(status);
+        EXPECT_EQ(Lines(ReadWhole(Capture(".out"))).size(), 1u);
+        for (const char* name : c.written) EXPECT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_NE(ReadWhole(folder / "big.html").find("row999"), std::string::npos);
+        EXPECT_NE(ReadWhole(folder / "f1.html").find("Oslo"), std::string::npos);
+        EXPECT_TRUE(HiddenFiles(folder).empty());
+    }
+    EXPECT_NE(ReadWhole(folder / "run.log").find("f1.html"), std::string::npos);
 }
 
 // A file system without a free inode takes no temporary file: the earlier

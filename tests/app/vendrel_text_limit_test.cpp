@@ -24,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasured = false;
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
-
-constexpr unsigned long long kMegabyte = 1ull << 20;
-// What every run holds whatever its input (the program, its libraries and
-// the policies, and the test's own pages the child starts from), with room
-// to spare.
-constexpr long long kFixedBytes = 48ll << 20;
 // A ceiling on each run's address space, so that a run that does hold many
 // copies fails here rather than take the machine's memory.
 constexpr unsigned long long kAddressSpace = 4096 * kMegabyte;

@@ -133,6 +133,71 @@ TEST_F(DefinitionsTest, LookupsFindTheNearestVisibleDefinition) {
     EXPECT_EQ(index, -1);
 }
 
+// The lookups against the rule they keep, by a walk over every definition:
+// the nearest visible one by line numbers, the later on equal distance.
+// Definitions of a few names (in mixed case), kinds and page scopes start in
+// two units, in and out of line order and often at the same line, with
+// lookups between them, from set and from unset positions.
+TEST_F(DefinitionsTest, LookupsKeepTheRuleOfTheNearestDefinition) {
+    const char* const names[] = {"x", "X", "y"};
+    const auto nearest = [&](int kind, const char* name, const SourcePosition& at, int mode, bool next,
+                             bool inclusive) {
+        int found = -1;
+        int64_t best = 0;
+        const int relation = next ? (inclusive ? 2 : 1) : (inclusive ? 4 : 3);
+        for (int i = 0; i < defines().Count(); ++i) {
+            const DefinitionEntry& entry = *defines().GetAt(i);
+            if (entry.kind != kind || !EqualsIgnoringAsciiCase(entry.name.view(), name) ||
+                !entry.scope.Covers(PositionRange(at, mode, relation)))
+                continue;
+            const int64_t distance =
+                next ? int64_t{entry.scope.start.line} - at.line : int64_t{at.line} - entry.scope.start.line;
+            if (found < 0 || distance <= best) {
+                found = i;
+                best = distance;
+            }
+        }
+        return found;
+    };
+    const auto checkAll = [&](int round) {
+        for (int line = -1; line <= 13; ++line)
+            for (const SourcePosition at :
+                 {SourcePosition(0, line), SourcePosition(1, line), SourcePosition(-1, -1)})
+                for (int kind = 0; kind < 2; ++kind)
+                    for (int mode = 0; mode <= 3; ++mode)
+                        for (const bool next : {false, true})
+                            for (const bool inclusive : {false, true}) {
+                                int index = 99;
+                                const bool found =
+                                    next ? defines().FindNextDefinition(kind, "x", at, mode, &index, inclusive)
+                                         : defines().FindPreviousDefinition(kind, "X", at, mode, &index, inclusive);
+                                const int expected = nearest(kind, "x", at, mode, next, inclusive);
+                                ASSERT_EQ(index, expected)
+                                    << "round " << round << " at " << at.unit << "/" << line << " kind " << kind
+                                    << " mode " << mode << " next " << next << " inclusive " << inclusive;
+                                ASSERT_EQ(found, expected >= 0);
+                            }
+    };
+    unsigned seed = 12345;
+    const auto draw = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const TextString text("v");
+        const SourcePosition at(static_cast<int32_t>(draw(4) == 0), static_cast<int32_t>(1 + draw(12)));
+        defines().Add(&set, static_cast<int>(draw(2)), names[draw(3)], at, static_cast<int>(draw(3)), 0, &text);
+        if (round % 6 == 5) checkAll(round);
+    }
+    EXPECT_TRUE(defines().Defines(kDefinitionVariable, "x"));
+    EXPECT_FALSE(defines().Defines(kDefinitionFragment, "x"));
+    defines().Clear();
+    int index = 99;
+    EXPECT_FALSE(defines().FindNextDefinition(kDefinitionVariable, "x", SourcePosition(0, 1), 0, &index, true));
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(defines().Defines(kDefinitionVariable, "x"));
+}
+
 TEST_F(DefinitionsTest, FolioVariables) {
     const std::string big = std::to_string(INT_MAX);
     const struct {

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 TEST(Utilities, GetDirectoryPartKeepsLastSeparator) {
     struct Case {
@@ -31,33 +32,48 @@ TEST(Utilities, GetDirectoryPartKeepsLastSeparator) {
     }
 }
 
+// SplitPath and, where it differs, SplitOutputPath (the name of a file to be
+// written), which keeps a hidden file's name whole.
 TEST(Utilities, SplitPathGivesDirectoryNameAndExtension) {
-    struct Case {
-        const char* path;
+    struct Split {
         const char* directory;
         const char* name;
         const char* extension;
     };
-    const Case cases[] = {
-        {"/docs/report.final.txt", "/docs/", "report.final", ".txt"},
-        {"README", "", "README", ""},
-        {"", "", "", ""},
-        {"/home/user/notes.TXT", "/home/user/", "notes", ".TXT"},
-        {"dir.d/file", "dir.d/", "file", ""},  // a dot in the directory is not an extension
-        {"a\\b/c.x", "a\\b/", "c", ".x"},
-        {"dir/back\\slash.txt", "dir/", "back\\slash", ".txt"},
-        {"dir/*.txt", "dir/", "*", ".txt"},
-        {".profile", "", "", ".profile"},
-        // A name ending in '.' has the extension "." so that nothing is lost.
-        {"report.", "", "report", "."},
-        {"/tmp/", "/tmp/", "", ""},
+    struct Case {
+        const char* path;
+        Split split;
+        Split output;  // SplitOutputPath's; a null name: as SplitPath's
     };
+    const Case cases[] = {
+        {"/docs/report.final.txt", {"/docs/", "report.final", ".txt"}, {}},
+        {"README", {"", "README", ""}, {}},
+        {"", {"", "", ""}, {}},
+        {"/home/user/notes.TXT", {"/home/user/", "notes", ".TXT"}, {}},
+        {"dir.d/file", {"dir.d/", "file", ""}, {}},  // a dot in the directory is not an extension
+        {"a\\b/c.x", {"a\\b/", "c", ".x"}, {}},
+        {"dir/back\\slash.txt", {"dir/", "back\\slash", ".txt"}, {}},
+        {"dir/*.txt", {"dir/", "*", ".txt"}, {}},
+        {".profile", {"", "", ".profile"}, {"", ".profile", ""}},
+        {"out/.hidden", {"out/", "", ".hidden"}, {"out/", ".hidden", ""}},
+        {"out/.hidden.htm", {"out/", ".hidden", ".htm"}, {}},
+        {"out/.*", {"out/", "", ".*"}, {}},  // the wildcard extension stays one
+        {"out/.", {"out/", "", "."}, {}},
+        // A name ending in '.' has the extension "." so that nothing is lost.
+        {"report.", {"", "report", "."}, {}},
+        {"/tmp/", {"/tmp/", "", ""}, {}},
+    };
+    using Splitter = void (*)(const TextString&, TextString*, TextString*, TextString*);
     for (const Case& c : cases) {
-        TextString directory("x"), name("x"), extension("x");
-        SplitPath(TextString(c.path), &directory, &name, &extension);
-        EXPECT_EQ(directory.str(), c.directory) << c.path;
-        EXPECT_EQ(name.str(), c.name) << c.path;
-        EXPECT_EQ(extension.str(), c.extension) << c.path;
+        const Split output = c.output.name ? c.output : c.split;
+        for (const auto& [split, expected] :
+             {std::pair<Splitter, Split>{SplitPath, c.split}, {SplitOutputPath, output}}) {
+            TextString directory("x"), name("x"), extension("x");
+            split(TextString(c.path), &directory, &name, &extension);
+            EXPECT_EQ(directory.str(), expected.directory) << c.path;
+            EXPECT_EQ(name.str(), expected.name) << c.path;
+            EXPECT_EQ(extension.str(), expected.extension) << c.path;
+        }
     }
 }
 

@@ -5,7 +5,10 @@
 // when the module was found and loaded, and without a word of the toolkit's.
 // The main window, started and closed under a window manager as a user
 // does, leaves no word of the toolkit's either; under the window manager a
-// window stored past the display's edges opens on it, frame and all.
+// window stored past the display's edges opens on it, frame and all, the
+// status window opens clear of the main window's buttons and menu bar, and
+// a change of language lays the open windows out again without a word of
+// the toolkit's, to the sizes the texts need.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,26 +16,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
 
 #ifdef VENDREL_WINDOW_MANAGER
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 
 #include "app/base_dialog.h"
+#include "app/conversion_run.h"
 #include "gui/desktop_services.h"
+#include "gui/main_frame.h"
+#include "gui/menu_bar_view.h"
 #include "gui/model_window.h"
+#include "gui/sheet_window.h"
+#include "gui/wx_text.h"
 #include "gui_test_support.h"
+#include "texts/main_menu_commands.h"
+#include "ui/analysis_sheet.h"
+#include "ui/main_window.h"
+#include "ui/sheet_model.h"
 #include "ui/status_window.h"
+// Xlib's names come last: it defines some as macros (Status).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace {
@@ -282,8 +301,11 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
         ASSERT_NE(window, nullptr);
         // Framed: the window's size takes the frame in.
         EXPECT_TRUE(PumpUntil([&] { return window->GetSize() != window->GetClientSize(); }, 5000));
-        Pump(200);
         const wxRect area = wxDisplay(0u).GetClientArea();
+        // The move onto the display takes the window manager a moment on a
+        // busy machine.
+        PumpUntil([&] { return area.Contains(window->GetRect()); }, 2000);
+        Pump(200);
         const wxRect framed = window->GetRect();
         EXPECT_TRUE(area.Contains(framed))
             << framed.GetLeft() << "," << framed.GetTop() << " " << framed.GetWidth() << "x" << framed.GetHeight();
@@ -294,6 +316,172 @@ TEST(ProgramWindowsTest, AWindowStoredPastTheDisplaysEdgesOpensWithItsFrameOnThe
     }
 }
 
+// A test on the display with the window manager running, and a temporary
+// folder.
+class UnderWindowManager : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.Made());
+        ASSERT_TRUE(desktop.Open());
+        ASSERT_TRUE(manager.TakesOver(desktop)) << manager.Said();
+    }
+
+    TempFolder temp{"under_window_manager"};
+    Desktop desktop;
+    WindowManager manager{temp};
+};
+
+// The main window of the program on the display, its frame drawn by the
+// window manager, for as long as the object lives.
+struct FramedMainWindow {
+    DesktopServices services;
+    MainWindow main;
+    MainFrame frame;
+
+    explicit FramedMainWindow(const TempFolder& temp) : main(services, (temp / "settings").string()), frame(main) {
+        TheConsoleStatus().consoleEcho = false;
+        main.settings.displayToolTips = false;
+        main.settings.displayStatusDialog = true;
+        main.settings.autoDismissStatusDialog = false;
+        main.settings.viewResults = false;
+        main.Show();
+        EXPECT_TRUE(Framed(*Window()));
+    }
+    ~FramedMainWindow() {
+        AttachStatusWindow(nullptr);
+        TheConsoleStatus().consoleEcho = true;
+    }
+    FramedMainWindow(const FramedMainWindow&) = delete;
+    FramedMainWindow& operator=(const FramedMainWindow&) = delete;
+
+    wxTopLevelWindow* Window() const { return frame.View().Window(); }
+    // Whether `window` shows with the frame the window manager draws, and
+    // the toolkit has laid it out since.
+    static bool Framed(const wxTopLevelWindow& window) {
+        const bool framed =
+            PumpUntil([&] { return window.IsShown() && window.GetSize() != window.GetClientSize(); }, 5000);
+        Pump(300);
+        return framed;
+    }
+};
+
+wxRect ScreenRect(const WindowRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
+// Standard error goes to a file for as long as the object lives.
+class StandardErrorCaught {
+public:
+    explicit StandardErrorCaught(fs::path path) : path_(std::move(path)), saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
+    }
+    ~StandardErrorCaught() { Restore(); }
+    StandardErrorCaught(const StandardErrorCaught&) = delete;
+    StandardErrorCaught& operator=(const StandardErrorCaught&) = delete;
+
+    // Standard error as it was; what was caught.
+    std::string Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        return ReadWhole(path_);
+    }
+
+private:
+    fs::path path_;
+    int saved_;
+};
+
+// On the 1280 x 1024 display the main window opens in the middle; the
+// corner 30 pixels in from the bottom-right where the status window stands
+// by default would cover the buttons at the right of the main window.  The
+// first run shows the status window clear of every button, with the frame
+// the window manager draws around it: in English also clear of the menu
+// bar; in German, whose main window is wider, no place on the display
+// leaves both free, and the buttons win.
+TEST_F(UnderWindowManager, TheStatusWindowOpensClearOfTheMainWindowsButtons) {
+    ASSERT_TRUE(WriteWhole(temp / "a.txt", "Name    Age\nAnn     31\nBob     45\n"));
+    for (const char* language : {"English", "German"}) {
+        SCOPED_TRACE(language);
+        const TempFolder folder(std::string("status_clear_") + language);
+        ASSERT_TRUE(WriteWhole(folder / "settings", std::string("\\Languages\\Language=") + language + "\n"));
+        FramedMainWindow screen(folder);
+        // In the middle of the display, where the program opens it (the
+        // window manager places a later window of the test elsewhere).
+        screen.Window()->CentreOnScreen();
+        Pump(300);
+        const std::vector<WindowRect> buttons = screen.frame.View().ButtonRects();
+        ASSERT_GE(buttons.size(), 6u);
+        const wxRect bar = static_cast<wxFrame*>(screen.Window())->GetMenuBar()->GetScreenRect();
+        const wxRect display = wxDisplay(0u).GetClientArea();
+        // The corner of the default placing covers a button.
+        wxTopLevelWindow* status = screen.frame.StatusView().Window();
+        ASSERT_NE(status, nullptr);
+        const wxSize size = status->GetSize();
+        const wxRect corner(display.GetRight() + 1 - 30 - size.GetWidth(),
+                            display.GetBottom() + 1 - 30 - size.GetHeight(), size.GetWidth(), size.GetHeight());
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                [&](const WindowRect& button) { return corner.Intersects(ScreenRect(button)); }));
+
+        auto* files = static_cast<wxComboBox*>(screen.frame.View().Widget(MainWindow::kFileSpecCombo));
+        files->SetValue(ToWx((temp / "a.txt").string()));
+        screen.frame.View().Forward(MainWindow::kFileSpecCombo, NotifyEvent::kFocusLost);
+        Click(screen.frame.View().Widget(MainWindow::kConvertButton));
+        EXPECT_TRUE(fs::exists(temp / "a.html"));
+        fs::remove(temp / "a.html");
+        ASSERT_TRUE(FramedMainWindow::Framed(*status));
+        const wxRect placed = status->GetRect();
+        EXPECT_TRUE(display.Contains(placed));
+        for (const WindowRect& button : buttons) {
+            EXPECT_FALSE(placed.Intersects(ScreenRect(button)))
+                << "status window " << placed.GetLeft() << "," << placed.GetTop() << " " << placed.GetWidth() << "x"
+                << placed.GetHeight() << " covers the button at " << button.left << "," << button.top;
+        }
+        if (std::string(language) == "English") {
+            EXPECT_FALSE(placed.Intersects(bar)) << "it covers the menu bar";
+        }
+    }
+}
+
+// The analysis sheet open, the language changes to German and back through
+// the menu: the toolkit has nothing to complain of (no control is given less
+// room than its label takes), the windows grow for the German texts, and
+// back in English they have their English sizes again.
+TEST_F(UnderWindowManager, ALanguageChangeLaysTheOpenWindowsOutWithoutAWordOfTheToolkits) {
+    {
+        FramedMainWindow screen(temp);
+        screen.frame.MenuBar().Command(kCommandAnalysisFileStructure);
+        ASSERT_NE(screen.main.AnalysisSheet(), nullptr);
+        SheetWindow* sheetView = screen.frame.SheetView(*screen.main.AnalysisSheet());
+        ASSERT_NE(sheetView, nullptr);
+        wxTopLevelWindow* sheet = sheetView->View().Window();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(FramedMainWindow::Framed(*sheet));
+        const wxSize mainEnglish = screen.Window()->GetClientSize();
+        const wxSize sheetEnglish = sheet->GetClientSize();
+
+        StandardErrorCaught said(temp / "said");
+        screen.frame.MenuBar().Command(kCommandLanguageGerman);
+        Pump(500);
+        const wxSize mainGerman = screen.Window()->GetClientSize();
+        const wxSize sheetGerman = sheet->GetClientSize();
+        screen.frame.MenuBar().Command(kCommandLanguageEnglish);
+        Pump(500);
+        const std::string toolkit = said.Restore();
+        EXPECT_EQ(toolkit.find("Gtk-"), std::string::npos) << toolkit;
+        EXPECT_GT(mainGerman.GetWidth(), mainEnglish.GetWidth());
+        EXPECT_GT(sheetGerman.GetWidth(), sheetEnglish.GetWidth());
+        EXPECT_EQ(screen.Window()->GetClientSize(), mainEnglish);
+        EXPECT_EQ(sheet->GetClientSize(), sheetEnglish);
+        EXPECT_EQ(screen.main.LanguageCode, kLanguageEnglish);
+    }
+}
 #endif
 
 }  // namespace

@@ -16,8 +16,10 @@
 
 namespace {
 
+using V = VerticalAlignment;
+
 // A plain cell of a record, written from its own text.
-CellRecord PlainCell(int column, TextString& text, int alignment, int vAlignment, int width, int span) {
+CellRecord PlainCell(int column, TextString& text, int alignment, V vAlignment, int width, int span) {
     CellRecord cell = Cell(column, text);
     cell.ownText = cell.plainMarkup = true;
     cell.htmlAlignment = alignment;
@@ -38,17 +40,21 @@ TEST_F(HtmlRowWriterTest, PlainCellsAreWrittenFromTheirRecords) {
     struct Case {
         const char* what;
         bool header;
-        int width, span, rowSpan, alignment, vAlignment;
+        int width, span, rowSpan, alignment;
+        V vAlignment;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"a data cell", false, 0, 1, 1, 1, 0, "    <TD>x</TD>"},
-        {"centred", false, 0, 1, 1, 2, 0, "    <TD ALIGN=\"CENTER\">x</TD>"},
-        {"right, at the bottom", false, 0, 1, 1, 3, 2, "    <TD ALIGN=\"RIGHT\" VALIGN=\"BOTTOM\">x</TD>"},
-        {"a header cell is left-aligned and has no VALIGN", true, 0, 1, 1, 1, 2, "    <TH ALIGN=\"LEFT\">x</TH>"},
-        {"a width", false, 120, 1, 1, 1, 0, "    <TD WIDTH=120>x</TD>"},
-        {"no width on a spanning cell", false, 120, 2, 1, 1, 0, "    <TD COLSPAN=2>x</TD>"},
-        {"a row span", false, 0, 1, 3, 2, 0, "    <TD ROWSPAN=3 ALIGN=\"CENTER\">x</TD>"},
+        {"a data cell", false, 0, 1, 1, 1, V::kNone, "    <TD>x</TD>"},
+        {"centred", false, 0, 1, 1, 2, V::kNone, "    <TD ALIGN=\"CENTER\">x</TD>"},
+        {"right, at the bottom", false, 0, 1, 1, 3, V::kBottom, "    <TD ALIGN=\"RIGHT\" VALIGN=\"BOTTOM\">x</TD>"},
+        {"at the top", false, 0, 1, 1, 1, V::kTop, "    <TD VALIGN=\"TOP\">x</TD>"},
+        {"in the middle", false, 0, 1, 1, 1, V::kCentre, "    <TD VALIGN=\"CENTER\">x</TD>"},
+        {"a header cell is left-aligned and has no VALIGN", true, 0, 1, 1, 1, V::kBottom,
+         "    <TH ALIGN=\"LEFT\">x</TH>"},
+        {"a width", false, 120, 1, 1, 1, V::kNone, "    <TD WIDTH=120>x</TD>"},
+        {"no width on a spanning cell", false, 120, 2, 1, 1, V::kNone, "    <TD COLSPAN=2>x</TD>"},
+        {"a row span", false, 0, 1, 3, 2, V::kNone, "    <TD ROWSPAN=3 ALIGN=\"CENTER\">x</TD>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,17 +76,19 @@ TEST_F(HtmlRowWriterTest, PlainCellsAreWrittenFromTheirRecords) {
 // to spare come out as each cell does in a row of its own.
 TEST_F(HtmlRowWriterTest, PlainCellsOfARowComeOutAsEachOnItsOwn) {
     struct Case {
-        int alignment, vAlignment;
+        int alignment;
+        V vAlignment;
         bool onlySpacing;
         const char* text;
         bool roomy;  // the text's buffer has room for more
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {3, 0, false, "12.50", true}, {3, 0, false, "7", false}, {1, 0, false, "Kofi", true},
-        {2, 0, false, "abcdefghijklmnop", true}, {2, 2, false, "abcdefghijklmnopq", true}, {3, 2, false, "x", false},
-        {3, 2, true, "&nbsp;", true}, {3, 2, false, "abcdefghijklmnop", false}, {3, 3, false, "y", true},
-        {1, 1, true, "&nbsp;", false}, {1, 1, false, "z", true}};
+        {3, V::kNone, false, "12.50", true}, {3, V::kNone, false, "7", false}, {1, V::kNone, false, "Kofi", true},
+        {2, V::kNone, false, "abcdefghijklmnop", true}, {2, V::kBottom, false, "abcdefghijklmnopq", true},
+        {3, V::kBottom, false, "x", false}, {3, V::kBottom, true, "&nbsp;", true},
+        {3, V::kBottom, false, "abcdefghijklmnop", false}, {3, V::kCentre, false, "y", true},
+        {1, V::kTop, true, "&nbsp;", false}, {1, V::kTop, false, "z", true}};
     // clang-format on
     std::vector<TextString> cellTexts(cases.size());
     auto cellOf = [&](size_t i) {
@@ -132,13 +140,16 @@ protected:
 TEST_F(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
     struct Case {
         size_t length;
-        int alignment = 1, vAlignment = 0, width = 0, span = 1;
+        int alignment = 1;
+        V vAlignment = V::kNone;
+        int width = 0, span = 1;
         bool onlySpacing = false;
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {3}, {3, 3}, {110, 2, 1}, {112, 3}, {113}, {114}, {116, 2}, {117}, {118, 1, 3}, {200}, {5, 1, 0, 120},
-        {7, 2, 0, 0, 2}, {6, 3, 2, 0, 1, true}, {4, 3}, {12, 3, 0, 0, 1, true}};
+        {3}, {3, 3}, {110, 2, V::kTop}, {112, 3}, {113}, {114}, {116, 2}, {117}, {118, 1, V::kCentre}, {200},
+        {5, 1, V::kNone, 120}, {7, 2, V::kNone, 0, 2}, {6, 3, V::kBottom, 0, 1, true}, {4, 3},
+        {12, 3, V::kNone, 0, 1, true}};
     // clang-format on
     std::vector<TextString> texts(cases.size());
     for (const bool header : {false, true}) {
@@ -185,7 +196,9 @@ TEST_F(HtmlRowWriterBufferTest, RowsComeOutAsIfWrittenLineByLine) {
 TEST_F(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
     struct Shape {
         std::string text;
-        int alignment, vAlignment, rowVAlignment, span;
+        int alignment;
+        V vAlignment, rowVAlignment;
+        int span;
         bool header, ownText, coloured;
     };
     std::mt19937 random(58);
@@ -195,8 +208,8 @@ TEST_F(HtmlRowWriterBufferTest, OneCellRowsComeOutAsIfWrittenLineByLine) {
         shape.text = std::string(length, static_cast<char>('a' + random() % 26));
         if (length > 2) shape.text[length / 2] = ' ';
         shape.alignment = 1 + static_cast<int>(random() % 3);
-        shape.vAlignment = static_cast<int>(random() % 4);
-        shape.rowVAlignment = random() % 4 == 0 ? kVerticalTop : 0;
+        shape.vAlignment = VerticalAlignmentOfCode(static_cast<int>(random() % 4));
+        shape.rowVAlignment = random() % 4 == 0 ? V::kTop : V::kNone;
         shape.span = random() % 10 == 0 ? 2 : 1;
         shape.header = random() % 5 == 0;
         shape.ownText = random() % 2 == 0;
@@ -259,7 +272,7 @@ TEST_F(HtmlRowWriterTest, PlainCellTagsKeptFromRowToRowFollowTheRowsKind) {
             row.headerRow = step.header;
             for (int c = 0; c < step.cells; ++c) {
                 texts[static_cast<size_t>(c)] = "x";
-                row.cells.push_back(PlainCell(c, texts[static_cast<size_t>(c)], alignment, 0, 0, 1));
+                row.cells.push_back(PlainCell(c, texts[static_cast<size_t>(c)], alignment, V::kNone, 0, 1));
             }
             const std::vector<std::string> kept = Write(row);
             const TableWriterScratch used = std::exchange(scratch, TableWriterScratch());
@@ -278,13 +291,13 @@ TEST_F(HtmlRowWriterTest, TheRowTagCarriesColourAndAlignment) {
     row.cells.push_back(cell);
     const TextString colour("#F0F0F0");
     row.colour = &colour;
-    row.vAlignment = 1;
+    row.vAlignment = V::kTop;
     EXPECT_EQ(Write(row),
               (std::vector<std::string>{"  <TR BGCOLOR=\"#F0F0F0\" VALIGN=\"TOP\">", "    <TD>x</TD>", "  </TR>"}));
     document.Clear();
     set.SetInt(Pol::MinimiseHTMLFileSize, 1);
     row.colour = nullptr;
-    row.vAlignment = 0;
+    row.vAlignment = V::kNone;
     EXPECT_EQ(Write(row), (std::vector<std::string>{"<TR>", "<TD>x</TD>", "</TR>"}));
 }
 
@@ -305,7 +318,7 @@ TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
     CellRecord laidOut = Cell(0, texts[0]);
     laidOut.stubWidth = 40;
     laidOut.stub = &stub;
-    laidOut.vAlignment = kVerticalTop;
+    laidOut.vAlignment = V::kTop;
     laidOut.indentSteps = 2;
     laidOut.width = 100;
     laidOut.span = 3;
@@ -351,7 +364,7 @@ TEST_F(HtmlRowWriterTest, AUserTableRowKeepsItsForms) {
     RowRecord row;
     row.userTable = true;
     row.rowClass = RowRecord::RowClass::kEven;
-    row.vAlignment = kVerticalBottom;
+    row.vAlignment = V::kBottom;
     CellRecord cell = Cell(0, texts[0]);
     cell.plainMarkup = true;
     cell.htmlAlignment = kAlignmentCentre;

@@ -423,7 +423,7 @@ TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
     RowRecord row;
     row.userTable = true;
     row.rtfOffset = 0;
-    row.rtfVAlignment = kVerticalBottom;
+    row.rtfVAlignment = VerticalAlignment::kBottom;
     CellRecord first = Cell(0, texts[0]);
     first.rightEdge = 1000;
     first.merge = CellRecord::Merge::kFirst;

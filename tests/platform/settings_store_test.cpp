@@ -1,6 +1,8 @@
 #include "platform/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,6 +224,28 @@ TEST_F(SettingsStoreTest, ConcurrentSavesNeitherCorruptNorLoseSettings) {
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
         EXPECT_TRUE(entry.path().filename() == "settings" || entry.path().filename() == "settings.lock")
             << entry.path();
+}
+
+// A lock file another program holds is not waited for long: the save goes
+// on without it, warning once, and a later save does not wait again.
+TEST_F(SettingsStoreTest, ALockHeldElsewhereIsNotWaitedFor) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string lockPath = path + ".lock";
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    SettingsStore store(path);
+    std::vector<std::string> warnings;
+    store.SetWarningSink([&](const char* text) { warnings.emplace_back(text); });
+    for (const char* value : {"1", "2"}) {
+        store.WriteText("\\A", value);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(FileContent(), std::string("\\A=") + value + "\n");
+    }
+    close(lock);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Saving the program settings in " + path +
+                                                 " without their lock: another program holds " + lockPath +
+                                                 ", and a change it saves at the same time may be lost"});
 }
 
 // A file that cannot be read is never written over, and says so once.

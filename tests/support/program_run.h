@@ -7,6 +7,20 @@
 #include <string>
 #include <vector>
 
+// Whether a run's memory is measured: the sanitizers' own memory makes an
+// address-space limit and a peak meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryMeasured = false;
+#else
+inline constexpr bool kMemoryMeasured = true;
+#endif
+
+inline constexpr unsigned long long kMegabyte = 1ull << 20;
+// What every run holds whatever its input (the program, its libraries and
+// the policies, and the test's own pages the child starts from), with room
+// to spare.
+inline constexpr long long kFixedBytes = 48ll << 20;
+
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it did not exit normally
     std::string out;

@@ -163,7 +163,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
             EXPECT_EQ(messages.Count(c.reported), 1);
         }
     }
-    EXPECT_EQ(cell->vAlignmentOverride, 2);
+    EXPECT_EQ(cell->vAlignmentOverride, VerticalAlignment::kBottom);
 
     // Delimiters of the policy set's own: an unknown tag's markup characters
     // are written as text.
@@ -199,7 +199,7 @@ TEST_F(CellTagsTest, TagsSetTheFieldsOfTheCellAndTheConfiguration) {
     EXPECT_EQ(cell->dotLeaders, 1);
     EXPECT_EQ(cell->quadAlignment, 3);
     EXPECT_EQ(cell->noCharacter, 1);
-    EXPECT_EQ(cell->vAlignmentOverride, 3);
+    EXPECT_EQ(cell->vAlignmentOverride, VerticalAlignment::kCentre);
     EXPECT_EQ(cell->contentsLinkMode, 2);
     EXPECT_EQ(cell->stubIndent, 6);
     EXPECT_EQ(cell->holdsBreak, 1);
@@ -219,7 +219,7 @@ TEST_F(CellTagsTest, TagsSetTheFieldsOfTheCellAndTheConfiguration) {
     FreshCell(true, 0);
     Tags("[[BASELINE]][[VERTICAL_ALIGNMENT B]][[VERTICAL_ALIGNMENT C]][[TOCLINK]]");
     EXPECT_EQ(cell->baseline, 1);
-    EXPECT_EQ(cell->vAlignment, 3);
+    EXPECT_EQ(cell->vAlignment, VerticalAlignment::kCentre);
     EXPECT_EQ(cell->contentsLinkMode, 1);
 }
 

@@ -29,10 +29,10 @@ protected:
     }
     // Columns ending at the given boundaries; the last one runs to 79.
     // The alignments of a column: typical (1 left, 2 centre, 3 right) and
-    // the vertical alignment of a fresh cell (0 none).
+    // the vertical alignment of a fresh cell.
     struct Aligned {
         int typical = 1;
-        int vertical = 0;
+        VerticalAlignment vertical = VerticalAlignment::kNone;
     };
     static void AddAligned(PreForm& engine, int start, int boundary, const std::vector<Aligned>& aligned) {
         auto column = std::make_unique<PreFormColumn>(start, boundary, boundary, -1);
@@ -921,7 +921,7 @@ TEST_F(TableCellsTest, ADelimitedLineFillsTheCellsOfItsFields) {
 // in; nothing of what the cell held before stays.
 TEST_F(TableCellsTest, PaddingCellsAreFilledInFromTheirRecordWhenRead) {
     PreForm engine(nullptr, &set, nullptr);
-    Columns(engine, {9, 19, 29}, {{}, {}, {3}, {1, 2}});
+    Columns(engine, {9, 19, 29}, {{}, {}, {3}, {1, VerticalAlignment::kBottom}});
     TableCellRow row;
     row.Reset(4, &set, SourcePosition(), nullptr);
     row.CellAt(0)->text = "kept";
@@ -950,7 +950,7 @@ TEST_F(TableCellsTest, PaddingCellsAreFilledInFromTheirRecordWhenRead) {
     EXPECT_EQ(last->text.str(), "later");
     EXPECT_TRUE(last->stubText.IsEmpty());
     EXPECT_EQ(last->alignment, 1);
-    EXPECT_EQ(last->vAlignment, 2);
+    EXPECT_EQ(last->vAlignment, VerticalAlignment::kBottom);
     EXPECT_EQ(row.PaddingStart(), 4);
     EXPECT_EQ(row.GetAt(0)->text.str(), "kept");
 

@@ -96,7 +96,7 @@ TEST_F(LayoutOutputTest, StubCellsHiddenColumnsAndGutterText) {
     config->Column(1)->hidden = 1;
     config->Column(2)->stubWidth = 10;
     Cell(0, "a").stubText = "S";
-    engine->cellRow.GetAt(0)->vAlignment = 2;  // the column's alignment replaces the tag's
+    engine->cellRow.GetAt(0)->vAlignment = VerticalAlignment::kBottom;  // the column's alignment replaces the tag's
     Cell(1, "hidden");
     Cell(2, "5").gutterText = "$";
     EXPECT_EQ(Row(1),

@@ -210,7 +210,8 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
 // format's own (HTML and RTF alike): "H" or "D" for a header or data row,
 // the row's vertical alignment, and per written cell "|", its text, its
 // span after "*", "#" for a header column, "=" for a text drawn as a rule,
-// "~" for a rule cell and "+" for the merged end of a row; in RTF the
+// "~" for a rule cell, "+" for the merged end of a row and its own vertical
+// alignment after "v" (when it has one); in RTF the
 // row's rule lines above and below ("^", "_"), whether it is kept with the
 // next row ("k") and each cell's right edge after "@".
 TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
@@ -235,6 +236,10 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         {"header rows count after the leading blank lines", false, 5, {"x", "y"}, 1, "H v0|x|y", 1, 1},
         {"the row after them is a data row", false, 5, {"x", "y"}, 2, "D v0|x|y", 1, 1},
         {"a cell with a rule in its text", false, 5, {"<HR>", "y"}, 2, "D v0|<HR>~|y"},
+        {"a cell's VALIGN tag, run as the cell is written", false, 5, {"[[VALIGN B]]x", "[[VALIGN c]]y"}, 2,
+         "D v0|xv2|yv3"},
+        {"a VALIGN the row says already", false, 5, {"a <BR> b", "[[VALIGN T]]y", "[[VALIGN B]]z"}, 2,
+         "D v1|a<BR>b|y|zv2", 0, 0, 0, {}, {}, {2, 1, 1}},
         {"RTF: the cells' right edges from the columns' widths", true, 5, {"head", "x"}, 0,
          "H k@1108@1824", 1},
         {"RTF: a large block keeps no rows together", true, 40, {"head", "x"}, 0, "H @1108@1824", 1},
@@ -261,7 +266,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
             written = row.headerRow ? "H " : "D ";
-            written += "v" + std::to_string(row.vAlignment);
+            written += "v" + std::to_string(static_cast<int>(row.vAlignment));
             for (const CellRecord& cell : row.cells) {
                 written += "|" + cell.text->str();
                 if (cell.span > 1) written += "*" + std::to_string(cell.span);
@@ -269,6 +274,8 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
                 if (cell.drawnRule) written += "=";
                 if (cell.rule) written += "~";
                 if (cell.merged) written += "+";
+                if (cell.vAlignment != VerticalAlignment::kNone)
+                    written += "v" + std::to_string(static_cast<int>(cell.vAlignment));
             }
         };
         auto recordRtf = [&written](const RowRecord& row, RowWriterContext&) {
@@ -373,7 +380,7 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         bool headerRow = false;
         bool headerColumn = false;
         int alignment = 3;
-        int vAlignment = 0;  // the cell's override
+        VerticalAlignment vAlignment = VerticalAlignment::kNone;  // the cell's VALIGN
         int span = 1;
         const char* tagStart = nullptr;
         const char* link = nullptr;
@@ -386,19 +393,20 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         {"an empty cell: no alignment", "&nbsp;", "    <TD>&nbsp;</TD>"},
         {"in a header row", "&nbsp;", "    <TH>&nbsp;</TH>", true},
         {"centred", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 2},
-        {"its own vertical alignment", "&nbsp;", "    <TD VALIGN=\"BOTTOM\">&nbsp;</TD>", false, false, 3, 2},
-        {"spanning two columns", "&nbsp;", "    <TD COLSPAN=2>&nbsp;</TD>", false, false, 3, 0, 2},
-        {"the configuration's alignment", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr,
+        {"its own vertical alignment", "&nbsp;", "    <TD VALIGN=\"BOTTOM\">&nbsp;</TD>", false, false, 3,
+         VerticalAlignment::kBottom},
+        {"spanning two columns", "&nbsp;", "    <TD COLSPAN=2>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 2},
+        {"the configuration's alignment", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr,
          nullptr, 2},
-        {"coloured rows", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr, nullptr, 0, true},
-        {"minimised", "&nbsp;", "<TD>&nbsp;</TD>", false, false, 3, 0, 1, nullptr, nullptr, 0, false, true},
+        {"coloured rows", "&nbsp;", "    <TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr, nullptr, 0, true},
+        {"minimised", "&nbsp;", "<TD>&nbsp;</TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr, nullptr, 0, false, true},
         {"a header column", "&nbsp;", "    <TD><STRONG>&nbsp;</STRONG></TD>", false, true},
         {"with a blank", " &nbsp;", "    <TD>&nbsp;</TD>"},
         {"two of them", "&nbsp;&nbsp;", "    <TD>&nbsp;</TD>"},
         {"another entity", "&amp;", "    <TD ALIGN=\"RIGHT\">&amp;</TD>"},
-        {"a tag start the text begins", "&nbsp;", "", false, false, 3, 0, 1, "&"},
-        {"a tag start a later byte begins", "&nbsp;", "", false, false, 3, 0, 1, "p("},
-        {"a contents link", "&nbsp;", "    <TD><A HREF=\"#c1\">&nbsp;</A></TD>", false, false, 3, 0, 1, nullptr,
+        {"a tag start the text begins", "&nbsp;", "", false, false, 3, VerticalAlignment::kNone, 1, "&"},
+        {"a tag start a later byte begins", "&nbsp;", "", false, false, 3, VerticalAlignment::kNone, 1, "p("},
+        {"a contents link", "&nbsp;", "    <TD><A HREF=\"#c1\">&nbsp;</A></TD>", false, false, 3, VerticalAlignment::kNone, 1, nullptr,
          "c1"},
     };
     // clang-format on

@@ -25,6 +25,8 @@
 #include "texts/dialog_ids.h"
 #include "texts/main_menu_commands.h"
 #include "texts/language_texts.h"
+#include "texts/message_slots.h"
+#include "texts/message_texts.h"
 #include "texts/ui_texts.h"
 #include "ui/analysis_sheet.h"
 #include "ui/main_window.h"
@@ -740,9 +742,10 @@ TEST_F(PolicyFilesFromTheWindowTest, YesOnClosingSavesAndAnUnwritableNameKeepsTh
 
 // Every road that loads a policy file over the policies the user changed and
 // kept asks first, before anything is reset or the file in use changes:
-// Cancel leaves the field, the file and the changes; No lets the changes go;
-// Yes saves them to the file they belong to (the one in use, never the one
-// about to be loaded) and then loads.
+// Cancel leaves the field, the file and the changes; No, the default, lets
+// the changes go; Yes saves them to the file they belong to (the one in use,
+// never the one about to be loaded) and then loads, and when the save dialog
+// is cancelled, leaves all as Cancel does and says that nothing was loaded.
 TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFirstOnEveryRoad) {
     using Pols = SettingsPolicyPage;
     DialogModel& main = window->Dialog();
@@ -827,9 +830,17 @@ TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFir
              if (window->SettingsSheet()->IsShown()) Press(*window->SettingsSheet(), kIdCancel);
          }},
     };
+    const struct {
+        MessageAnswer answer;
+        bool saved;  // Yes: the save dialog saves (or is cancelled)
+    } answers[] = {{MessageAnswer::kCancel, false},
+                   {MessageAnswer::kNo, false},
+                   {MessageAnswer::kYes, true},
+                   {MessageAnswer::kYes, false}};
     for (const auto& road : roads) {
-        for (const MessageAnswer answer : {MessageAnswer::kCancel, MessageAnswer::kNo, MessageAnswer::kYes}) {
-            const std::string what = std::string(road.road) + ", answer " + std::to_string(static_cast<int>(answer));
+        for (const auto& [answer, saved] : answers) {
+            const std::string what = std::string(road.road) + ", answer " +
+                                     std::to_string(static_cast<int>(answer)) + (saved ? ", saved" : "");
             SCOPED_TRACE(what);
             // title.pol in use, and a change of the user's kept over it.
             ASSERT_TRUE(WriteWhole(folder / "title.pol", kTitleFile));
@@ -845,6 +856,10 @@ TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFir
             services.QueueAnswer(answer);
             road.give([&] {
                 if (answer != MessageAnswer::kYes) return;
+                if (!saved) {
+                    services.QueueRun().Press(kIdCancel);
+                    return;
+                }
                 // The name offered is the file in use: saved over it.
                 services.QueueRun().Press(kIdOk);
                 services.QueueAnswer(MessageAnswer::kYes);
@@ -853,13 +868,17 @@ TEST_F(PolicyFilesFromTheWindowTest, ALoadThatWouldDiscardTheUsersChangesAsksFir
             ASSERT_FALSE(services.Messages().empty());
             EXPECT_EQ(services.Messages()[0].caption, "Save Changes");
             EXPECT_EQ(services.Messages()[0].buttons, MessageButtons::kYesNoCancel);
-            EXPECT_EQ(services.Messages()[0].number, 1);
+            EXPECT_EQ(services.Messages()[0].number, kSecondButton);
             const std::string title = ReadWhole(folder / "title.pol");
-            EXPECT_EQ(title.find("changed by the user") != std::string::npos, answer == MessageAnswer::kYes)
-                << title;
+            EXPECT_EQ(title.find("changed by the user") != std::string::npos, saved) << title;
             EXPECT_EQ(ReadWhole(folder / "keywords.pol"), kKeywordsFile);
-            if (answer == MessageAnswer::kCancel) {
-                EXPECT_EQ(services.Messages().size(), 1u);
+            if (answer == MessageAnswer::kCancel || (answer == MessageAnswer::kYes && !saved)) {
+                // One line says why nothing loaded where the question's
+                // Cancel did not.
+                ASSERT_EQ(services.Messages().size(), answer == MessageAnswer::kCancel ? 1u : 2u);
+                if (answer == MessageAnswer::kYes) {
+                    EXPECT_EQ(services.Messages()[1].text, GetMessageText(kMsgNothingLoaded));
+                }
                 EXPECT_EQ(window->runPolicyFileName.str(), PathOf("title.pol"));
                 EXPECT_EQ(std::string(main.ControlText(MainWindow::kPolicyCombo)), PathOf("title.pol"));
                 EXPECT_EQ(window->PolicyFileSet().GetText(Pol::DocumentTitle).str(), "From the file");

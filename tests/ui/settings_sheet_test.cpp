@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/base_dialog.h"
 #include "app/result_viewing.h"
@@ -340,6 +341,83 @@ TEST_F(SettingsSheetTest, OkPressedOnceAfterTypingTheDefaultPolicyFileLoadsItAnd
     EXPECT_EQ(Settings().defaultPolicyFile.str(), Path("house.pol"));
     EXPECT_EQ(window->PolicyFileSet().GetInt(Pol::ErrorReportingLevel), 2);
     EXPECT_TRUE(services.Messages().empty());
+}
+
+// As GTK tells it: the field loses the focus to the button pressed, and its
+// name loads once the change of focus is over, before the button acts.  A
+// name that fails to load, or is not loaded because the changed policies it
+// would replace were kept unsaved (Yes, then Cancel in the save dialog),
+// refuses that button: the sheet stays open on the previous name, nothing
+// is stored, and the boxes said why.  A name refused before the button was
+// pressed (the field left with Tab) refuses nothing more.
+TEST_F(SettingsSheetTest, ANameNotLoadedAsOkOrApplyTakesTheFocusKeepsTheSheetOpen) {
+    Write("house.pol", "Error reporting level : 3\n");
+    const struct {
+        const char* why;
+        int button;
+        bool fileExists;  // else the name fails to load
+        bool heldUntilPressed;  // else the field's work runs before the press
+        bool stays;
+        std::vector<std::string> boxes;  // the texts of the boxes shown
+    } cases[] = {
+        {"a missing file, OK", kIdOk, false, true, true, {"Can't find policy file"}},
+        {"a missing file, Apply", kIdApply, false, true, true, {"Can't find policy file"}},
+        {"the save dialog cancelled, OK",
+         kIdOk,
+         true,
+         true,
+         true,
+         {"Save changes made to your policy?", GetMessageText(kMsgNothingLoaded)}},
+        {"the save dialog cancelled, Apply",
+         kIdApply,
+         true,
+         true,
+         true,
+         {"Save changes made to your policy?", GetMessageText(kMsgNothingLoaded)}},
+        {"a missing file seen before OK", kIdOk, false, false, false, {"Can't find policy file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        window.reset();
+        window = MakeWindow();
+        Settings().defaultPolicyUsed = true;
+        Settings().defaultPolicyFile = Path("house.pol").c_str();
+        Settings().startProgram = false;
+        window->policiesEdited = c.fileExists ? 1 : 0;
+        SheetSettings& sheet = Open(kCommandSettingsDragAndDrop);
+        SetCheck(sheet.drag, Drag::kStartProgram, true);
+        sheet.SetActivePage(sheet.policy);
+        const std::string wanted = c.fileExists ? Path("other.pol") : Path("missing.pol");
+        if (c.fileExists) Write("other.pol", "Error reporting level : 4\n");
+        if (c.fileExists) {
+            // Yes, save the changes; the save dialog is cancelled.
+            services.QueueAnswer(MessageAnswer::kYes);
+            services.QueueRun().Press(kIdCancel);
+        }
+        services.HoldFieldWork(c.heldUntilPressed);
+        TypeInto(sheet.policy, Pols::kFile, wanted.c_str());
+        Press(sheet, c.button);
+        services.HoldFieldWork(false);
+
+        EXPECT_EQ(sheet.IsShown(), c.stays || c.button == kIdApply);
+        EXPECT_STREQ(sheet.policy.ControlText(Pols::kFile), Path("house.pol").c_str());
+        EXPECT_EQ(Settings().defaultPolicyFile.str(), Path("house.pol"));
+        EXPECT_NE(window->runPolicyFileName.str(), wanted);
+        EXPECT_EQ(Settings().startProgram, !c.stays) << "the other pages store only with the button";
+        if (c.button == kIdApply) {
+            EXPECT_TRUE(sheet.IsEnabled(kIdApply));
+        }
+        ASSERT_EQ(services.Messages().size(), c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_NE(services.Messages()[i].text.find(c.boxes[i]), std::string::npos)
+                << services.Messages()[i].text;
+        }
+        // The button pressed again, nothing left to load: it acts.
+        Press(sheet, kIdOk);
+        EXPECT_FALSE(sheet.HasWindow());
+        EXPECT_TRUE(Settings().startProgram);
+        EXPECT_EQ(Settings().defaultPolicyFile.str(), Path("house.pol"));
+    }
 }
 
 TEST_F(SettingsSheetTest, TurningTheDefaultPolicyFileOffForgetsItsName) {

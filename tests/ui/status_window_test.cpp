@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -255,6 +256,130 @@ TEST_F(StatusWindowTest, PlacementTakesTheStoredPositionOnlyWhenBothValuesAreSet
         EXPECT_EQ(window.Rect().width, 300);
         EXPECT_EQ(window.Rect().height, 200);
     }
+    window.SetOwner(nullptr, 0);
+}
+
+// The main window of a 1280 x 1024 desktop as the windows open there: in
+// the middle, its menu bar, its buttons on the right of four rows and the
+// row of three at the bottom.
+const ButtonsToLeaveFree kMainWindow{{354, 328, 574, 384},
+                                     {{816, 383, 94, 31},
+                                      {825, 535, 85, 33},
+                                      {820, 604, 85, 32},
+                                      {542, 650, 84, 35},
+                                      {633, 650, 140, 35},
+                                      {780, 650, 130, 35}},
+                                     {355, 348, 572, 22}};
+
+TEST(StatusWindowPlaceTest, TheWindowLeavesTheMainWindowsButtonsAndMenuBarFree) {
+    // A window of 300 x 200 beside a main window standing at 300..700 x
+    // 250..650 on a desktop of 900 x 700, with one button at its bottom.
+    const WindowRect tall{300, 250, 400, 400};
+    const struct {
+        const char* why;
+        DesktopSize desktop;
+        WindowRect wanted;
+        ButtonsToLeaveFree main;
+        int left, top;
+    } cases[] = {
+        {"no main window: the corner", {1000, 800}, {670, 570, 300, 200}, {}, 670, 570},
+        {"the corner covers no button: kept, over the main window too",
+         {1000, 800},
+         {670, 570, 300, 200},
+         {{300, 300, 400, 300}, {{310, 310, 50, 20}}, {}},
+         670,
+         570},
+        {"the corner covers a button: right of the main window, the nearest place",
+         {1010, 800},
+         {680, 570, 300, 200},
+         {{300, 300, 400, 300}, {{600, 560, 90, 30}}, {}},
+         700,
+         570},
+        {"the corner covers a button: below the main window, the nearest place",
+         {1000, 810},
+         {670, 580, 300, 200},
+         {{300, 300, 400, 300}, {{600, 560, 90, 30}}, {}},
+         670,
+         600},
+        {"wholly off the main window (left of it) before a nearer place over it",
+         {900, 700},
+         {380, 450, 300, 200},
+         {tall, {{320, 610, 90, 30}}, {}},
+         0,
+         450},
+        {"the wanted place past the desktop's edge is brought onto it first",
+         {900, 700},
+         {2000, 2000, 300, 200},
+         {tall, {{320, 610, 90, 30}}, {}},
+         600,
+         500},
+        {"a desktop too small for both windows: the wanted place",
+         {400, 300},
+         {70, 70, 300, 200},
+         {{0, 0, 400, 300}, {{0, 150, 400, 30}}, {}},
+         70,
+         70},
+        {"every place clear of the buttons covers the menu bar: the nearest of them",
+         {1000, 800},
+         {670, 570, 300, 200},
+         {{100, 150, 800, 500}, {{250, 600, 630, 30}, {800, 200, 80, 30}}, {100, 170, 800, 20}},
+         670,
+         0},
+        {"a stored place covering the menu bar but no button: kept",
+         {1000, 800},
+         {400, 100, 300, 200},
+         {{100, 150, 800, 500}, {{250, 600, 630, 30}, {800, 200, 80, 30}}, {100, 170, 800, 20}},
+         400,
+         100},
+        {"1280 x 1024, the corner: down the desktop's left edge, nearest",
+         {1280, 1024},
+         {742, 607, 508, 387},
+         kMainWindow,
+         0,
+         607},
+        {"1280 x 1024, a place covering every button: where it leaves the menu bar free too",
+         {1280, 1024},
+         {700, 300, 508, 387},
+         kMainWindow,
+         0,
+         637},
+        {"1280 x 1024, a stored place clear of the buttons: kept",
+         {1280, 1024},
+         {10, 600, 508, 387},
+         kMainWindow,
+         10,
+         600},
+        {"1920 x 1080, the corner: kept", {1920, 1080}, {1382, 663, 508, 387}, kMainWindow, 1382, 663},
+    };
+    for (const auto& c : cases) {
+        const WindowRect placed = PlacedClearOfButtons(c.wanted, c.desktop, c.main);
+        EXPECT_EQ(placed.left, c.left) << c.why;
+        EXPECT_EQ(placed.top, c.top) << c.why;
+        EXPECT_EQ(placed.width, c.wanted.width) << c.why;
+        EXPECT_EQ(placed.height, c.wanted.height) << c.why;
+    }
+}
+
+// Placing asks the front end where the main window's buttons stand, each
+// time: the stored place and the corner alike keep clear of them.
+TEST_F(StatusWindowTest, PlacingKeepsClearOfTheButtonsTheFrontEndNames) {
+    services.SetDesktopSize(1280, 1024);
+    auto owner = MakeOwner();
+    window.SetWindowSize(508, 387);
+    int asked = 0;
+    window.buttonsToLeaveFree = [&] {
+        ++asked;
+        return kMainWindow;
+    };
+    for (const auto& [left, top, placedLeft, placedTop] :
+         {std::array{-1, -1, 0, 607}, std::array{700, 300, 0, 637}, std::array{10, 600, 10, 600}}) {
+        owner->settings.windowPositions[kStatusLeft] = left;
+        owner->settings.windowPositions[kStatusTop] = top;
+        window.Place();
+        EXPECT_EQ(window.Rect().left, placedLeft) << left << "," << top;
+        EXPECT_EQ(window.Rect().top, placedTop) << left << "," << top;
+    }
+    EXPECT_EQ(asked, 3);
     window.SetOwner(nullptr, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/window_layout.h"
+#include "ui/main_window_layout.h"
 #include "ui/output_sheet_layout.h"
 #include "ui/output_pages.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "texts/dialog_ids.h"
+#include "texts/main_menu_commands.h"
 #include "ui/scripted_services.h"
 #include "support/temp_folder.h"
 #include "ui/about_dialog.h"
@@ -94,6 +96,87 @@ TEST(WindowLayoutTest, EverySheetDescriptionHoldsItsSheetAndEachPage) {
     EXPECT_EQ(FindSheetDescription(kMainDialogId), nullptr);
 }
 
+// Every page of every sheet, however it is reached (the sheet opened on it,
+// the keyboard's step from the page before or after it, a click on its
+// tab), has the focus on its first control that can take it in the order
+// its window lays them out (hidden and disabled ones passed over), and the
+// page left has none: the keyboard always has a control to start from.
+TEST(WindowLayoutTest, EveryPageReachedAnyWayHasItsFirstControlFocused) {
+    TempFolder temp{"page_focus"};
+    ScriptedUiServices services;
+    MainWindow main(services, (temp / "settings").string());
+    main.Show();
+    // The menu command that opens each page, and its first control.
+    const struct {
+        int command;
+        int first;
+    } pages[] = {
+        // Its two boxes above the title are kept hidden.
+        {kCommandOutputTitleAndDescription, AddedHTMLPage::kTitle},
+        {kCommandOutputColours, ColoursPage::kSuppressColours},
+        {kCommandOutputFonts, FontPage::kUseCss},
+        {kCommandOutputHyperlinks, HyperlinksPage::kCreateHyperlinks},
+        {kCommandOutputDocumentSettings, RTFDocumentPage::kTitle},
+        {kCommandOutputRtfSettings, RTFSettingsPage::kLanguage},
+        {kCommandOutputTables, TablePage::kAttemptTables},
+        {kCommandAnalysisFileStructure, FileStructPage::kKeepItSimple},
+        // Its first control is kept hidden.
+        {kCommandAnalysisTables, TabAnalPage::kExtendingFactor},
+        {kCommandSettingsDocumentation, SettingsDocoPage::kDocumentation},
+        {kCommandSettingsDragAndDrop, SettingsDragPage::kViewResults},
+        {kCommandSettingsDiagnostics, SettingsMessagesPage::kReportingLevel},
+        {kCommandSettingsPolicyFiles, SettingsPolicyPage::kUseDefault},
+        {kCommandSettingsViewers, SettingsViewerPage::kBrowserCommand},
+    };
+    enum class Way { kOpened, kNextTab, kPreviousTab, kTabClicked };
+    for (const auto& page : pages) {
+        for (const Way way : {Way::kOpened, Way::kNextTab, Way::kPreviousTab, Way::kTabClicked}) {
+            SCOPED_TRACE("command " + std::to_string(page.command) + ", way " +
+                         std::to_string(static_cast<int>(way)));
+            // Every sheet closed: the command opens its sheet afresh.
+            for (SheetModel* open : main.Sheets())
+                if (open->HasWindow()) open->Notify(kIdCancel, NotifyEvent::kClicked);
+            ASSERT_TRUE(main.OnCommand(page.command));
+            SheetModel* sheet = nullptr;
+            for (SheetModel* shown : main.Sheets())
+                if (shown->IsShown()) sheet = shown;
+            ASSERT_NE(sheet, nullptr);
+            const int index = sheet->ActivePageIndex();
+            const int count = sheet->PageCount();
+            const int before = (index + count - 1) % count;
+            const int after = (index + 1) % count;
+            int left = kNoControl;
+            switch (way) {
+                case Way::kOpened: break;
+                case Way::kNextTab:
+                    ASSERT_TRUE(sheet->SetActivePage(before));
+                    sheet->Notify(kIdTabControl, NotifyEvent::kNextTab);
+                    left = before;
+                    break;
+                case Way::kPreviousTab:
+                    ASSERT_TRUE(sheet->SetActivePage(after));
+                    sheet->Notify(kIdTabControl, NotifyEvent::kPreviousTab);
+                    left = after;
+                    break;
+                case Way::kTabClicked:
+                    ASSERT_TRUE(sheet->SetActivePage(after));
+                    sheet->SetSelection(kIdTabControl, index);
+                    sheet->Notify(kIdTabControl, NotifyEvent::kSelectionEnded);
+                    left = after;
+                    break;
+            }
+            ASSERT_EQ(sheet->ActivePageIndex(), index);
+            const DialogModel& shown = sheet->Page(index);
+            EXPECT_EQ(shown.FocusedControl(), page.first);
+            EXPECT_TRUE(shown.CanTakeFocus(page.first));
+            EXPECT_EQ(sheet->FocusedControl(), kNoControl);
+            if (left != kNoControl) {
+                EXPECT_EQ(sheet->Page(left).FocusedControl(), kNoControl);
+            }
+        }
+    }
+}
+
 // A font's text comes from the font chooser and from loads only.
 TEST(WindowLayoutTest, TheFontFieldsAreReadOnly) {
     const std::vector<LayoutControl> controls = OutputSheetLayout().pages.at(2).Controls();
@@ -106,6 +189,21 @@ TEST(WindowLayoutTest, TheFontFieldsAreReadOnly) {
         EXPECT_EQ(control.readOnly, font) << control.id;
     }
     EXPECT_EQ(fonts, 5);
+}
+
+// The input file type and the conversion type are choices among their
+// entries, which take no typed text; every other combo box of the main
+// window takes a typed name.  And Return in a sheet presses OK.
+TEST(WindowLayoutTest, TheTwoTypeListsAreChoicesAndReturnPressesASheetsOk) {
+    int combos = 0;
+    for (const LayoutControl& control : MainWindowLayout().Controls()) {
+        if (control.kind != ControlKind::kComboBox) continue;
+        ++combos;
+        const bool choice = control.id == MainWindow::kInputTypeCombo || control.id == MainWindow::kOutputKindCombo;
+        EXPECT_EQ(control.readOnly, choice) << control.id;
+    }
+    EXPECT_EQ(combos, 5);
+    for (const SheetDescription* sheet : SheetDescriptions()) EXPECT_EQ(sheet->sheet.defaultButton, kIdOk);
 }
 
 TEST(WindowLayoutTest, EveryDifferenceFromTheModelIsNamed) {
