@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_folder.h"
 #include "support/program_run.h"
 #include "support/recording_program.h"
 #include "support/temp_folder.h"
@@ -19,18 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UserChoicesTest : public testing::Test {
+class UserChoicesTest : public ProgramFolderTest {
 protected:
-    TempFolder temp{"vendrel_choices"};
-    fs::path folder = temp.Path();
-
-    void SetUp() override { ASSERT_TRUE(temp.Made()); }
-    void Write(const std::string& name, const std::string& content) const {
-        ASSERT_TRUE(WriteWhole(folder / name, content));
-    }
-    ProgramRun Run(const std::string& arguments, const std::string& prefix = "") const {
-        return RunVendrel(folder, arguments, prefix);
-    }
+    UserChoicesTest() : ProgramFolderTest("vendrel_choices") {}
 };
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

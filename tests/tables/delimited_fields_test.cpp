@@ -188,13 +188,11 @@ TEST(DelimitedFieldsTest, AQuoteOpensAFieldOfAnotherDelimiterOnlyAtItsStart) {
         bool inField;
         bool runsOn;
     } lines[] = {
-        {"1;\"first line", false, true},
-        {"1;12\" pipe", false, false},
+        {"1;\"first line", false, true}, {"1;12\" pipe", false, false},
         {"1;a\"b;\"c", false, true},  // the inch mark opens nothing; the next field opens
         {"1;\"a,b", false, true},  // a comma separates nothing
         {"1,\"a;b", false, false},  // nor begins a field
-        {"end\";\"next", true, true},
-        {"end\";12\"", true, false},
+        {"end\";\"next", true, true},    {"end\";12\"", true, false},
         {"end\"x\"y", true, false},
     };
     for (const auto& line : lines)
