@@ -195,6 +195,7 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
     isUnderwriter = 0;
     isInversePyramid = 0;
     delimiter = '\t';
+    isCommaDelimited = 0;
     switch (specialFormatCode) {
         case kSpecialNone: break;
         case kSpecialTable: isTable = 1; break;
@@ -206,6 +207,7 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
         case kSpecialDelimitedTable: isDelimited = 1; break;
         case kSpecialCommaDelimitedTable:
             isDelimited = 1;
+            isCommaDelimited = 1;
             delimiter = ',';
             break;
         case kSpecialUnderwriter: isUnderwriter = 1; break;

@@ -35,6 +35,7 @@
 #include "policies/output_formats.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
+#include "tables/delimited_fields.h"
 #include "tables/output_switches.h"
 #include "tables/scratch_buffers.h"
 #include "tables/table_cells.h"
@@ -69,8 +70,14 @@ public:
     int isDiagram = 0;
     int isUserTable = 0;
     int isDelimited = 0;
+    int isCommaDelimited = 0;  // delimited, and read as comma-delimited (whatever its delimiter)
     int isUnderwriter = 0;
     int isInversePyramid = 0;
+
+    // How quotes group the fields of the delimited block.
+    FieldQuotes DelimiterQuotes() const {
+        return isDelimited ? QuotesOfDelimiter(delimiter, isCommaDelimited != 0) : FieldQuotes::kNone;
+    }
 
     // ---- What the analysis found the block to be ----
     int looksLikeTable = 1;
