@@ -565,8 +565,18 @@ TextString BaseDialog::RunOutputFolder() {
 bool BaseDialog::ConvertOneFile(const TextString& path) {
     TakeControlValues();
     int code = GetInputTypeCode();
-    if (context->runParameters.tabDelimited) code = kSpecialDelimitedTable;
-    if (context->runParameters.commaDelimited) code = kSpecialCommaDelimitedTable;
+    const RunParameters& run = context->runParameters;
+    if (run.tabDelimited) code = kSpecialDelimitedTable;
+    if (run.commaDelimited) code = kSpecialCommaDelimitedTable;
+    // On the command line the qualifiers alone choose the layout: a .csv
+    // file named without one is read as the window would not read it.
+    if (batchMode && !run.plainTable && !run.tabDelimited && !run.commaDelimited && NamesCsvFile(path)) {
+        TextString message("\"");
+        message.Append(path);
+        message.Append(
+            "\" ends in .csv but is read as a plain-text table: give /COMMA to read it as comma-delimited");
+        PolicyFileSet().ReportMessage(MessageClass::kWarning, message.buffer, kLevelAlways);
+    }
 
     AnalysedFileSet().ResetPolicies();
     ThirdSet().ResetPolicies();
@@ -584,16 +594,20 @@ bool BaseDialog::ConvertOneFile(const TextString& path) {
     if (!PrepareAndConvert(path, outputName, code, outputList)) return false;
 
     // The name "View Results" shows: a framed document is seen through its
-    // frame page.
+    // frame page.  The run writes no frame page: the document is shown
+    // unless a frame page stands beside it.
     TextString directory, name, extension;
     SplitPath(context->currentOutputFileName, &directory, &name, &extension);
     FC& second = SecondSet();
     TextString display = name + extension;
     if (second.IsOn(Pol::PlaceDocumentInFrames)) {
-        if (second.IsSet(Pol::OutputFrameName) && !second.GetText(Pol::OutputFrameName).IsEmpty())
-            display = second.GetText(Pol::OutputFrameName);
-        else
-            display = name + "_frame" + extension;
+        const TextString framePage =
+            second.IsSet(Pol::OutputFrameName) && !second.GetText(Pol::OutputFrameName).IsEmpty()
+                ? second.GetText(Pol::OutputFrameName)
+                : name + "_frame" + extension;
+        TextString folder;
+        GetDirectoryPart(context->currentOutputFileName, &folder);
+        if (KindOfFile((AbsoluteFolder(folder) + framePage).str()) == FileKind::kRegular) display = framePage;
     }
     // Output to the clipboard writes no file: "View Results" goes on
     // showing the last file written.
@@ -835,8 +849,12 @@ void BaseDialog::ShowRunResults(const Context& run, const FC& runSet) {
     results.outputFormat = run.outputFormat;
     // The file the run wrote, in the folder it wrote it to; output written
     // to a device is nothing to show.
-    if (!lastOutputFileName.IsEmpty() && KindOfFile(LastOutputPath().str()) == FileKind::kRegular)
-        results.lastOutputFileName = LastOutputPath();
+    if (!lastOutputFileName.IsEmpty()) {
+        if (KindOfFile(LastOutputPath().str()) == FileKind::kRegular)
+            results.lastOutputFileName = LastOutputPath();
+        else
+            results.unshownFile = LastOutputPath();
+    }
     results.status = [&runSet](const char* text) { runSet.ReportMessage(text, kLevelAlways); };
     viewer.ShowRunResults(results);
 }

@@ -123,3 +123,9 @@ void AddMatchingFiles(Context& context, const TextString& fileSpec, const TextSt
         GetMatchingFileName(&context.sink, fileSpec, index, &match);
     }
 }
+
+bool NamesCsvFile(const TextString& path) {
+    TextString directory, name, extension;
+    SplitPath(path, &directory, &name, &extension);
+    return extension == ".csv";
+}

@@ -20,3 +20,8 @@ bool ExpandFileSpecs(bool steeringFile, const TextString& steeringFileName, cons
 // batch lists, each with `policyFileName` and `steeringLine`.
 void AddMatchingFiles(Context& context, const TextString& fileSpec, const TextString& policyFileName,
                       const TextString& steeringLine);
+
+// Whether `path` names a comma-separated file: its extension is ".csv",
+// compared as written (a name ending ".CSV" is none).  The main window takes
+// such a file as comma-delimited.
+bool NamesCsvFile(const TextString& path);

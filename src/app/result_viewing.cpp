@@ -75,6 +75,13 @@ const char* LanguageQuery(int code) {
 const char* const ResultViewer::kNoDesktopStatus =
     "No desktop display (DISPLAY and WAYLAND_DISPLAY are not set): results not shown";
 
+TextString ResultViewer::NotAFileStatus(const TextString& file) {
+    TextString line = ClassedMessage(MessageClass::kInfo, "Results not shown: \"");
+    line.Append(file);
+    line.Append("\" is not a file that can be shown");
+    return line;
+}
+
 ResultViewer::ResultViewer(ProgramSettings& settings, UiServices& services, int languageCode)
     : settings_(settings), services_(services), languageCode_(languageCode) {}
 
@@ -242,7 +249,13 @@ bool ResultViewer::StartViewer(const TextString& file, TextString command) {
 ResultViewer::ShowOutcome ResultViewer::ShowRunResults(const RunResults& results) {
     if (!results.runSucceeded || results.outputMode == 2) return ShowOutcome::kNotAsked;
     if (!(results.batchMode ? settings_.viewResults : settings_.autoDdeUpdates)) return ShowOutcome::kNotAsked;
-    if (results.lastOutputFileName.IsEmpty()) return ShowOutcome::kNotAsked;
+    if (results.lastOutputFileName.IsEmpty()) {
+        // Where a viewer could have been started, the user is told why none
+        // was.
+        if (!results.unshownFile.IsEmpty() && results.status && (!results.batchMode || HasDesktop()))
+            results.status(NotAFileStatus(results.unshownFile).buffer);
+        return ShowOutcome::kNotAsked;
+    }
     // A terminal or CI run has nowhere to show a browser or viewer.
     if (results.batchMode && !HasDesktop()) {
         if (results.status) results.status(ClassedMessage(MessageClass::kInfo, kNoDesktopStatus).buffer);

@@ -89,13 +89,16 @@ public:
         int outputFormat = kOutputHTML;  // the Context's output format; any other than RTF, text and PDF is HTML
         TextString outputDirectory;  // with its trailing "/" (or empty)
         TextString lastOutputFileName;  // empty: nothing to show
+        // With no file to show: the one the run named for showing, which is
+        // not a file that can be shown (a device, say); empty for none.
+        TextString unshownFile;
         // Where the status line of a skipped batch viewing goes (the run's
         // status-message callback); may be empty.
         std::function<void(const char*)> status;
     };
 
     enum class ShowOutcome {
-        kNotAsked,  // failed run, clipboard output, viewing off or no output file
+        kNotAsked,  // failed run, clipboard output, viewing off or no output file (said when one was named)
         kNoDesktop,  // batch mode without DISPLAY and WAYLAND_DISPLAY: one status line, nothing started
         kStarted,  // the browser or viewer was started
         kStartFailed,  // starting it failed (the user was told)
@@ -115,6 +118,9 @@ public:
     // The text of the status line (of class "INFO: ") of a batch run that
     // skips showing its results.
     static const char* const kNoDesktopStatus;
+    // The status line of a run whose output to show is not a file that can
+    // be shown.
+    static TextString NotAFileStatus(const TextString& file);
 
 private:
     ProgramSettings& settings_;

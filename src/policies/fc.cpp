@@ -136,14 +136,14 @@ void FC::SetInt(Pol id, int value, bool markSet) {
     auto* number = dynamic_cast<NumberPolicyValue*>(&Policy(id));
     if (!number) return;
     number->iValue = value;
-    if (markSet) number->isSet = 1;
+    if (markSet) number->MarkGiven();
 }
 
 void FC::SetText(Pol id, const char* text, bool markSet) {
     auto* value = dynamic_cast<TextPolicyValue*>(&Policy(id));
     if (!value) return;
     value->tValue.Assign(text);
-    if (markSet) value->isSet = 1;
+    if (markSet) value->MarkGiven();
 }
 
 PolicyValue* FC::FindPolicy(const char* key) {
@@ -418,7 +418,7 @@ void FC::ApplyRunParameters(Context& run) {
     // The value always; the "set" flag only when the parameter is on.
     auto apply = [&](Pol id, int on) {
         SetInt(id, on ? 1 : 0, false);
-        if (on) Policy(id).isSet = 1;
+        if (on) Policy(id).MarkGiven();
     };
     apply(Pol::MakeDirectory, parameters.index);
     apply(Pol::UseDOSFilenames, parameters.dosNames);
@@ -435,7 +435,7 @@ void FC::ApplyRunParameters(Context& run) {
     apply(Pol::PlaceDocumentInFrames, parameters.frames);
     apply(Pol::ShowTagsInOutput, parameters.tags);
     SetInt(Pol::DisplayMessages, parameters.messages ? 1 : 0, false);
-    if (!parameters.messages) Policy(Pol::DisplayMessages).isSet = 1;
+    if (!parameters.messages) Policy(Pol::DisplayMessages).MarkGiven();
     if (parameters.contentsList)
         SetInt(Pol::AddContentsList, 1, true);
     else if (!IsSet(Pol::AddContentsList))

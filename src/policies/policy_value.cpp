@@ -45,13 +45,21 @@ void CopyCurrentValue(Kind& self, const PolicyValue& other, Field field) {
     if (!source) return;
     self.*field = source->*field;
     self.isSet = source->isSet;
+    self.ruleSetStored = source->ruleSetStored;
 }
 
 template <class Kind, class Field>
 void MergeCurrentValue(Kind& self, bool withFlags, const PolicyValue& other, Field field) {
     const auto* source = dynamic_cast<const Kind*>(&other);
     if (!source || !source->isSet) return;
+    // A value the rule set stored does not replace the user's own: the
+    // user's value stays, as it does when the rule set is applied to it.
+    if (source->ruleSetStored && self.IsUsersValue()) {
+        if (withFlags) self.fromRuleSet = 1;
+        return;
+    }
     self.*field = source->*field;
+    self.ruleSetStored = source->ruleSetStored;
     if (withFlags) {
         self.isSet = source->isSet;
         self.fromRuleSet = source->fromRuleSet;
@@ -63,9 +71,10 @@ void MergeCurrentValue(Kind& self, bool withFlags, const PolicyValue& other, Fie
 template <class Store, class Describe>
 void OfferRuleSetValue(PolicyValue& value, FC& set, bool force, Store store, Describe describeKept) {
     if (value.fromRuleSet && !force) return;
-    if (!value.isSet || force) {
+    if (!value.IsUsersValue() || force) {
         store();
         value.isSet = 1;
+        value.ruleSetStored = 1;
     } else {
         TextString kept(" : ");
         describeKept(kept);
@@ -191,6 +200,7 @@ void NumberPolicyValue::Name(const char* newKey, int newCategory, const void* de
     iDefault = iValue = defaultValue ? *static_cast<const int*>(defaultValue) : 0;
     isSet = 0;
     fromRuleSet = 0;
+    ruleSetStored = 0;
 }
 
 void NumberPolicyValue::CopyFrom(const PolicyValue& other) {
@@ -205,6 +215,7 @@ void NumberPolicyValue::Reset() {
     iValue = iDefault;
     isSet = 0;
     fromRuleSet = 0;
+    ruleSetStored = 0;
 }
 
 void NumberPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) {
@@ -241,7 +252,7 @@ void IntPolicyValue::ParseLine(PolicyLine& line) {
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         iValue = -1;
-        isSet = 1;
+        MarkGiven();
         return;
     }
     int number = 0;
@@ -263,7 +274,7 @@ void IntPolicyValue::ParseLine(PolicyLine& line) {
         return;
     }
     iValue = number;
-    isSet = 1;
+    MarkGiven();
 }
 
 void IntPolicyValue::FormatValue(TextString& out) const {
@@ -276,7 +287,7 @@ void BoolPolicyValue::ParseLine(PolicyLine& line) {
     if (!PassesRepeatRule(line)) return;
     if (line.isYes || line.isNo) {
         iValue = line.isYes ? 1 : 0;
-        isSet = 1;
+        MarkGiven();
         return;
     }
     TextString message("Don't understand policy value : ");
@@ -290,6 +301,8 @@ void BoolPolicyValue::FormatValue(TextString& out) const { out.Assign(iValue ? "
 void AlignmentPolicyValue::ParseLine(PolicyLine& line) {
     if (!Claim(line, MessageClass::kProgramError, "Missing text policy text")) return;
     if (!PassesRepeatRule(line)) return;
+    // The value is the line's from here on, even when it is refused.
+    ruleSetStored = 0;
     if (line.isNone) {
         iValue = 0;
         return;
@@ -311,6 +324,7 @@ void TextPolicyValue::Name(const char* newKey, int newCategory, const void* defa
     tValue.Assign(static_cast<const char*>(defaultValue));
     isSet = 0;
     fromRuleSet = 0;
+    ruleSetStored = 0;
 }
 
 void TextPolicyValue::CopyFrom(const PolicyValue& other) {
@@ -325,6 +339,7 @@ void TextPolicyValue::Reset() {
     tValue = tDefault;
     isSet = 0;
     fromRuleSet = 0;
+    ruleSetStored = 0;
 }
 
 void TextPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) {
@@ -353,7 +368,7 @@ void TextPolicyValue::ParseLine(PolicyLine& line) {
         tValue.MakeEmpty();
     else
         tValue = line.value;
-    isSet = 1;
+    MarkGiven();
 }
 
 void TextPolicyValue::FormatValue(TextString& out) const {
@@ -409,7 +424,7 @@ void ColourPolicyValue::ParseLine(PolicyLine& line) {
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
-        isSet = 1;
+        MarkGiven();
         return;
     }
     tValue = line.value;
@@ -423,6 +438,7 @@ void ColourPolicyValue::ParseLine(PolicyLine& line) {
         }
     }
     isSet = line.accepted;
+    ruleSetStored = 0;
 }
 
 void FontPolicyValue::Name(const char* newKey, int newCategory, const void* defaultValue, const char*) {
@@ -436,6 +452,7 @@ void FontPolicyValue::Name(const char* newKey, int newCategory, const void* defa
     tDefault = tValue;
     isSet = 0;
     fromRuleSet = 0;
+    ruleSetStored = 0;
 }
 
 void FontPolicyValue::SetRuleSetValue(FC& set, const void* value, bool force) {
@@ -456,7 +473,7 @@ void FontPolicyValue::ParseLine(PolicyLine& line) {
     if (!PassesRepeatRule(line)) return;
     if (line.isNone) {
         tValue.MakeEmpty();
-        isSet = 1;
+        MarkGiven();
         return;
     }
     if (IsValidFontSpec(line.value.buffer)) {
@@ -470,7 +487,7 @@ void FontPolicyValue::ParseLine(PolicyLine& line) {
             return;
         }
         tValue = line.value;
-        isSet = 1;
+        MarkGiven();
         return;
     }
     line.Report(InvalidFontMessage(line.value.buffer).buffer, kLevelAlways);
@@ -510,12 +527,12 @@ void ChoicePolicyValue::ParseLine(PolicyLine& line) {
     int index = -1;
     if (FindChoice(line.value, index)) {
         iValue = index;
-        isSet = 1;
+        MarkGiven();
         return;
     }
     if (line.isNone) {
         iValue = -1;
-        isSet = 1;
+        MarkGiven();
         return;
     }
     line.accepted = 0;

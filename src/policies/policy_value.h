@@ -64,6 +64,11 @@ public:
     int category = 0;
     int isSet = 0;
     int fromRuleSet = 0;
+    // 1 while the current value is the one a rule set stored, not one the
+    // user gave (a policy file, a sheet, the command line, the document).
+    // It goes with the value wherever the value is copied or merged, and a
+    // merge never lets such a value replace one the user set.
+    int ruleSetStored = 0;
     TextString key;
     int readCount = 0;
 
@@ -90,6 +95,15 @@ public:
     // Reports that the user's value (" : " + the value) was kept against a
     // rule set; only while the set belongs to a run.
     void ReportOverride(FC& set, const TextString& keptValue) const;
+
+    // The value now holds what the user gave: set, and no longer the rule
+    // set's.
+    void MarkGiven() {
+        isSet = 1;
+        ruleSetStored = 0;
+    }
+    // Whether the value holds what the user gave (set, and not by a rule set).
+    bool IsUsersValue() const { return isSet != 0 && ruleSetStored == 0; }
 
 protected:
     // Claims the line when its text begins with the key (or holds the

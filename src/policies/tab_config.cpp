@@ -237,14 +237,14 @@ void TabConfig::SetInt(TabPol id, int value, bool markSet) {
     PolicyValue& policy = Policy(id);
     if (!IsNumberKind(policy.kind)) return;
     static_cast<NumberPolicyValue&>(policy).iValue = value;
-    if (markSet) policy.isSet = 1;
+    if (markSet) policy.MarkGiven();
 }
 
 void TabConfig::SetText(TabPol id, const char* text, bool markSet) {
     PolicyValue& policy = Policy(id);
     if (IsNumberKind(policy.kind)) return;
     static_cast<TextPolicyValue&>(policy).tValue.Assign(text ? text : "");
-    if (markSet) policy.isSet = 1;
+    if (markSet) policy.MarkGiven();
 }
 
 // Makes this configuration equal to `other`: policy values with their set

@@ -599,13 +599,14 @@ void AnalyseDelimited(PreForm& engine) {
         // A line whose raw text is kept as its tab runs has a field more
         // than runs when tabs delimit (and is a record of its own); one
         // that keeps its raw text alone, a field more than tabs.
-        const unsigned char* runs = engine.delimiter == '\t' ? line.TabRunsOfRaw() : nullptr;
-        const int tabs = engine.delimiter == '\t' ? line.TabsOfRawOnly() : -1;
+        const bool bareTabs = engine.delimiter == '\t' && engine.DelimiterQuotes() == FieldQuotes::kNone;
+        const unsigned char* runs = bareTabs ? line.TabRunsOfRaw() : nullptr;
+        const int tabs = bareTabs ? line.TabsOfRawOnly() : -1;
         const int fields =
-            runs ? 1 + static_cast<int>(std::min<size_t>(TabRuns::Walk(runs).Left(), kMaxDelimitedColumns))
-            : tabs >= 0
-                ? 1 + std::min(tabs, kMaxDelimitedColumns)
-                : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(), engine.delimiter);
+            runs        ? 1 + static_cast<int>(std::min<size_t>(TabRuns::Walk(runs).Left(), kMaxDelimitedColumns))
+            : tabs >= 0 ? 1 + std::min(tabs, kMaxDelimitedColumns)
+                        : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(),
+                                               engine.delimiter, engine.DelimiterQuotes());
         most = std::max(most, fields);
     }
     if (most > kMaxDelimitedColumns) engine.columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});

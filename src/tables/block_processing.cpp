@@ -202,6 +202,7 @@ PreForm::BlockOutput PreForm::ChooseOutput(const TabConfig* config) const {
 void PreForm::SetSpecialFormat(int specialFormatCode) {
     declared = DeclaredKind::kNone;
     delimiter = '\t';
+    commaDelimited = false;
     switch (specialFormatCode) {
         case kSpecialNone: break;
         case kSpecialTable: declared = DeclaredKind::kTable; break;
@@ -213,6 +214,7 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
         case kSpecialDelimitedTable: declared = DeclaredKind::kDelimited; break;
         case kSpecialCommaDelimitedTable:
             declared = DeclaredKind::kDelimited;
+            commaDelimited = true;
             delimiter = ',';
             break;
         case kSpecialUnderwriter: declared = DeclaredKind::kUnderwriter; break;

@@ -1,4 +1,5 @@
-// The fields of a delimited table and the records of a comma-delimited one.
+// The fields of a delimited table and the records of one whose fields are
+// grouped by quotes.
 //
 // Bounds that keep any input linear:
 // - a record runs over at most kMaxRecordLines lines: a quote still open at
@@ -24,6 +25,9 @@ constexpr int kMaxRecordLines = 1000;
 bool DelimitedFieldReader::NextInQuotes(int* start, int* end, bool* unquote) {
     if (done) return false;
     const int first = position;
+    // A field that does not begin with a quote, where only such a quote
+    // opens: every byte to the delimiter is the field's.
+    if (onlyAtFieldStart && (first >= length || text[first] != '"')) return NextAtDelimiter(start, end, unquote);
     bool quoteMet = false;
     int i = first;
     // Up to the first quote or the delimiter (most fields hold no
@@ -49,7 +53,7 @@ bool DelimitedFieldReader::NextInQuotes(int* start, int* end, bool* unquote) {
             continue;
         }
         if (c == delimiter) break;
-        if (c == '"') inQuote = quoteMet = true;
+        if (c == '"' && (!onlyAtFieldStart || i == first)) inQuote = quoteMet = true;
         ++i;
     }
     if (i >= length)
@@ -91,36 +95,36 @@ void DelimitedFieldReader::CopyField(int start, int end, bool unquote, TextStrin
     }
 }
 
-int CountDelimitedFields(std::string_view text, char delimiter) {
+int CountDelimitedFields(std::string_view text, char delimiter, FieldQuotes quotes) {
     // Without quotes (or without a quote on the line) every delimiter
     // separates: one field more than delimiters.
-    if (!DelimiterHonoursQuotes(delimiter) || text.find('"') == std::string_view::npos)
+    if (quotes == FieldQuotes::kNone || text.find('"') == std::string_view::npos)
         return 1 + static_cast<int>(std::count(text.begin(), text.end(), delimiter));
-    DelimitedFieldReader reader(text.data(), static_cast<int>(text.size()), delimiter, true);
+    DelimitedFieldReader reader(text.data(), static_cast<int>(text.size()), delimiter, quotes);
     int fields = 0;
     while (reader.Next(nullptr)) ++fields;
     return fields;
 }
 
-DelimitedFieldReader LineFields(const PreFormLine& line, char delimiter, TextString& scratch) {
-    if (delimiter == '\t') {
+DelimitedFieldReader LineFields(const PreFormLine& line, char delimiter, FieldQuotes quotes, TextString& scratch) {
+    if (delimiter == '\t' && quotes == FieldQuotes::kNone) {
         if (const unsigned char* runs = line.TabRunsOfRaw()) return DelimitedFieldReader(line.Layout(), runs);
         if (const int tabs = line.TabsOfRawOnly(); tabs >= 0) return DelimitedFieldReader(line.KeptText(), tabs);
     }
     const LineText raw = line.Raw(scratch);
-    return DelimitedFieldReader(raw.buffer, raw.length, delimiter, DelimiterHonoursQuotes(delimiter));
+    return DelimitedFieldReader(raw.buffer, raw.length, delimiter, quotes);
 }
 
 int GetDelimitedField(const char* text, int fieldNumber, char delimiter, TextString* out) {
     if (out) out->MakeEmpty();
     if (!text || fieldNumber < 1) return 0;
-    DelimitedFieldReader reader(text, static_cast<int>(std::strlen(text)), delimiter, true);
+    DelimitedFieldReader reader(text, static_cast<int>(std::strlen(text)), delimiter, FieldQuotes::kInField);
     for (int n = 1; n < fieldNumber; ++n)
         if (!reader.Next(nullptr)) return 0;
     return reader.Next(out) ? 1 : 0;
 }
 
-bool QuotedFieldRunsOn(std::string_view text, bool inField) {
+bool QuotedFieldRunsOn(std::string_view text, bool inField, char delimiter, FieldQuotes quotes) {
     // A line read from outside a field opens none without a quote (most
     // lines of a table hold none).
     if (!inField && text.find('"') == std::string_view::npos) return false;
@@ -138,11 +142,11 @@ bool QuotedFieldRunsOn(std::string_view text, bool inField) {
             }
             continue;
         }
-        if (c == ',') {
+        if (c == delimiter) {
             atFieldStart = true;
             continue;
         }
-        if (c == '"') {
+        if (c == '"' && (atFieldStart || quotes == FieldQuotes::kInField)) {
             inQuote = true;
             quoteOpensField = atFieldStart;
         }
@@ -156,13 +160,15 @@ bool QuotedFieldRunsOn(std::string_view text, bool inField) {
 
 void PreForm::FindRecords() {
     for (PreFormLine* line : lines) line->continuesRecord = 0;
-    if (!Declared(DeclaredKind::kDelimited) || !DelimiterHonoursQuotes(delimiter)) return;
+    if (DelimiterQuotes() == FieldQuotes::kNone) return;
     TextString& raw = scratchBuffers.rawLine;
     bool warned = false;
     const size_t count = lines.size();
     for (size_t first = 0; first < count; ++first) {
         const PreFormLine& opening = *lines[first];
-        if (!IsTableTextLine(opening) || !QuotedFieldRunsOn(opening.Raw(raw).view(), false)) continue;
+        if (!IsTableTextLine(opening) ||
+            !QuotedFieldRunsOn(opening.Raw(raw).view(), false, delimiter, DelimiterQuotes()))
+            continue;
         // The record runs on until a line closes the field (and opens no
         // other that runs on).
         size_t last = first + 1;
@@ -170,7 +176,7 @@ void PreForm::FindRecords() {
         for (; last < count && last - first < kMaxRecordLines; ++last) {
             const PreFormLine& next = *lines[last];
             if (!IsTableTextLine(next)) break;
-            if (!QuotedFieldRunsOn(next.Raw(raw).view(), true)) {
+            if (!QuotedFieldRunsOn(next.Raw(raw).view(), true, delimiter, DelimiterQuotes())) {
                 closed = true;
                 break;
             }

@@ -13,22 +13,49 @@
 #include "foundation/text_string.h"
 #include "tables/block_lines.h"
 
+// How double quotes group the fields of a delimited table.
+enum class FieldQuotes {
+    kNone,  // every delimiter separates
+    // A '"' anywhere in a field opens a quoted part, which runs over a line
+    // end only when the quote began its field (a comma's, as it always was).
+    kInField,
+    // Only a '"' that begins a field opens a quoted field; any other is a
+    // byte of its field (the inch mark of 12" pipe).
+    kFieldStart,
+};
+
+// The quotes of a table delimited by `delimiter`: a comma's fields are
+// grouped by quotes wherever the table comes from; any other delimiter's
+// only in a table read as comma-delimited (`commaDelimited`), whose
+// delimiter a policy chose.
+inline FieldQuotes QuotesOfDelimiter(char delimiter, bool commaDelimited) {
+    if (delimiter == ',') return FieldQuotes::kInField;
+    return commaDelimited ? FieldQuotes::kFieldStart : FieldQuotes::kNone;
+}
+
 // Walks the fields of a delimited text from left to right.  With quotes
-// honoured, a '"' outside quotes opens a quoted part, in which the delimiter
-// does not separate; inside it a doubled '"' stands for one and a single '"'
-// closes it.  A field that met a quote and both begins and ends with '"'
-// loses those two characters and has each doubled '"' made single.  Any
-// other byte (a line feed of a record too) is a byte of its field.  The walk
-// is linear in the text length.
+// honoured, a '"' outside quotes that may open a quoted part (see
+// FieldQuotes) opens one, in which the delimiter does not separate; inside
+// it a doubled '"' stands for one and a single '"' closes it.  A field that
+// met a quote and both begins and ends with '"' loses those two characters
+// and has each doubled '"' made single.  Any other byte (a line feed of a
+// record too) is a byte of its field.  The walk is linear in the text
+// length.
 class DelimitedFieldReader {
 public:
     // (Quotes are honoured only when the text holds one: most lines of a
     // comma-delimited table hold none, and their fields are found as the
     // delimiter is.)
-    DelimitedFieldReader(const char* text, int length, char delimiter, bool honourQuotes)
-        : text(text), length(text ? length : 0), delimiter(delimiter), quotes(false), done(text == nullptr) {
-        const void* quote =
-            honourQuotes && text ? std::memchr(text, '"', static_cast<size_t>(this->length)) : nullptr;
+    DelimitedFieldReader(const char* text, int length, char delimiter, FieldQuotes honoured)
+        : text(text),
+          length(text ? length : 0),
+          delimiter(delimiter),
+          quotes(false),
+          done(text == nullptr),
+          onlyAtFieldStart(honoured == FieldQuotes::kFieldStart) {
+        const void* quote = honoured != FieldQuotes::kNone && text
+                                ? std::memchr(text, '"', static_cast<size_t>(this->length))
+                                : nullptr;
         quotes = quote != nullptr;
         if (quote) nextQuote = static_cast<int>(static_cast<const char*>(quote) - text);
     }
@@ -82,6 +109,8 @@ private:
     // (the text's length when there is none).
     int nextQuote = -1;
     bool done;
+    // Only a quote that begins a field opens a quoted part.
+    bool onlyAtFieldStart = false;
     // The runs still to be read, when the fields are read in a layout text.
     std::optional<TabRuns::Walk> tabs;
     // The tabs still to be read when they are counted (-1: not counted),
@@ -170,32 +199,34 @@ private:
     }
 };
 
-// The fields of `line`'s raw text, delimited by `delimiter` (quotes
-// honoured as DelimiterHonoursQuotes says).  Tabs delimiting a raw text
-// kept as its tab runs, the fields are read in the layout text; any other
+// The fields of `line`'s raw text, delimited by `delimiter`, its quotes
+// honoured as `quotes` says.  Tabs delimiting a raw text kept as its tab
+// runs (without quotes), the fields are read in the layout text; any other
 // raw text rebuilt is rebuilt into `scratch`.
-DelimitedFieldReader LineFields(const PreFormLine& line, char delimiter, TextString& scratch);
-
-// Whether quotes group the fields of a table with this delimiter: only a
-// comma-delimited table's.
-inline bool DelimiterHonoursQuotes(char delimiter) { return delimiter == ','; }
+DelimitedFieldReader LineFields(const PreFormLine& line, char delimiter, FieldQuotes quotes, TextString& scratch);
 
 // The number of fields of a delimited text, quotes honoured as the reader
-// honours them.
-int CountDelimitedFields(std::string_view text, char delimiter);
+// honours them: as `quotes` says, or, without it, as a comma's are.
+int CountDelimitedFields(std::string_view text, char delimiter, FieldQuotes quotes);
+inline int CountDelimitedFields(std::string_view text, char delimiter) {
+    return CountDelimitedFields(text, delimiter, QuotesOfDelimiter(delimiter, false));
+}
 
 // Field `fieldNumber` (from 1) of a delimited line, quotes honoured: 1 when
 // the field exists (also when empty), 0 when the line has fewer fields.
 int GetDelimitedField(const char* text, int fieldNumber, char delimiter, TextString* out);
 
-// Whether a comma-delimited line ends inside a quoted field that began with
+// Whether a line of a table delimited by `delimiter` (its quotes honoured
+// as `quotes` says, not kNone) ends inside a quoted field that began with
 // the first character of its field, so that the field, and the record with
 // it, runs on over the line end.  `inField`: the line is read from inside
 // such a field, carried over from the line before.  A quote opened inside a
-// field (`ab"c`) ends with the line, as it always has.
+// field (`ab"c`, where such a quote opens at all) ends with the line, as it
+// always has.
 //
 // Each quote of a line turns the reading from outside a quote to inside or
 // back, a doubled quote inside a field turning it twice: a line read from
 // inside a field and left inside one holds an even number of quotes, and
 // read from outside it would end outside.  FindRecords relies on it.
-bool QuotedFieldRunsOn(std::string_view text, bool inField);
+bool QuotedFieldRunsOn(std::string_view text, bool inField, char delimiter = ',',
+                       FieldQuotes quotes = FieldQuotes::kInField);

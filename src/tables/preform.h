@@ -35,6 +35,7 @@
 #include "output/table_writer.h"
 #include "tables/block_lines.h"
 #include "tables/columns.h"
+#include "tables/delimited_fields.h"
 #include "tables/output_switches.h"
 #include "tables/scratch_buffers.h"
 #include "tables/table_cells.h"
@@ -80,6 +81,13 @@ public:
     // ---- The block's kind as the text declared it (the special format code) ----
     DeclaredKind declared = DeclaredKind::kNone;
     bool Declared(DeclaredKind kind) const { return declared == kind; }
+    bool commaDelimited = false;  // delimited, and read as comma-delimited (whatever its delimiter)
+
+    // How quotes group the fields of the delimited block.
+    FieldQuotes DelimiterQuotes() const {
+        return Declared(DeclaredKind::kDelimited) ? QuotesOfDelimiter(delimiter, commaDelimited)
+                                                  : FieldQuotes::kNone;
+    }
 
     // ---- What the analysis found the block to be ----
     bool looksLikeTable = true;

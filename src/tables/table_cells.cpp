@@ -1584,9 +1584,10 @@ PreForm::TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings&
     return bar ? TwoColumnCut::kUnknown : TwoColumnCut::kLastEmpty;
 }
 
-// Cuts the raw text at the delimiter.  Comma fields are read (and unquoted
-// once) as GetDelimitedField reads them; other delimiters cut wherever they
-// stand, as the block analysis counts their fields.  Fields beyond the last
+// Cuts the raw text at the delimiter.  Fields grouped by quotes (a comma's,
+// and any delimiter's of a table read as comma-delimited) are read and
+// unquoted once as DelimitedFieldReader reads them; other delimiters cut
+// wherever they stand, as the block analysis counts their fields.  Fields beyond the last
 // column are appended to the last cell with their delimiters, and the tabs
 // of that cell shown as blanks.  A record of several lines (see
 // FindRecords) is cut whole: a field that runs over line ends holds a line
@@ -1601,9 +1602,9 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
     const bool severalLines = static_cast<size_t>(lineIndex) + 1 < lines.size() &&
                               lines[static_cast<size_t>(lineIndex) + 1]->continuesRecord;
     const LineText record = severalLines ? RecordRaw(lineIndex, scratchBuffers.recordText) : LineText{};
-    DelimitedFieldReader reader = severalLines ? DelimitedFieldReader(record.buffer, record.length, delimiter,
-                                                                      DelimiterHonoursQuotes(delimiter))
-                                               : LineFields(line, delimiter, scratchBuffers.recordText);
+    DelimitedFieldReader reader =
+        severalLines ? DelimitedFieldReader(record.buffer, record.length, delimiter, DelimiterQuotes())
+                     : LineFields(line, delimiter, DelimiterQuotes(), scratchBuffers.recordText);
     const LineText raw = reader.Text();
     const int configured = ConfiguredAlignment(this);
     // Each cell's alignment is guessed from its field before the field is
@@ -1677,7 +1678,7 @@ bool PreForm::CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* 
     const auto index = static_cast<size_t>(lineIndex);
     if (n == 0 || lineIndex < 0 || index >= lines.size()) return false;
     if (index + 1 < lines.size() && lines[index + 1]->continuesRecord) return false;
-    DelimitedFieldReader reader = LineFields(*lines[index], delimiter, scratch);
+    DelimitedFieldReader reader = LineFields(*lines[index], delimiter, DelimiterQuotes(), scratch);
     const LineText raw = reader.Text();
     const int configured = ConfiguredAlignment(this);
     int start = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/file_specs.h"
 #include "app/result_viewing.h"
 #include "app/ui_services.h"
 #include "context/context.h"
@@ -669,9 +670,7 @@ void MainWindow::DeriveOutputFileName() {
 }
 
 void MainWindow::ApplyCsvRule() {
-    TextString directory, name, extension;
-    SplitPath(FileSpec, &directory, &name, &extension);
-    if (extension == ".csv")
+    if (NamesCsvFile(FileSpec))
         InputFileType = kInputCommaDelimited;
     else if (InputFileType == kInputCommaDelimited)
         InputFileType = kInputPlainText;
@@ -753,11 +752,7 @@ bool MainWindow::ChooseFilesFrom(const TextString& proposal) {
         TextString directory, name;
         SplitAtLastSlash(paths.front(), directory, name);
         InputDirectory = directory;
-        if (paths.size() == 1) {
-            TextString ignoredDirectory, base, extension;
-            SplitPath(paths.front(), &ignoredDirectory, &base, &extension);
-            if (extension == ".csv") InputFileType = kInputCommaDelimited;
-        }
+        if (paths.size() == 1 && NamesCsvFile(paths.front())) InputFileType = kInputCommaDelimited;
         if (!InputDirectory.IsEmpty()) settings.currentDir = InputDirectory;
         if (!OutputDirectoryChosen) {
             OutputDirectory = InputDirectory;

@@ -144,6 +144,34 @@ TEST_F(ResultViewingTest, ABatchRunWithoutDesktopSaysSoOnceAndStartsNothing) {
     EXPECT_EQ(Received(), "");
 }
 
+// Output that is not a file is not shown: where a viewer could have been
+// started, one line says why; a batch run without a desktop says only that.
+TEST_F(ResultViewingTest, OutputThatIsNotAFileIsSaidNotToBeShown) {
+    const struct {
+        bool batch;
+        const char* display;
+        std::vector<std::string> said;
+    } cases[] = {
+        {true, ":0", {"INFO: Results not shown: \"/dev/null\" is not a file that can be shown"}},
+        {false, ":0", {"INFO: Results not shown: \"/dev/null\" is not a file that can be shown"}},
+        {true, "", {}},
+    };
+    settings->autoDdeUpdates = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.batch ? "batch" : "window") + " " + c.display);
+        ScopedEnv desktop("DISPLAY", c.display);
+        ResultViewer viewer(*settings, services);
+        std::vector<std::string> said;
+        auto results = Batch("");
+        results.batchMode = c.batch;
+        results.unshownFile = "/dev/null";
+        results.status = [&](const char* line) { said.push_back(line); };
+        EXPECT_EQ(viewer.ShowRunResults(results), ResultViewer::ShowOutcome::kNotAsked);
+        EXPECT_EQ(said, c.said);
+    }
+    EXPECT_EQ(Received(), "");
+}
+
 // There is no DDE here: "\UseDDEToViewHTML=Yes" tries nothing and writes no
 // setting; the browser program shows the file.
 TEST_F(ResultViewingTest, AStoredUseDdeStartsTheBrowserAndWritesNothing) {

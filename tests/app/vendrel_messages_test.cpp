@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_folder.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -21,18 +22,9 @@ namespace fs = std::filesystem;
 
 const char* const kTable = "Name    Value\nAlpha   one\nBeta    two\nGamma   three\n";
 
-class MessagesTest : public testing::Test {
+class MessagesTest : public ProgramFolderTest {
 protected:
-    TempFolder temp{"vendrel_messages"};
-    fs::path folder = temp.Path();
-
-    void SetUp() override { ASSERT_TRUE(temp.Made()); }
-    void Write(const std::string& name, const std::string& content) const {
-        ASSERT_TRUE(WriteWhole(folder / name, content));
-    }
-    ProgramRun Run(const std::string& arguments, const std::string& prefix = "") const {
-        return RunVendrel(folder, arguments, prefix);
-    }
+    MessagesTest() : ProgramFolderTest("vendrel_messages") {}
 };
 
 // Each table directive's number outside the range of what it sets gives the

@@ -395,6 +395,46 @@ TEST(PolicySet, CopyAndMerge) {
     EXPECT_EQ(WritePolicies(untouched, true), before);
 }
 
+// A merge carries a value the rule set gave onto any value but the user's
+// own: the user's value stays, whichever of the two sets holds it.
+TEST(PolicySet, MergesKeepTheUsersValueAgainstARuleSets) {
+    // What each set holds of "Page Width": the rule set's 80, the user's 66
+    // (given before or after the rule set), or nothing.
+    enum class Holds { kNothing, kRuleSets, kUsers, kUsersUnderRuleSet };
+    const auto make = [](FC& set, Holds holds) {
+        if (holds == Holds::kUsers || holds == Holds::kUsersUnderRuleSet) Parse(set, "Page Width : 66");
+        if (holds == Holds::kRuleSets || holds == Holds::kUsersUnderRuleSet) {
+            Parse(set, "Rule set to be used : Tarnell");
+            set.ApplyRuleSetAndFormatDefaults(0);
+        }
+    };
+    const struct {
+        Holds into, from;
+        int width;
+    } cases[] = {
+        {Holds::kUsers, Holds::kRuleSets, 66},   {Holds::kUsersUnderRuleSet, Holds::kRuleSets, 66},
+        {Holds::kRuleSets, Holds::kUsers, 66},   {Holds::kRuleSets, Holds::kUsersUnderRuleSet, 66},
+        {Holds::kNothing, Holds::kRuleSets, 80}, {Holds::kRuleSets, Holds::kRuleSets, 80},
+    };
+    for (const auto& c : cases) {
+        for (int withFlags : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.into) << " <- " << static_cast<int>(c.from)
+                                            << " with flags " << withFlags);
+            FC into, from;
+            make(into, c.into);
+            make(from, c.from);
+            into.MergeChangedPolicies(from, withFlags);
+            EXPECT_EQ(into.GetInt(Pol::PageWidth), c.width);
+            if (!withFlags) continue;
+            // With the flags, on through a further merge, as a file's sets go.
+            FC next;
+            make(next, Holds::kRuleSets);
+            next.MergeChangedPolicies(into, 1);
+            EXPECT_EQ(next.GetInt(Pol::PageWidth), c.width);
+        }
+    }
+}
+
 TEST(PolicySet, FileNames) {
     FC set;
     set.SetText(Pol::OutputDirectory, "C:\\out\\");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +73,7 @@ TEST(DelimitedFieldsTest, FieldsAreCountedAsTheyAreRead) {
     EXPECT_EQ(CountDelimitedFields("", '\t'), 1);
     EXPECT_EQ(CountDelimitedFields("\t\t", '\t'), 3);
     const std::string tabbed = "a\t\"b\tc\"\t";
-    DelimitedFieldReader reader(tabbed.data(), static_cast<int>(tabbed.size()), '\t', false);
+    DelimitedFieldReader reader(tabbed.data(), static_cast<int>(tabbed.size()), '\t', FieldQuotes::kNone);
     std::vector<std::string> fields;
     TextString field;
     while (reader.Next(&field)) fields.push_back(field.str());
@@ -101,7 +102,7 @@ TEST(DelimitedFieldsTest, CountedTabsGiveTheFieldsTheDelimiterGives) {
         SCOPED_TRACE(text);
         const auto tabs = static_cast<int>(std::count(text.begin(), text.end(), '\t'));
         DelimitedFieldReader counted(LineText{text.c_str(), static_cast<int>(text.size())}, tabs);
-        DelimitedFieldReader plain(text.c_str(), static_cast<int>(text.size()), '\t', false);
+        DelimitedFieldReader plain(text.c_str(), static_cast<int>(text.size()), '\t', FieldQuotes::kNone);
         EXPECT_EQ(counted.FieldsKnown(), tabs + 1);
         int start = 0;
         int end = 0;
@@ -147,6 +148,62 @@ TEST(DelimitedFieldsTest, OnlyAFieldOpenedByItsQuoteRunsOverTheLineEnd) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuotedFieldRunsOn(c.text, c.inField), c.runsOn) << c.text << (c.inField ? " (inside)" : "");
+}
+
+// Any other delimiter of a table read as comma-delimited: only a quote that
+// begins a field opens a quoted field, which may hold the delimiter, commas,
+// doubled quotes and line ends; any other quote is a byte of its field.
+TEST(DelimitedFieldsTest, AQuoteOpensAFieldOfAnotherDelimiterOnlyAtItsStart) {
+    struct Case {
+        char delimiter;
+        const char* text;
+        std::vector<std::string> fields;
+    };
+    const std::vector<Case> cases = {
+        {';', "Nut;\"10;12 mm\";\"com,ma;semi\"", {"Nut", "10;12 mm", "com,ma;semi"}},
+        {';', "\"8 mm\";\"say \"\"hi\"\"\";x", {"8 mm", "say \"hi\"", "x"}},
+        {';', "12\" pipe;x", {"12\" pipe", "x"}},
+        {';', "a\"b;\"c;d\"", {"a\"b", "c;d"}},
+        {';', "\"a\"b;c", {"\"a\"b", "c"}},  // closed before its end: kept as it stands
+        {';', "1;\"two\nlines\";3", {"1", "two\nlines", "3"}},
+        {';', "1;\"open;never", {"1", "\"open;never"}},
+        {';', "a;", {"a", ""}},
+        {'|', "Nut|\"10|12 mm\"|\"com,ma|pipe\"", {"Nut", "10|12 mm", "com,ma|pipe"}},
+        {'|', "12\" pipe|\"\"\"q\"\"\"", {"12\" pipe", "\"q\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto length = static_cast<int>(std::strlen(c.text));
+        DelimitedFieldReader reader(c.text, length, c.delimiter, FieldQuotes::kFieldStart);
+        std::vector<std::string> fields;
+        TextString field;
+        while (reader.Next(&field)) fields.push_back(field.str());
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(CountDelimitedFields(c.text, c.delimiter, FieldQuotes::kFieldStart),
+                  static_cast<int>(c.fields.size()));
+    }
+    // Which lines leave a field open at their end.
+    const struct {
+        const char* text;
+        bool inField;
+        bool runsOn;
+    } lines[] = {
+        {"1;\"first line", false, true}, {"1;12\" pipe", false, false},
+        {"1;a\"b;\"c", false, true},  // the inch mark opens nothing; the next field opens
+        {"1;\"a,b", false, true},  // a comma separates nothing
+        {"1,\"a;b", false, false},  // nor begins a field
+        {"end\";\"next", true, true},    {"end\";12\"", true, false},
+        {"end\"x\"y", true, false},
+    };
+    for (const auto& line : lines)
+        EXPECT_EQ(QuotedFieldRunsOn(line.text, line.inField, ';', FieldQuotes::kFieldStart), line.runsOn)
+            << line.text << (line.inField ? " (inside)" : "");
+    // The delimiters of each kind of table.
+    EXPECT_EQ(QuotesOfDelimiter(',', false), FieldQuotes::kInField);
+    EXPECT_EQ(QuotesOfDelimiter(',', true), FieldQuotes::kInField);
+    EXPECT_EQ(QuotesOfDelimiter(';', true), FieldQuotes::kFieldStart);
+    EXPECT_EQ(QuotesOfDelimiter(';', false), FieldQuotes::kNone);
+    EXPECT_EQ(QuotesOfDelimiter('\t', false), FieldQuotes::kNone);
 }
 
 class RecordsTest : public EngineFixture {
@@ -325,9 +382,9 @@ TEST_F(RecordsTest, TabFieldsReadInTheLayoutTextAreTheRawTextsFields) {
         EXPECT_EQ(line.TabRunsOfRaw() != nullptr, cases[i].inLayout);
         TextString scratch;
         TextString raw;
-        DelimitedFieldReader read = LineFields(line, '\t', scratch);
+        DelimitedFieldReader read = LineFields(line, '\t', FieldQuotes::kNone, scratch);
         const LineText rawText = line.Raw(raw);
-        DelimitedFieldReader expected(rawText.buffer, rawText.length, '\t', false);
+        DelimitedFieldReader expected(rawText.buffer, rawText.length, '\t', FieldQuotes::kNone);
         TextString field;
         TextString expectedField;
         while (expected.Next(&expectedField)) {
