@@ -21,10 +21,6 @@
 
 namespace {
 
-// Separates the messages collected for one block: a new line indented under
-// the text of the first message.
-constexpr const char* kMessageSeparator = "\n           ";
-
 bool HasNonBlankText(LineText text) {
     for (int i = 0; i < text.length; ++i)
         if (!IsBlankOrTab(text.buffer[i])) return true;
@@ -56,34 +52,6 @@ void FlushWriters(PreForm& engine) {
     if (engine.document) engine.document->FlushBuffer(engine.policies, engine.document, 1);
 }
 
-// Appends to a text that may grow large, doubling its room so that many
-// appends stay linear.
-void AppendGrowing(TextString& text, std::string_view more) {
-    const int needed = GrownLength(text.length, static_cast<int64_t>(more.size()));
-    if (needed > text.capacity) text.ReserveAbout(std::max<int64_t>(needed, int64_t{text.capacity} * 2));
-    text.AppendBytes(more.data(), needed - text.length);
-}
-
-// Makes `input` and `output` the current lines of the context's trackers.
-void SetCurrentLines(Context* context, AnalysedLine* input, AnalysedLine* output) {
-    if (!context) return;
-    context->SetCurrentLine(&context->trackers.input, input);
-    context->SetCurrentLine(&context->trackers.output, output);
-}
-
-// Reports the messages collected for the block as one message.  The block
-// summary belongs to no single input line, so no line is current while it
-// is reported (a message about a current line of the main input is kept
-// with that line and not shown).
-void ReportBlockMessages(PreForm& engine, Context* context) {
-    engine.messagesReportedEarly = false;
-    if (engine.messageText.IsEmpty()) return;
-    SetCurrentLines(context, nullptr, nullptr);
-    const int level = engine.messageLevel;
-    engine.messageLevel = 0;
-    engine.ReportHeldMessages(level);
-}
-
 }  // namespace
 
 void PreForm::Process(int specialFormatCode) {
@@ -91,7 +59,7 @@ void PreForm::Process(int specialFormatCode) {
     Context* context = policies->context;
     if (!context) {
         Message(MessageClass::kProgramErrorSpaced, "No Context passed to PreForm::Process", kLevelAlways);
-        ReportBlockMessages(*this, nullptr);
+        messages.ReportAtBlockEnd();
         return;
     }
     const int savedLocation = context->trackers.codeLocation;
@@ -169,7 +137,7 @@ void PreForm::Process(int specialFormatCode) {
     releaseWrittenTexts = false;
     FlushWriters(*this);
     context->blockOutputInProgress = 0;
-    ReportBlockMessages(*this, context);
+    messages.ReportAtBlockEnd();
     context->trackers.codeLocation = savedLocation;
 }
 
@@ -228,36 +196,6 @@ void PreForm::SetSpecialFormat(int specialFormatCode) {
     }
 }
 
-// Messages are collected in every pass: the block's analysis runs while the
-// output is written, and its findings would otherwise never be shown.
-void PreForm::ReportHeldMessages(int level) {
-    // Taken out first: reporting may add to the engine's messages.
-    const TextString text(std::move(messageText));
-    messageText.MakeEmpty();
-    policies->ReportMessage(text.buffer, level);
-}
-
-void PreForm::HoldMessage(std::string_view text) {
-    // After messages reported early, the next one still starts as a further
-    // line of the block's message: indented, its line break already written
-    // with the ones before it.
-    if (!messageText.IsEmpty())
-        AppendGrowing(messageText, kMessageSeparator);
-    else if (messagesReportedEarly)
-        AppendGrowing(messageText, std::string_view(kMessageSeparator).substr(1));
-    AppendGrowing(messageText, text);
-    if (messageText.length < kHeldMessageBytes || !policies) return;
-    // Reported now, as a message of no line, at the level of the messages
-    // so far (which the rest of the block's messages keep as their least).
-    Context* context = policies->context;
-    AnalysedLine* input = context ? context->trackers.input.currentLine : nullptr;
-    AnalysedLine* output = context ? context->trackers.output.currentLine : nullptr;
-    SetCurrentLines(context, nullptr, nullptr);
-    ReportHeldMessages(messageLevel);
-    messagesReportedEarly = true;
-    SetCurrentLines(context, input, output);
-}
-
 void PreForm::Message(const char* text, int level) {
     if (!text) return;
     if (!policies) {
@@ -266,8 +204,7 @@ void PreForm::Message(const char* text, int level) {
         return;
     }
     if (level < kLevelAlways - policies->GetInt(Pol::ErrorReportingLevel)) return;
-    if (level > messageLevel) messageLevel = level;
-    HoldMessage(text);
+    messages.Add(text, level);
 }
 
 void PreForm::WritePassThroughLines(bool below) {

@@ -1154,7 +1154,7 @@ namespace {
     else
         text.AssignChars(done.buffer, done.length);
     if (setUp.ready) {
-        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.HoldMessage(scratch.annotation->view());
+        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.messages.Hold(scratch.annotation->view());
         if (policies.context) policies.context->ForgetLine(&scratch);
         // A line that held a long text gives its room back.
         scratch.ReleaseTexts(AnalysedLine::kKeptTextRoom);

@@ -25,7 +25,7 @@
 // ---------------------------------------------------------------------------
 // The engine
 
-PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) {
+PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : messages(set) {
     policies = set;
     ResetCellFormat(defaultCellFormats[0]);
     ResetCellFormat(defaultCellFormats[1]);

@@ -34,6 +34,7 @@
 #include "output/block_records.h"
 #include "output/table_writer.h"
 #include "tables/block_lines.h"
+#include "tables/block_messages.h"
 #include "tables/columns.h"
 #include "tables/delimited_fields.h"
 #include "tables/output_switches.h"
@@ -108,14 +109,8 @@ public:
     int mergeCount = 0;  // merges of the analysis
 
     // ---- Block processing ----
-    // The block's collected messages, reported together when the block is
-    // written, or at once when they reach kHeldMessageBytes (a block with
-    // a message on every line, such as an unknown tag in every cell, would
-    // otherwise hold several times its own size in messages).
-    static constexpr int kHeldMessageBytes = 64 << 10;
-    TextString messageText;
-    int messageLevel = 0;
-    bool messagesReportedEarly = false;  // some of the block's messages have been reported
+    // The block's messages, reported together when it is written.
+    BlockMessages messages;
 
     // ---- Kept beside the block's lines (see AsideLines) ----
     // The user's HTML.
@@ -215,11 +210,6 @@ public:
     void Message(MessageClass kind, const char* text, int level) {
         Message(ClassedMessage(kind, text).buffer, level);
     }
-    // Adds a text to the block's messages, reporting them when they reach
-    // kHeldMessageBytes.
-    void HoldMessage(std::string_view text);
-    // Reports the block's messages as one message at `level`, and empties them.
-    void ReportHeldMessages(int level);
     // Applies one CHANGE_POLICY line (its directive, then a policy line).
     void ApplyPolicyLine(std::string_view line);
     // Takes the CHANGE_POLICY lines not taken yet that stand before line

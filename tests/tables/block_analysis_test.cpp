@@ -56,7 +56,7 @@ protected:
         for (int k = 0; k < engine->columns.Count(); ++k) result.push_back(engine->columns.At(k).boundary);
         return result;
     }
-    bool Collected(const char* text) const { return engine->messageText.view().find(text) != std::string::npos; }
+    bool Collected(const char* text) const { return engine->messages.Text().find(text) != std::string::npos; }
     // The texts of the cells line `index` is cut into.
     std::vector<std::string> CellTexts(int index) {
         engine->SplitLineIntoCells(&engine->scratchRow, index, 1);

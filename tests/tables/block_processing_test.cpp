@@ -37,7 +37,7 @@ TEST_F(BlockProcessingTest, SpecialFormatCodeSetsOneKindFlag) {
     for (int code = 0; code <= 11; ++code) {
         engine.SetSpecialFormat(8);  // every flag and the delimiter are set back first
         engine.declared = DeclaredKind::kInversePyramid;
-        engine.messageText.MakeEmpty();
+        engine.messages.Clear();
         engine.SetSpecialFormat(code);
         std::vector<int> flags;
         for (DeclaredKind kind : {DeclaredKind::kTable, DeclaredKind::kCode, DeclaredKind::kPreformatted,
@@ -46,7 +46,7 @@ TEST_F(BlockProcessingTest, SpecialFormatCodeSetsOneKindFlag) {
             flags.push_back(engine.Declared(kind) ? 1 : 0);
         EXPECT_EQ(flags, expected[static_cast<size_t>(code)]) << code;
         EXPECT_EQ(engine.delimiter, code == 8 ? ',' : '\t') << code;
-        EXPECT_EQ(engine.messageText.str(), code == 11 ? "UNSUPPORTED CASE: Special Format Code 11" : "");
+        EXPECT_EQ(std::string(engine.messages.Text()), code == 11 ? "UNSUPPORTED CASE: Special Format Code 11" : "");
     }
 }
 
@@ -55,12 +55,13 @@ TEST_F(BlockProcessingTest, MessagesAreKeptFromTheReportingLevelAndJoined) {
     context.documentState.analysisPass = 1;  // collected in every pass
     PreForm engine(&document, &set, nullptr);
     engine.Message("INFO: not kept", 4);
-    EXPECT_TRUE(engine.messageText.IsEmpty());
+    EXPECT_TRUE(engine.messages.Empty());
     engine.Message("INFO: first", 5);
     engine.Message("WARNING: second", 7);
     engine.Message("INFO: third", 6);
-    EXPECT_EQ(engine.messageText.str(), "INFO: first\n           WARNING: second\n           INFO: third");
-    EXPECT_EQ(engine.messageLevel, 7);
+    EXPECT_EQ(std::string(engine.messages.Text()),
+              "INFO: first\n           WARNING: second\n           INFO: third");
+    EXPECT_EQ(engine.messages.Level(), 7);
 }
 
 TEST_F(BlockProcessingTest, HeaderLinesSkippedDependOnTheBlockLength) {
@@ -100,7 +101,7 @@ TEST_F(BlockProcessingTest, BlockMessagesAreReportedAfterTheBlockWithoutACurrent
     auto engine = Engine({"Just a sentence of text."});
     engine->Process(11);
     EXPECT_EQ(messages.Count("UNSUPPORTED CASE: Special Format Code 11"), 1);
-    EXPECT_TRUE(engine->messageText.IsEmpty());
+    EXPECT_TRUE(engine->messages.Empty());
     EXPECT_EQ(context.trackers.codeLocation, 1);
     EXPECT_EQ(context.blockOutputInProgress, 0);
     EXPECT_NE(Output().find("Just a sentence of text."), std::string::npos) << Output();
@@ -116,12 +117,12 @@ TEST_F(BlockProcessingTest, ManyBlockMessagesAreReportedAsTheyComeAndAllOfThem) 
     context.trackers.codeLocation = 1;
     PreForm engine(&document, &set, nullptr);
     std::string expected;
-    const int count = 3 * PreForm::kHeldMessageBytes / 40;
+    const int count = 3 * BlockMessages::kHeldBytes / 40;
     for (int i = 0; i < count; ++i) {
         const std::string text = "TAG ERROR: Unrecognised tag \"Q\" : [[Q " + std::to_string(i) + "]]";
         expected += (i ? "\n           " : "") + text;
         engine.Message(text.c_str(), kLevelAlways);
-        ASSERT_LE(engine.messageText.length, PreForm::kHeldMessageBytes + 64) << i;
+        ASSERT_LE(static_cast<int>(engine.messages.Text().size()), BlockMessages::kHeldBytes + 64) << i;
     }
     EXPECT_GE(messages.Messages().size(), 2u);
     // Reported early, the messages belong to no line; the line is current again.

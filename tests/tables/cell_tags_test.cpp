@@ -31,7 +31,7 @@ protected:
         cell->row = 2;
         cell->column = column;
         cell->isHeaderCell = header ? 1 : 0;
-        engine->messageText.MakeEmpty();
+        engine->messages.Clear();
     }
     std::string Tags(const char* text) {
         TextString out(text);
@@ -114,7 +114,7 @@ TEST_F(CellTagsTest, EachTagOfAnHtmlCellGivesItsTextAndMessages) {
         SCOPED_TRACE(c.text);
         FreshCell(c.header, c.column);
         EXPECT_EQ(Tags(c.text), c.expected);
-        EXPECT_EQ(engine->messageText.str(), c.messages);
+        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
         FreshCell(false, 0);
         messages.Clear();
         EXPECT_EQ(Tags(c.text.c_str()), c.expected);
-        EXPECT_EQ(engine->messageText.str(), c.messages);
+        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
         if (!c.reported.empty()) {
             EXPECT_EQ(messages.Count(c.reported), 1);
         }
@@ -172,7 +172,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
     set.SetText(Pol::EndTagDelimiter, ">>");
     FreshCell(false, 0);
     EXPECT_EQ(Tags("a<<ZZ 1>>b<<BR>>c[[BR]]"), "a&lt;&lt;ZZ 1&gt;&gt;b<BR>c[[BR]]");
-    EXPECT_EQ(engine->messageText.str(), "TAG ERROR: Unrecognised tag \"ZZ\" : <<ZZ 1>>");
+    EXPECT_EQ(std::string(engine->messages.Text()), "TAG ERROR: Unrecognised tag \"ZZ\" : <<ZZ 1>>");
 }
 
 TEST_F(CellTagsTest, EachExecutedTagIsReplacedWhereItStands) {
@@ -190,7 +190,7 @@ TEST_F(CellTagsTest, EachExecutedTagIsReplacedWhereItStands) {
     EXPECT_EQ(Tags(many.c_str()), expected);
     // WS tags trim the ends of the whole text, wherever they stand.
     EXPECT_EQ(Tags(("  " + many + "[[WS]] " + many + "[[WS]]  ").c_str()), expected + " " + expected);
-    EXPECT_EQ(engine->messageText.str(), "");
+    EXPECT_EQ(std::string(engine->messages.Text()), "");
 }
 
 TEST_F(CellTagsTest, TagsSetTheFieldsOfTheCellAndTheConfiguration) {
@@ -233,7 +233,8 @@ TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
     engine->declared = DeclaredKind::kUserTable;
     FreshCell(false, 2);
     Tags("[[STUB_INDENT 4]]");
-    EXPECT_EQ(engine->messageText.str(), "TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [2,2]");
+    EXPECT_EQ(std::string(engine->messages.Text()),
+              "TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [2,2]");
     FreshCell(false, 1);
     Tags("[[STUB_INDENT 4]]");
     EXPECT_EQ(cell->stubIndent, 4);
@@ -288,7 +289,7 @@ TEST_F(CellTagsTest, ModeOneChangesTheConfigurationAndSkipsTags) {
         EXPECT_EQ(keep, c.kept);
         EXPECT_EQ(scratch.str(), c.text ? c.text : whole);
         EXPECT_EQ(next, c.kept ? tagEnd + 1 : (c.text ? static_cast<int>(std::string(c.text).size()) - 1 : 1));
-        EXPECT_EQ(engine->messageText.str(), c.messages);
+        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
     }
     EXPECT_EQ(config->tableFont.faceName.str(), "Arial");
     EXPECT_EQ(config->tableFont.size, 14);
@@ -319,7 +320,7 @@ TEST_F(CellTagsTest, WsPlacementSetsTheQuadAlignment) {
         TextString text(c.text);
         engine->ProcessWSTags(cell.get(), &text);
         EXPECT_EQ(cell->quadAlignment, c.quad) << c.text;
-        EXPECT_EQ(engine->messageText.str(), c.message) << c.text;
+        EXPECT_EQ(std::string(engine->messages.Text()), c.message) << c.text;
         EXPECT_EQ(text.str(), c.text);
     }
 }

@@ -202,7 +202,7 @@ TEST_F(OtherBlockOutputTest, MissingWritersAreReportedAndNothingIsWritten) {
     Add(engine, "From: Ann");
     engine.OutputCodeSample();
     engine.OutputMailHeader();
-    EXPECT_EQ(engine.messageText.str(),
+    EXPECT_EQ(std::string(engine.messages.Text()),
               "PROGRAM ERROR : No HTMLFile inside ParseTable\n           "
               "PROGRAM ERROR : No HTMLFile inside OutputMailHeader");
 }

@@ -562,14 +562,14 @@ TEST_F(TableCellsTest, TheOneCellOfALineIsCutAsARowOfItsOwnIsCut) {
             for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
                 SCOPED_TRACE(testing::Message() << '"' << lines[static_cast<size_t>(i)] << "\" rtf " << rtf
                                                 << " no conversion " << noConvert);
-                engine.messageText.MakeEmpty();
+                engine.messages.Clear();
                 TableCellRow made;
                 const bool madeJoined = engine.SplitLineIntoCellsByColumns(&made, i, noConvert);
-                const std::string madeMessages = engine.messageText.str();
-                engine.messageText.MakeEmpty();
+                const std::string madeMessages = std::string(engine.messages.Text());
+                engine.messages.Clear();
                 ASSERT_EQ(engine.scratchRow.Count(), 1);
                 EXPECT_EQ(engine.SplitLineIntoCellsByColumns(&engine.scratchRow, i, noConvert), madeJoined);
-                EXPECT_EQ(engine.messageText.str(), madeMessages);
+                EXPECT_EQ(std::string(engine.messages.Text()), madeMessages);
                 const TableCellRow& kept = engine.scratchRow;
                 ASSERT_EQ(made.Count(), 1);
                 EXPECT_EQ(kept.PaddingStart(), made.PaddingStart());
@@ -777,9 +777,9 @@ TEST_F(TableCellsTest, UnbalancedEndDelimiterIsReportedWhenConverting) {
     Add(engine, "a]]    b");
     Columns(engine, {5});
     engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    EXPECT_TRUE(engine.messageText.IsEmpty());
+    EXPECT_TRUE(engine.messages.Empty());
     engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
-    EXPECT_EQ(engine.messageText.str(), "INFO: Unbalanced tag delimiter inside table cell :\"]]\"");
+    EXPECT_EQ(std::string(engine.messages.Text()), "INFO: Unbalanced tag delimiter inside table cell :\"]]\"");
 }
 
 TEST_F(TableCellsTest, DelimitedLinesKeepQuotedCommasAndAppendExtraFields) {
@@ -1077,15 +1077,16 @@ TEST_F(TableCellsTest, VerticalAlignmentGuesses) {
     engine.defaultVAlignment = 0;
     fill("first<BR>second", "b", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 4), 2);
-    EXPECT_EQ(engine.messageText.str(), "INFO: Adjusting vert. alignment in row.4");
-    engine.messageText.MakeEmpty();
+    EXPECT_EQ(std::string(engine.messages.Text()), "INFO: Adjusting vert. alignment in row.4");
+    engine.messages.Clear();
     fill("[[FONT 1, Arial, 12]]a rather long cell", "b<BR>c", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 5), 1);
-    EXPECT_EQ(engine.messageText.str(), "INFO: Adjusting vert. alignment in row.5 for \"a rather long cel...\"");
-    engine.messageText.MakeEmpty();
+    EXPECT_EQ(std::string(engine.messages.Text()),
+              "INFO: Adjusting vert. alignment in row.5 for \"a rather long cel...\"");
+    engine.messages.Clear();
     fill("a", "b", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 6), 0);
-    EXPECT_TRUE(engine.messageText.IsEmpty());
+    EXPECT_TRUE(engine.messages.Empty());
 
     engine.CountCellLines(&row);
     engine.CountCellLines(&row);

@@ -85,7 +85,7 @@ TEST_F(LayoutOutputTest, StubIndentWritesSpacersAndSpansTheFreePositions) {
     config->largestStubIndent = 500;
     Cell(0, "a").stubIndent = 500;
     engine->OutputTableStart(nullptr, nullptr);
-    EXPECT_NE(engine->messageText.str().find("WARNING: Stub indent too deep"), std::string::npos);
+    EXPECT_NE(std::string(engine->messages.Text()).find("WARNING: Stub indent too deep"), std::string::npos);
     EXPECT_EQ(Row(1).size(), 2u + 20 + 2);
 }
 

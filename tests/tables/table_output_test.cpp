@@ -672,7 +672,7 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
         SetRow(*engine, {"x"});
         for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
         // The block collects its messages; the warning is given once.
-        const std::string collected = engine->messageText.str();
+        const std::string collected = std::string(engine->messages.Text());
         EXPECT_EQ(collected.rfind("WARNING: Table has too many empty cells"), collected.find("WARNING: Table has"));
         EXPECT_NE(collected.find("WARNING: Table has too many empty cells"), std::string::npos) << collected;
         return engine;

@@ -136,7 +136,7 @@ TEST_F(TableParsingTest, LinesBecomeRows) {
             EXPECT_EQ(Count(Html(), markup), expected) << markup << "\n" << Html();
         EXPECT_EQ(engine->leadingBlankCount, c.headerRows ? 1 : 0);
         // Only a change of span inside a row is ambiguous, not a row's first line.
-        EXPECT_EQ(engine->messageText.str(),
+        EXPECT_EQ(std::string(engine->messages.Text()),
                   c.blankSeparated ? "WARNING: Ambiguous ColSpan Creating new row at (6,0) was 1 now 2" : "");
     }
 }
@@ -279,7 +279,7 @@ TEST_F(TableParsingTest, LinesThatContinueACellAreReadForThatCellAlone) {
             ASSERT_EQ(engine->columns.FilledCellsOf(c.miscounted).first, 0);
         }
         EXPECT_EQ(RecordRows(*engine), c.rows);
-        EXPECT_EQ(engine->messageText.str(), c.messages);
+        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(TableParsingTest, ContinuedCellsAreCutWithThePoliciesOfTheirRow) {
         engine->GatherColumnStatistics();
         const std::string continued = std::string(c.continued).substr(10);
         EXPECT_EQ(RecordRows(*engine), (std::vector<std::string>{"D|alpha|one", "D|beta|two<BR>" + continued}));
-        EXPECT_EQ(engine->messageText.str(), c.messages);
+        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
     }
 }
 

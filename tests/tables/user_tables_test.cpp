@@ -227,8 +227,9 @@ TEST_F(UserTableTest, PlacingFindsOverlapsAndDropsOrClipsWhatDoesNotFit) {
         UserTableGrid grid;
         for (const std::vector<int>& cell : c.cells) AddCell(grid, cell[0], cell[1], "x", cell[2], cell[3]);
         EXPECT_EQ(engine->PlaceUserTableCells(&grid, 0), c.placed) << c.message;
-        EXPECT_NE(engine->messageText.str().find(c.message), std::string::npos) << c.message << "\n"
-                                                                                << engine->messageText.str();
+        EXPECT_NE(std::string(engine->messages.Text()).find(c.message), std::string::npos)
+            << c.message << "\n"
+            << std::string(engine->messages.Text());
         // Every covered position of the map is inside the grid and the map.
         for (const std::unique_ptr<TableCell>& cell : grid.cells) {
             EXPECT_GE(cell->row, 1);
@@ -260,8 +261,9 @@ TEST_F(UserTableTest, EmptyGridsAreDiscardedAndRowSpansWrittenOnce) {
     AddCell(empty, 1, 1, " <BR> ");
     AddCell(empty, 1, 2, "");
     EXPECT_EQ(engine->PlaceUserTableCells(&empty, 0), 0);
-    EXPECT_NE(engine->messageText.str().find("WARNING: Empty data section detected - discarding (2 cells)"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(engine->messages.Text()).find("WARNING: Empty data section detected - discarding (2 cells)"),
+        std::string::npos);
 
     // A cell two rows high covers the first column of the second row.
     engine->tabConfig = set.GetDefaultTabConfig();
