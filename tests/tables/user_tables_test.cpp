@@ -67,10 +67,9 @@ protected:
         return engine;
     }
     static void AddCell(UserTableGrid& grid, int row, int column, const char* text, int span = 1, int rowSpan = 1) {
-        TableCell* cell = grid.Add(nullptr, row, column, SourcePosition(), nullptr);
-        cell->text = text;
-        cell->span = span;
-        cell->rowSpan = rowSpan;
+        UserTableCell& cell = grid.Add(row, column, text);
+        cell.span = span;
+        cell.rowSpan = rowSpan;
     }
 };
 
@@ -230,10 +229,10 @@ TEST_F(UserTableTest, PlacingFindsOverlapsAndDropsOrClipsWhatDoesNotFit) {
         EXPECT_NE(engine->messageText.str().find(c.message), std::string::npos) << c.message << "\n"
                                                                                 << engine->messageText.str();
         // Every covered position of the map is inside the grid and the map.
-        for (const std::unique_ptr<TableCell>& cell : grid.cells) {
-            EXPECT_GE(cell->row, 1);
-            EXPECT_LE(cell->column + cell->span - 1, grid.width);
-            EXPECT_LE(cell->row + cell->rowSpan - 1, grid.lastRow);
+        for (const UserTableCell& cell : grid.cells) {
+            EXPECT_GE(cell.row, 1);
+            EXPECT_LE(cell.column + cell.span - 1, grid.width);
+            EXPECT_LE(cell.row + cell.rowSpan - 1, grid.lastRow);
         }
     }
 }
