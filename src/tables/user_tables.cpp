@@ -11,6 +11,7 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +255,19 @@ namespace {
 // A cell text longer than this stays with its cell, kept whole, rather than
 // being copied into the grid's texts.
 constexpr int kLongCellText = 4096;
+// The cells of a row handed to the writer at once: a longer row is written
+// in pieces (see RowRecord::Piece).
+constexpr size_t kRowPieceCells = 1024;
+
+// Hands a row, or a piece of one, to the writer, or to the engine's row
+// hook where one is set.
+void WriteUserRow(PreForm& engine, const RowRecord& row) {
+    TableWriter& writer = engine.Writer();
+    if (engine.rowWriter)
+        engine.rowWriter(row, writer.RowContext());
+    else
+        writer.WriteRow(row);
+}
 
 }  // namespace
 
@@ -449,6 +463,8 @@ struct BlockShape {
     int columns = 0;
     int sectionCount = 0;
     bool hasDetails = false;
+    // The cells of each section: of its head rows, of its data rows.
+    std::vector<std::array<size_t, 2>> sectionCells;
 };
 
 // First pass.
@@ -460,15 +476,20 @@ BlockShape MeasureBlock(FC& set, const BlockTexts& block) {
         switch (block.Kind(i)) {
             case LineKind::NewRow: {
                 const RowKind kind = RowKindOf(set, block.Text(i));
-                if (rowKind == RowKind::None || (kind == RowKind::Head && rowKind != RowKind::Head))
+                if (rowKind == RowKind::None || (kind == RowKind::Head && rowKind != RowKind::Head)) {
                     ++shape.sectionCount;
+                    shape.sectionCells.push_back({0, 0});
+                }
                 rowKind = kind;
                 cellsInRow = 0;
+                if (kind == RowKind::Line) ++shape.sectionCells.back()[1];  // its rule
                 break;
             }
             case LineKind::NewCell:
-                if (rowKind == RowKind::Head || rowKind == RowKind::Data)
+                if (rowKind == RowKind::Head || rowKind == RowKind::Data) {
                     shape.columns = std::max(shape.columns, ++cellsInRow);
+                    ++shape.sectionCells.back()[rowKind == RowKind::Head ? 0 : 1];
+                }
                 break;
             case LineKind::ColumnDetails: shape.hasDetails = true; break;
             default: break;
@@ -515,9 +536,13 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
 // each with a header grid and a data grid.
 class CellGatherer {
 public:
-    CellGatherer(PreForm& owner, FC& policySet, int columnCount, int sectionCount)
-        : engine(owner), set(policySet), columns(columnCount), lineBreak(LineBreakTag(policySet)) {
-        sections.reserve(static_cast<size_t>(std::max(sectionCount, 1)));
+    CellGatherer(PreForm& owner, FC& policySet, const BlockShape& blockShape)
+        : engine(owner),
+          set(policySet),
+          shape(blockShape),
+          columns(blockShape.columns),
+          lineBreak(LineBreakTag(policySet)) {
+        sections.reserve(static_cast<size_t>(std::max(shape.sectionCount, 1)));
     }
 
     void Gather(const BlockTexts& block) {
@@ -536,6 +561,12 @@ public:
         }
         CloseCell();
         engine.ApplyPolicyLinesBefore(static_cast<size_t>(block.Count()));
+        // The grids keep their texts while the table is written: without
+        // the room their growth left.
+        for (const std::unique_ptr<UserTableSection>& each : sections) {
+            each->header.texts.shrink_to_fit();
+            each->data.texts.shrink_to_fit();
+        }
     }
 
     std::vector<std::unique_ptr<UserTableSection>> sections;
@@ -544,6 +575,12 @@ private:
     void NewSection() {
         sections.push_back(std::make_unique<UserTableSection>());
         section = sections.back().get();
+        // Room for the section's cells at once.
+        const size_t index = sections.size() - 1;
+        if (index < shape.sectionCells.size()) {
+            section->header.cells.reserve(shape.sectionCells[index][0]);
+            section->data.cells.reserve(shape.sectionCells[index][1]);
+        }
     }
 
     // The cell read next, at (row, column) of `grid`, begun on line `i`.
@@ -640,6 +677,7 @@ private:
 
     PreForm& engine;
     FC& set;
+    const BlockShape& shape;
     const int columns;
     const TextString lineBreak;
     UserTableSection* section = nullptr;
@@ -693,7 +731,7 @@ void PreForm::ParseUserTable() {
     userTable.landscape = 0;
 
     if (shape.hasDetails) ReadColumnDetails(*this, set, *config, block, columns);
-    CellGatherer gatherer(*this, set, columns, shape.sectionCount);
+    CellGatherer gatherer(*this, set, shape);
     gatherer.Gather(block);
 
     // Writing: each section, then the end of the table.
@@ -1276,17 +1314,28 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
 
         // The cells in column order; a gap between cells is written as
         // empty cells, so that the cells after it keep their columns.
-        const size_t most = static_cast<size_t>(std::max(1, runs.back().last));
+        const size_t most = std::min(static_cast<size_t>(std::max(1, runs.back().last)), kRowPieceCells);
         if (texts.size() < most) {
             texts.resize(most);
             gutters.resize(most);
             stubs.resize(most);
         }
-        // Room for every cell at once: a row of many cells is not copied as
-        // it grows.
+        // Room for a piece's cells at once: a row of many cells is not
+        // copied as it grows, nor held whole.
         row.cells.reserve(most);
+        bool firstPiece = true;
+        auto writePiece = [&](bool lastPiece) {
+            row.firstPiece = firstPiece;
+            row.lastPiece = lastPiece;
+            row.piece = firstPiece && lastPiece ? RowRecord::Piece::kWhole : RowRecord::Piece::kCells;
+            WriteUserRow(*this, row);
+            for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
+            row.cells.clear();
+            firstPiece = false;
+        };
         const TextString none;
         auto next = [&]() -> size_t {
+            if (row.cells.size() == kRowPieceCells) writePiece(false);
             row.cells.emplace_back();
             return row.cells.size() - 1;
         };
@@ -1348,12 +1397,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             Message(MessageClass::kError, message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
-        TableWriter& writer = Writer();
-        if (rowWriter)
-            rowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
-        for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
+        writePiece(true);
     }
 }
 
@@ -1421,7 +1465,19 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         // The cell written at each place (its index), or -1.
         std::vector<int> entries;
         long running = 0;
+        // A row of many cells goes to the writer in pieces: its definition,
+        // then its cells.
+        bool firstPiece = true;
+        auto writePiece = [&](RowRecord::Piece piece, bool lastPiece) {
+            row.piece = piece;
+            row.firstPiece = firstPiece;
+            row.lastPiece = lastPiece;
+            WriteUserRow(*this, row);
+            row.cells.clear();
+            firstPiece = false;
+        };
         auto define = [&](CellRecord::Merge merge, int column, int span, int written) {
+            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kDefinition, false);
             CellRecord& record = row.cells.emplace_back();
             running += GetSpanWidth(written >= 0 ? &load(written) : nullptr, 1, column - 1, span);
             record.column = column - 1;
@@ -1447,22 +1503,31 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
                 grid->written[static_cast<size_t>(run.owner)] = 1;
             }
         }
-        if (texts.size() < entries.size()) {
-            texts.resize(entries.size());
-            gutters.resize(entries.size());
+        const size_t most = std::min(entries.size(), kRowPieceCells);
+        if (texts.size() < most) {
+            texts.resize(most);
+            gutters.resize(most);
         }
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i] < 0) continue;
+        auto fill = [&](size_t i, CellRecord& record, size_t at) {
+            if (entries[i] < 0) return;
             TableCell& cell = load(entries[i]);
-            OutputRtfCell(&cell, isHeader, cell.column - 1 < headerColumns ? 1 : 0, row.cells[i], texts[i],
-                          gutters[i]);
+            OutputRtfCell(&cell, isHeader, cell.column - 1 < headerColumns ? 1 : 0, record, texts[at], gutters[at]);
+        };
+        if (firstPiece) {
+            // The whole row at once.
+            for (size_t i = 0; i < entries.size(); ++i) fill(i, row.cells[i], i);
+            writePiece(RowRecord::Piece::kWhole, true);
+            continue;
         }
-
-        TableWriter& writer = Writer();
-        if (rowWriter)
-            rowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
+        writePiece(RowRecord::Piece::kDefinition, true);
+        firstPiece = true;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kCells, false);
+            CellRecord& record = row.cells.emplace_back();
+            record.noText = entries[i] < 0;
+            fill(i, record, row.cells.size() - 1);
+        }
+        writePiece(RowRecord::Piece::kCells, true);
     }
 }
 
