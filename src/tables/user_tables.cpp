@@ -321,9 +321,9 @@ void UserTableGrid::Keep(TableCell& cell, int line, const TableCellFields& fresh
     record.whole = std::make_unique<TableCell>(nullptr, cell.position, cell.font);
     TableCell& whole = *record.whole;
     static_cast<TableCellFields&>(whole) = fields;
-    for (TextString TableCell::*text : {&TableCell::beforeText, &TableCell::text, &TableCell::afterText,
-                                        &TableCell::secondText, &TableCell::formatText, &TableCell::gutterText,
-                                        &TableCell::stubText, &TableCell::linkAnchor})
+    for (TextString TableCell::*text :
+         {&TableCell::beforeText, &TableCell::text, &TableCell::afterText, &TableCell::secondText,
+          &TableCell::formatText, &TableCell::gutterText, &TableCell::stubText, &TableCell::linkAnchor})
         std::swap(whole.*text, cell.*text);
 }
 
@@ -335,10 +335,9 @@ std::string_view UserTableGrid::Text(const UserTableCell& cell) const {
 namespace {
 
 // The cell of `record` as the cell writers and checks read it, made in
-// `into` (one scratch cell serves a whole grid: each cell is read once
-// at a time).
-TableCell& LoadCell(const PreForm& engine, const UserTableGrid& grid, const UserTableCell& record,
-                    TableCell& into) {
+// `into` (one scratch cell serves a whole grid: its cells are read one at
+// a time).
+TableCell& LoadCell(const PreForm& engine, const UserTableGrid& grid, const UserTableCell& record, TableCell& into) {
     if (record.whole) {
         into = *record.whole;
         return into;
@@ -852,8 +851,8 @@ void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const U
         for (const UserTableCell& cell : grid->cells) {
             if (cell.span > 1 || cell.column < 1 || cell.column > tableColumns) continue;
             int& w = widest[static_cast<size_t>(cell.column - 1)];
-            w = std::max(w, NaturalWidth(set, LoadCell(engine, *grid, cell, scratch), controlWords,
-                                         grid == &section.header));
+            w = std::max(
+                w, NaturalWidth(set, LoadCell(engine, *grid, cell, scratch), controlWords, grid == &section.header));
         }
     }
     for (int c = 0; c < tableColumns; ++c) {
