@@ -1139,10 +1139,26 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     grid->runs.assign(rows, {});
     grid->rowCells.assign(rows, {});
     grid->written.assign(cells.size(), 0);
-    // Cells in reading order: by row, then by column.
-    std::stable_sort(cells.begin(), cells.end(), [](const UserTableCell& a, const UserTableCell& b) {
+    // Cells in reading order: by row, then by column.  The cells of a table
+    // read from its lines are in that order already, and are not copied to
+    // be sorted.
+    auto before = [](const UserTableCell& a, const UserTableCell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    };
+    if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
+    // Room for each row's cells and runs at once: a cell starts in one row
+    // and covers a run in each row it spans (more only where cells clash).
+    {
+        std::vector<size_t> starting(rows, 0), covering(rows, 0);
+        for (const UserTableCell& cell : cells) {
+            ++starting[static_cast<size_t>(cell.row - first)];
+            for (int r = cell.row; r < cell.row + cell.rowSpan; ++r) ++covering[static_cast<size_t>(r - first)];
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            grid->rowCells[r].reserve(starting[r]);
+            grid->runs[r].reserve(covering[r]);
+        }
+    }
     for (size_t k = 0; k < cells.size(); ++k) {
         const UserTableCell& cell = cells[k];
         grid->rowCells[static_cast<size_t>(cell.row - first)].push_back(static_cast<int>(k));
