@@ -14,6 +14,7 @@ public:
     SourcePosition(int32_t unitIndex, int32_t lineNumber) : unit(unitIndex), line(lineNumber) {}
     SourcePosition(const SourcePosition&) = default;
     SourcePosition& operator=(const SourcePosition& other) = default;
+    bool operator==(const SourcePosition&) const = default;
 
     // Both fields back to -1.
     void Clear() {

@@ -711,9 +711,9 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
 void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
     const bool minimise = out.policies && out.policies->IsOn(Pol::MinimiseHTMLFileSize);
     if (row.userTable) {
-        WriteUserTableRowStart(row, out, minimise);
+        if (row.firstPiece) WriteUserTableRowStart(row, out, minimise);
         WriteUserTableCells(row, out, minimise);
-        out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");
+        if (row.lastPiece) out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");
         return;
     }
     // Row tags and plain cells go to the buffer of the HTML file writer as

@@ -256,15 +256,22 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
 // The row definition: "\trowd" with the table's offset and one "\cellx" per
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
+// Its first line, and the lines of the row's cells.
+void WriteRowDefinitionStart(const RowRecord& row, RowLines& lines) {
+    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+}
+void WriteCellDefinitions(const RowRecord& row, RowLines& lines) {
+    for (const CellRecord& cell : row.cells)
+        lines.Write({RowBorders(row), CellMerge(cell), RowVAlignment(row), "\\cellx",
+                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+}
 void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (lines.Gathering()) {
         lines.WriteGathered(KeptRowDefinition(row, out));
         return;
     }
-    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
-    for (const CellRecord& cell : row.cells)
-        lines.Write({RowBorders(row), CellMerge(cell), RowVAlignment(row), "\\cellx",
-                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+    WriteRowDefinitionStart(row, lines);
+    WriteCellDefinitions(row, lines);
 }
 
 // The paragraph the row's cells are in, and the group the cells open.
@@ -557,11 +564,35 @@ bool PutGatheredRow(const RowRecord& row, RowWriterContext& out, RowLines& lines
     return true;
 }
 
+// A piece of a user table's row (see RowRecord::Piece): the lines the
+// whole row would have for its cells, the first piece of the definition
+// opening the row, the first of the cells opening its paragraph and the
+// last closing the row.
+void WriteUserTableRowPiece(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
+    lines.NotPlain();
+    if (row.piece == RowRecord::Piece::kDefinition) {
+        if (row.firstPiece) {
+            lines.Write("");
+            WriteRowDefinitionStart(row, lines);
+        }
+        WriteCellDefinitions(row, lines);
+        return;
+    }
+    if (row.firstPiece) WriteRtfRowParagraph(row, out, lines);
+    WriteRtfCells(row, out, lines);
+    if (row.lastPiece) lines.Write({kRowEnd});
+}
+
 }  // namespace
 
 void WriteRtfRow(const RowRecord& row, RowWriterContext& out) {
     RowLines lines(out);
     if (PutGatheredRow(row, out, lines)) {
+        lines.HandOver();
+        return;
+    }
+    if (row.userTable && row.piece != RowRecord::Piece::kWhole) {
+        WriteUserTableRowPiece(row, out, lines);
         lines.HandOver();
         return;
     }

@@ -166,5 +166,14 @@ struct RowRecord {
     // RTF, a user table's cells: bottom or centre (top and none are the
     // cells' default).
     VerticalAlignment rtfVAlignment = VerticalAlignment::kNone;
+    // A user table's row of many cells is written in pieces of its cells,
+    // so that the records of all of them are not held at once: the first
+    // piece opens the row, the last closes it.  RTF writes the row's
+    // definition before its cells: the pieces of the definition carry the
+    // cells' edges and merges, the pieces after them the cells' texts.
+    enum class Piece { kWhole, kDefinition, kCells };
+    Piece piece = Piece::kWhole;
+    bool firstPiece = true;
+    bool lastPiece = true;
     std::vector<CellRecord> cells;
 };

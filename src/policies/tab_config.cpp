@@ -131,17 +131,11 @@ ColConfig& ColConfig::operator=(const ColConfig& other) {
     lastColumn = other.lastColumn;
     alignment = other.alignment;
     font = other.font ? std::make_unique<FontSpec>(*other.font) : nullptr;
-    text1 = other.text1;
-    text2 = other.text2;
-    text3 = other.text3;
-    text4 = other.text4;
     hidden = other.hidden;
     vAlignment = other.vAlignment;
     fallbackWidth = other.fallbackWidth;
-    text5 = other.text5;
     gutterWidth = other.gutterWidth;
     stubWidth = other.stubWidth;
-    text6 = other.text6;
     stubIndent = other.stubIndent;
     lastChar = other.lastChar;
     firstChar = other.firstChar;
@@ -165,17 +159,11 @@ ColConfig::ColConfig(const TextString& text) {
 void ColConfig::Reset() {
     alignment = 1;
     font.reset();
-    text1.MakeEmpty();
-    text2.MakeEmpty();
-    text3.MakeEmpty();
-    text4.MakeEmpty();
     hidden = 0;
     vAlignment = -1;
     fallbackWidth = -1;
-    text5.MakeEmpty();
     gutterWidth = -1;
     stubWidth = -1;
-    text6.MakeEmpty();
     stubIndent = -1;
     lastChar = 0;
     firstChar = 0;

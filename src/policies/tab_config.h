@@ -63,14 +63,11 @@ public:
     int lastColumn = -1;
     int alignment = 1;
     std::unique_ptr<FontSpec> font;
-    TextString text1, text2, text3, text4;  // column texts kept for the table engine
     int hidden = 0;
     int vAlignment = -1;  // vertical alignment of the column's cells: 1 top, 2 bottom, 3 centre; -1 none
     int fallbackWidth = -1;  // width used for RTF output when `width` is 0
-    TextString text5;
     int gutterWidth = -1;  // points reserved for gutter text at the column's right; -1 none
     int stubWidth = -1;  // points of the stub cell written before the column's cells; -1 none
-    TextString text6;
     int stubIndent = -1;  // the smallest positive STUB_INDENT of the column's cells; -1 none
     int lastChar = 0;
     int firstChar = 0;

@@ -66,6 +66,8 @@ struct TableCellFields {
 
     const FontSpec* font = nullptr;  // not owned: a given font or the Context's table font
     SourcePosition position;
+
+    bool operator==(const TableCellFields&) const = default;
 };
 
 // One cell of a cell row: its text and format while the table is built and

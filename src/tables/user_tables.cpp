@@ -11,6 +11,7 @@
 #include "output/table_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -219,15 +220,141 @@ void WriteLooseText(PreForm& engine, const TextString& source, const char* class
 // ---------------------------------------------------------------------------
 // Grids
 
-TableCell* UserTableGrid::Add(FC* set, int row, int column, const SourcePosition& where, const FontSpec* font) {
-    auto cell = std::make_unique<TableCell>(set, where, font);
-    cell->row = row;
-    cell->column = column;
-    cell->firstRow = row;
-    cell->firstColumn = column;
-    cells.push_back(std::move(cell));
-    return cells.back().get();
+namespace {
+
+// A cell text longer than this stays with its cell, kept whole, rather than
+// being copied into the grid's texts.
+constexpr int kLongCellText = 4096;
+// The cells of a row handed to the writer at once: a longer row is written
+// in pieces (see RowRecord::Piece).
+constexpr size_t kRowPieceCells = 1024;
+
+// Hands a row, or a piece of one, to the writer, or to the engine's row
+// hook where one is set.
+void WriteUserRow(PreForm& engine, const RowRecord& row) {
+    TableWriter& writer = engine.Writer();
+    if (engine.rowWriter)
+        engine.rowWriter(row, writer.RowContext());
+    else
+        writer.WriteRow(row);
 }
+
+}  // namespace
+
+UserTableCell& UserTableGrid::Add(int row, int column, std::string_view text, int line) {
+    UserTableCell& cell = cells.emplace_back();
+    cell.row = row;
+    cell.column = column;
+    cell.line = line;
+    cell.textStart = texts.size();
+    cell.textLength = static_cast<int>(text.size());
+    texts.append(text);
+    return cell;
+}
+
+void UserTableGrid::Keep(TableCell& cell, int line, const TableCellFields& fresh) {
+    UserTableCell& record = cells.emplace_back();
+    record.row = cell.row;
+    record.column = cell.column;
+    record.span = cell.span;
+    record.rowSpan = cell.rowSpan;
+    record.lineCount = cell.lineCount;
+    record.line = line;
+    // The record holds the fields the cell's lines set; every other field
+    // must be as the cell was opened, and no other text may be held.
+    TableCellFields expected = fresh;
+    expected.span = cell.span;
+    expected.rowSpan = cell.rowSpan;
+    expected.lineCount = cell.lineCount;
+    expected.contentAdded = cell.contentAdded;
+    expected.lineBreakCount = cell.lineBreakCount;
+    expected.holdsBreak = cell.holdsBreak;
+    const bool small = cell.contentAdded == static_cast<int8_t>(cell.contentAdded) &&
+                       cell.holdsBreak == static_cast<int8_t>(cell.holdsBreak);
+    const TableCellFields& fields = cell;
+    const bool plain = small && fields == expected && cell.text.length <= kLongCellText &&
+                       cell.beforeText.IsEmpty() && cell.afterText.IsEmpty() && cell.secondText.IsEmpty() &&
+                       cell.formatText.IsEmpty() && cell.gutterText.IsEmpty() && cell.stubText.IsEmpty() &&
+                       cell.linkAnchor.IsEmpty();
+    if (plain) {
+        record.alignment = static_cast<int8_t>(cell.alignment);
+        record.valueKind = static_cast<int8_t>(cell.valueKind);
+        record.contentAdded = static_cast<int8_t>(cell.contentAdded);
+        record.isHeaderCell = static_cast<int8_t>(cell.isHeaderCell);
+        record.holdsBreak = static_cast<int8_t>(cell.holdsBreak);
+        record.lineBreakCount = cell.lineBreakCount;
+        record.textStart = texts.size();
+        record.textLength = cell.text.length;
+        texts.append(cell.text.view());
+        return;
+    }
+    record.whole = std::make_unique<TableCell>(nullptr, cell.position, cell.font);
+    TableCell& whole = *record.whole;
+    static_cast<TableCellFields&>(whole) = fields;
+    for (TextString TableCell::*text :
+         {&TableCell::beforeText, &TableCell::text, &TableCell::afterText, &TableCell::secondText,
+          &TableCell::formatText, &TableCell::gutterText, &TableCell::stubText, &TableCell::linkAnchor})
+        std::swap(whole.*text, cell.*text);
+}
+
+std::string_view UserTableGrid::Text(const UserTableCell& cell) const {
+    if (cell.whole) return cell.whole->text.view();
+    return std::string_view(texts).substr(cell.textStart, static_cast<size_t>(cell.textLength));
+}
+
+namespace {
+
+// The cell of `record` as the cell writers and checks read it, made in
+// `into` (one scratch cell serves a whole grid: its cells are read one at
+// a time).
+TableCell& LoadCell(const PreForm& engine, const UserTableGrid& grid, const UserTableCell& record, TableCell& into) {
+    if (record.whole) {
+        into = *record.whole;
+        return into;
+    }
+    const bool placed = record.line >= 0 && static_cast<size_t>(record.line) < engine.lines.size();
+    into.Reset(placed ? engine.lines.Position(static_cast<size_t>(record.line)) : SourcePosition(),
+               placed ? engine.LineFont(record.line) : nullptr);
+    into.row = record.row;
+    into.column = record.column;
+    into.firstRow = record.row;
+    into.firstColumn = record.column;
+    into.span = record.span;
+    into.rowSpan = record.rowSpan;
+    into.lineCount = record.lineCount;
+    into.alignment = record.alignment;
+    into.valueKind = record.valueKind;
+    into.contentAdded = record.contentAdded;
+    into.isHeaderCell = record.isHeaderCell;
+    into.holdsBreak = record.holdsBreak;
+    into.lineBreakCount = record.lineBreakCount;
+    const std::string_view text = grid.Text(record);
+    into.text.AssignChars(text.data(), static_cast<int>(text.size()));
+    return into;
+}
+
+// A cell's spans, in its record and its whole cell.
+void SetSpans(UserTableCell& cell, int span, int rowSpan) {
+    cell.span = span;
+    cell.rowSpan = rowSpan;
+    if (cell.whole) {
+        cell.whole->span = span;
+        cell.whole->rowSpan = rowSpan;
+    }
+}
+
+// A cell's alignment and the kind of value it holds.
+void SetAlignment(UserTableCell& cell, int alignment, int valueKind) {
+    if (cell.whole) {
+        cell.whole->alignment = alignment;
+        cell.whole->valueKind = valueKind;
+        return;
+    }
+    cell.alignment = static_cast<int8_t>(alignment);
+    cell.valueKind = static_cast<int8_t>(valueKind);
+}
+
+}  // namespace
 
 int UserTableGrid::OwnerAt(int row, int column) const {
     if (row < firstRow || row > lastRow || column < 1 || column > width) return -1;
@@ -305,6 +432,8 @@ struct BlockShape {
     int columns = 0;
     int sectionCount = 0;
     bool hasDetails = false;
+    // The cells of each section: of its head rows, of its data rows.
+    std::vector<std::array<size_t, 2>> sectionCells;
 };
 
 // First pass.
@@ -316,15 +445,20 @@ BlockShape MeasureBlock(FC& set, const BlockTexts& block) {
         switch (block.Kind(i)) {
             case LineKind::NewRow: {
                 const RowKind kind = RowKindOf(set, block.Text(i));
-                if (rowKind == RowKind::None || (kind == RowKind::Head && rowKind != RowKind::Head))
+                if (rowKind == RowKind::None || (kind == RowKind::Head && rowKind != RowKind::Head)) {
                     ++shape.sectionCount;
+                    shape.sectionCells.push_back({0, 0});
+                }
                 rowKind = kind;
                 cellsInRow = 0;
+                if (kind == RowKind::Line) ++shape.sectionCells.back()[1];  // its rule
                 break;
             }
             case LineKind::NewCell:
-                if (rowKind == RowKind::Head || rowKind == RowKind::Data)
+                if (rowKind == RowKind::Head || rowKind == RowKind::Data) {
                     shape.columns = std::max(shape.columns, ++cellsInRow);
+                    ++shape.sectionCells.back()[rowKind == RowKind::Head ? 0 : 1];
+                }
                 break;
             case LineKind::ColumnDetails: shape.hasDetails = true; break;
             default: break;
@@ -371,9 +505,13 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
 // each with a header grid and a data grid.
 class CellGatherer {
 public:
-    CellGatherer(PreForm& owner, FC& policySet, int columnCount, int sectionCount)
-        : engine(owner), set(policySet), columns(columnCount), lineBreak(LineBreakTag(policySet)) {
-        sections.reserve(static_cast<size_t>(std::max(sectionCount, 1)));
+    CellGatherer(PreForm& owner, FC& policySet, const BlockShape& blockShape)
+        : engine(owner),
+          set(policySet),
+          shape(blockShape),
+          columns(blockShape.columns),
+          lineBreak(LineBreakTag(policySet)) {
+        sections.reserve(static_cast<size_t>(std::max(shape.sectionCount, 1)));
     }
 
     void Gather(const BlockTexts& block) {
@@ -390,7 +528,14 @@ public:
                 case LineKind::CellDirective: Content(text, true); break;
             }
         }
+        CloseCell();
         engine.ApplyPolicyLinesBefore(static_cast<size_t>(block.Count()));
+        // The grids keep their texts while the table is written: without
+        // the room their growth left.
+        for (const std::unique_ptr<UserTableSection>& each : sections) {
+            each->header.texts.shrink_to_fit();
+            each->data.texts.shrink_to_fit();
+        }
     }
 
     std::vector<std::unique_ptr<UserTableSection>> sections;
@@ -399,9 +544,36 @@ private:
     void NewSection() {
         sections.push_back(std::make_unique<UserTableSection>());
         section = sections.back().get();
+        // Room for the section's cells at once.
+        const size_t index = sections.size() - 1;
+        if (index < shape.sectionCells.size()) {
+            section->header.cells.reserve(shape.sectionCells[index][0]);
+            section->data.cells.reserve(shape.sectionCells[index][1]);
+        }
+    }
+
+    // The cell read next, at (row, column) of `grid`, begun on line `i`.
+    void OpenCell(UserTableGrid& grid, int i, int column) {
+        CloseCell();
+        open.Reset(engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
+        open.row = row;
+        open.column = column;
+        open.firstRow = row;
+        open.firstColumn = column;
+        openGrid = &grid;
+        openLine = i;
+        cell = &open;
+    }
+
+    // The cell read so far goes to its grid.
+    void CloseCell() {
+        if (openGrid) openGrid->Keep(open, openLine, fresh);
+        openGrid = nullptr;
+        cell = nullptr;
     }
 
     void NewRow(int i, const TextString& text) {
+        CloseCell();
         const RowKind kind = RowKindOf(set, text);
         if (rowKind == RowKind::None || (kind == RowKind::Head && rowKind != RowKind::Head)) {
             // A new table: its rows count from 1.  The text met before the
@@ -414,26 +586,25 @@ private:
         }
         rowKind = kind;
         cellNumber = 0;
-        cell = nullptr;
         if (kind == RowKind::Line) {
-            TableCell* rule =
-                section->data.Add(&set, row, 1, engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
-            rule->text = "-------";
-            rule->span = std::max(columns, 1);
-            rule->lineCount = 1;
-            rule->contentAdded = 1;
+            OpenCell(section->data, i, 1);
+            fresh = open;
+            open.text = "-------";
+            open.span = std::max(columns, 1);
+            open.lineCount = 1;
+            open.contentAdded = 1;
+            CloseCell();
         }
     }
 
     void NewCell(int i) {
         if (section && (rowKind == RowKind::Head || rowKind == RowKind::Data)) {
-            UserTableGrid& grid = rowKind == RowKind::Head ? section->header : section->data;
-            cell =
-                grid.Add(&set, row, ++cellNumber, engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
-            cell->isHeaderCell = rowKind == RowKind::Head ? 1 : 0;
+            OpenCell(rowKind == RowKind::Head ? section->header : section->data, i, ++cellNumber);
+            open.isHeaderCell = rowKind == RowKind::Head ? 1 : 0;
+            fresh = open;
         } else {
+            CloseCell();
             engine.Message(MessageClass::kTagError, "Can't place NEW_CELL tag here", kLevelAlways);
-            cell = nullptr;
         }
     }
 
@@ -475,11 +646,17 @@ private:
 
     PreForm& engine;
     FC& set;
+    const BlockShape& shape;
     const int columns;
     const TextString lineBreak;
     UserTableSection* section = nullptr;
     bool sectionHasRows = false;
-    TableCell* cell = nullptr;
+    // The cell being read: one scratch cell serves every cell in turn.
+    TableCell open{nullptr, SourcePosition(), nullptr};
+    TableCellFields fresh;  // what the open cell held when it was opened
+    UserTableGrid* openGrid = nullptr;  // its grid; null when none is open
+    int openLine = -1;
+    TableCell* cell = nullptr;  // the open cell, or null
     int row = 0;
     int cellNumber = 0;
     RowKind rowKind = RowKind::None;
@@ -523,7 +700,7 @@ void PreForm::ParseUserTable() {
     userTable.landscape = 0;
 
     if (shape.hasDetails) ReadColumnDetails(*this, set, *config, block, columns);
-    CellGatherer gatherer(*this, set, columns, shape.sectionCount);
+    CellGatherer gatherer(*this, set, shape);
     gatherer.Gather(block);
 
     // Writing: each section, then the end of the table.
@@ -639,11 +816,13 @@ void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const U
     const int tableColumns = config.columnCount;
     const std::vector<int>& givenWidths = engine.userTable.columnWidths;
     std::vector<int> widest(static_cast<size_t>(tableColumns), 0);
+    TableCell scratch(&set, SourcePosition(), nullptr);
     for (const UserTableGrid* grid : {&section.header, &section.data}) {
-        for (const std::unique_ptr<TableCell>& cell : grid->cells) {
-            if (cell->span > 1 || cell->column < 1 || cell->column > tableColumns) continue;
-            int& w = widest[static_cast<size_t>(cell->column - 1)];
-            w = std::max(w, NaturalWidth(set, *cell, controlWords, grid == &section.header));
+        for (const UserTableCell& cell : grid->cells) {
+            if (cell.span > 1 || cell.column < 1 || cell.column > tableColumns) continue;
+            int& w = widest[static_cast<size_t>(cell.column - 1)];
+            w = std::max(
+                w, NaturalWidth(set, LoadCell(engine, *grid, cell, scratch), controlWords, grid == &section.header));
         }
     }
     for (int c = 0; c < tableColumns; ++c) {
@@ -720,16 +899,20 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
 // for a number and left for anything else.
 void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section, bool controlWords) {
     const std::vector<int>& givenAlignments = engine.userTable.columnAlignments;
+    TextString text;
     for (UserTableGrid* grid : {&section.header, &section.data}) {
-        for (const std::unique_ptr<TableCell>& cell : grid->cells) {
-            const int c = cell->column - 1;
+        for (UserTableCell& cell : grid->cells) {
+            const int c = cell.column - 1;
             const int given =
                 c >= 0 && c < static_cast<int>(givenAlignments.size()) ? givenAlignments[static_cast<size_t>(c)] : 0;
+            const int valueKind = cell.whole ? cell.whole->valueKind : cell.valueKind;
             if (given > 0) {
-                cell->alignment = given;
+                SetAlignment(cell, given, valueKind);
             } else {
-                cell->valueKind = ClassifyDataValue(&set, 1, ReadableText(set, cell->text, controlWords));
-                cell->alignment = cell->valueKind == 2 ? 3 : 1;
+                const std::string_view own = grid->Text(cell);
+                text.AssignChars(own.data(), static_cast<int>(own.size()));
+                const int kind = ClassifyDataValue(&set, 1, ReadableText(set, text, controlWords));
+                SetAlignment(cell, kind == 2 ? 3 : 1, kind);
             }
         }
     }
@@ -794,8 +977,8 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     // Rows whose cells all hold one line sit in the middle; a cell of
     // several lines makes the table's rows start at the top.
     config->defaultVAlignment = 3;
-    for (const std::unique_ptr<TableCell>& cell : data.cells)
-        if (cell->lineCount > 1) config->defaultVAlignment = 1;
+    for (const UserTableCell& cell : data.cells)
+        if (cell.lineCount > 1) config->defaultVAlignment = 1;
 
     struct Part {
         UserTableGrid* grid;
@@ -814,11 +997,12 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
                 OutputUserTableRtfRows(part.grid, part.isHeader);
             for (size_t k = 0; k < part.grid->cells.size(); ++k) {
                 if (part.grid->written[k]) continue;
-                const TableCell& cell = *part.grid->cells[k];
+                const UserTableCell& cell = part.grid->cells[k];
                 TextString message("Failed to output cell at ");
                 message.Append(Position(cell.row, cell.column));
                 message.Append(" \"");
-                message.Append(cell.text);
+                const std::string_view text = part.grid->Text(cell);
+                message.AppendBytes(text.data(), static_cast<int>(text.size()));
                 message.Append("\"");
                 Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
             }
@@ -830,7 +1014,7 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     if (!policies || !grid) return 0;
     FC& set = *policies;
     const bool controlWords = !Writer().MarksUpWithTags();
-    std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
+    std::vector<UserTableCell>& cells = grid->cells;
     grid->runs.clear();
     grid->rowCells.clear();
     grid->written.clear();
@@ -841,29 +1025,30 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 
     // Rows and columns count from 1: a cell before them cannot be placed and
     // is dropped before its numbers are used as positions.
-    int smallest = cells.front()->row;
-    for (const std::unique_ptr<TableCell>& cell : cells) smallest = std::min(smallest, cell->row);
+    int smallest = cells.front().row;
+    for (const UserTableCell& cell : cells) smallest = std::min(smallest, cell.row);
     if (smallest < 1) {
         TextString message("Negative row numbers ");
         message.AppendNumber('1', smallest, 0);
         message.Append(":0 will be discarded!!");
         Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
-    for (const std::unique_ptr<TableCell>& cell : cells) {
-        if (cell->row < 1 || cell->column >= 1) continue;
+    for (const UserTableCell& cell : cells) {
+        if (cell.row < 1 || cell.column >= 1) continue;
         TextString message("Column number ");
-        message.AppendNumber('1', cell->column, 0);
+        message.AppendNumber('1', cell.column, 0);
         message.Append(" in row ");
-        message.AppendNumber('1', cell->row, 0);
+        message.AppendNumber('1', cell.row, 0);
         message.Append(" will be discarded");
         Message(MessageClass::kWarning, message.buffer, kLevelAlways);
     }
-    std::erase_if(cells, [](const std::unique_ptr<TableCell>& cell) { return cell->row < 1 || cell->column < 1; });
+    std::erase_if(cells, [](const UserTableCell& cell) { return cell.row < 1 || cell.column < 1; });
     if (cells.empty()) return 0;
 
     bool allEmpty = true;
-    for (const std::unique_ptr<TableCell>& cell : cells)
-        if (!CellIsEmpty(set, *cell, controlWords)) allEmpty = false;
+    TableCell scratch(&set, SourcePosition(), nullptr);
+    for (const UserTableCell& cell : cells)
+        if (!CellIsEmpty(set, LoadCell(*this, *grid, cell, scratch), controlWords)) allEmpty = false;
     if (allEmpty) {
         TextString message("Empty data section detected - discarding (");
         message.AppendNumber('1', static_cast<int>(cells.size()), 0);
@@ -872,31 +1057,32 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
         return 0;
     }
 
-    int first = cells.front()->row, last = first;
-    for (const std::unique_ptr<TableCell>& cell : cells) {
-        first = std::min(first, cell->row);
-        last = std::max(last, cell->row);
+    int first = cells.front().row, last = first;
+    for (const UserTableCell& cell : cells) {
+        first = std::min(first, cell.row);
+        last = std::max(last, cell.row);
     }
     // Spans end at the edges of the table.
     const int tableColumns = std::max(userTable.columns, 0);
     int used = 0;
-    for (const std::unique_ptr<TableCell>& cell : cells) {
-        if (cell->span < 1) cell->span = 1;
-        if (cell->rowSpan < 1) cell->rowSpan = 1;
+    for (UserTableCell& cell : cells) {
+        int columnSpan = std::max(cell.span, 1);
+        int rowSpan = std::max(cell.rowSpan, 1);
         // A span reaching past the table is cut back to its edge.
         auto clip = [&](int& span, int first, int edge, const char* what) {
             if (span <= 1 || first + span - 1 <= edge) return;
             const int clipped = std::max(1, edge - first + 1);
             TextString message("Cell ");
-            message.Append(Position(cell->row, cell->column));
+            message.Append(Position(cell.row, cell.column));
             message.Append(what);
             message.AppendNumber('1', clipped, 0);
             Message(MessageClass::kWarning, message.buffer, kLevelAlways);
             span = clipped;
         };
-        clip(cell->span, cell->column, tableColumns, " spans past the last column - column span cut to ");
-        clip(cell->rowSpan, cell->row, last, " spans past the last row - row span cut to ");
-        used = std::max(used, cell->column + cell->span - 1);
+        clip(columnSpan, cell.column, tableColumns, " spans past the last column - column span cut to ");
+        clip(rowSpan, cell.row, last, " spans past the last row - row span cut to ");
+        if (columnSpan != cell.span || rowSpan != cell.rowSpan) SetSpans(cell, columnSpan, rowSpan);
+        used = std::max(used, cell.column + cell.span - 1);
     }
     if (used < tableColumns) {
         TextString message("Only found data for ");
@@ -917,12 +1103,28 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     grid->runs.assign(rows, {});
     grid->rowCells.assign(rows, {});
     grid->written.assign(cells.size(), 0);
-    // Cells in reading order: by row, then by column.
-    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-        return a->row != b->row ? a->row < b->row : a->column < b->column;
-    });
+    // Cells in reading order: by row, then by column.  The cells of a table
+    // read from its lines are in that order already, and are not copied to
+    // be sorted.
+    auto before = [](const UserTableCell& a, const UserTableCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
+    // Room for each row's cells and runs at once: a cell starts in one row
+    // and covers a run in each row it spans (more only where cells clash).
+    {
+        std::vector<size_t> starting(rows, 0), covering(rows, 0);
+        for (const UserTableCell& cell : cells) {
+            ++starting[static_cast<size_t>(cell.row - first)];
+            for (int r = cell.row; r < cell.row + cell.rowSpan; ++r) ++covering[static_cast<size_t>(r - first)];
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            grid->rowCells[r].reserve(starting[r]);
+            grid->runs[r].reserve(covering[r]);
+        }
+    }
     for (size_t k = 0; k < cells.size(); ++k) {
-        const TableCell& cell = *cells[k];
+        const UserTableCell& cell = cells[k];
         grid->rowCells[static_cast<size_t>(cell.row - first)].push_back(static_cast<int>(k));
         bool clash = false;
         const int end = cell.column + cell.span - 1;
@@ -1030,7 +1232,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
-    std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
+    std::vector<UserTableCell>& cells = grid->cells;
+    TableCell scratch(&set, SourcePosition(), nullptr);
+    auto load = [&](int k) -> TableCell& { return LoadCell(*this, *grid, cells[static_cast<size_t>(k)], scratch); };
     RowRecord& row = scratchBuffers.rowRecord;
     std::vector<TextString>& texts = scratchBuffers.cellTexts;
     std::vector<TextString>& gutters = scratchBuffers.cellGutters;
@@ -1042,7 +1246,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         if (runs.empty()) continue;
         bool empty = true;
         for (int k : starting)
-            if (!CellIsEmpty(set, *cells[static_cast<size_t>(k)], false)) empty = false;
+            if (!CellIsEmpty(set, load(k), false)) empty = false;
         if (empty && !isHeader) {
             for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
             continue;
@@ -1073,7 +1277,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             rowAlignment = code == 0 ? VerticalAlignment::kTop : VerticalAlignmentOfCode(code);
             if (config && config->rowsCarryVAlign) {
                 for (int k : starting) {
-                    const VerticalAlignment own = cells[static_cast<size_t>(k)]->vAlignment;
+                    const VerticalAlignment own = load(k).vAlignment;
                     if (own != VerticalAlignment::kNone) {
                         rowAlignment = own;
                         break;
@@ -1091,17 +1295,28 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
 
         // The cells in column order; a gap between cells is written as
         // empty cells, so that the cells after it keep their columns.
-        const size_t most = static_cast<size_t>(std::max(1, runs.back().last));
+        const size_t most = std::min(static_cast<size_t>(std::max(1, runs.back().last)), kRowPieceCells);
         if (texts.size() < most) {
             texts.resize(most);
             gutters.resize(most);
             stubs.resize(most);
         }
-        // Room for every cell at once: a row of many cells is not copied as
-        // it grows.
+        // Room for a piece's cells at once: a row of many cells is not
+        // copied as it grows, nor held whole.
         row.cells.reserve(most);
+        bool firstPiece = true;
+        auto writePiece = [&](bool lastPiece) {
+            row.firstPiece = firstPiece;
+            row.lastPiece = lastPiece;
+            row.piece = firstPiece && lastPiece ? RowRecord::Piece::kWhole : RowRecord::Piece::kCells;
+            WriteUserRow(*this, row);
+            for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
+            row.cells.clear();
+            firstPiece = false;
+        };
         const TextString none;
         auto next = [&]() -> size_t {
+            if (row.cells.size() == kRowPieceCells) writePiece(false);
             row.cells.emplace_back();
             return row.cells.size() - 1;
         };
@@ -1121,10 +1336,11 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at]);
             }
             p = run.last + 1;
-            TableCell* cell = cells[static_cast<size_t>(run.owner)].get();
+            const UserTableCell& owner = cells[static_cast<size_t>(run.owner)];
             // Covered by a cell above, or the rest of a cell that another
             // cell cut into.
-            if (cell->row != r || cell->column != run.first) continue;
+            if (owner.row != r || owner.column != run.first) continue;
+            TableCell* cell = &load(run.owner);
             const int span = run.last - run.first + 1;
             if (span < cell->span) {
                 TextString message("Cell overlap detected at ");
@@ -1155,19 +1371,14 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         }
         // A cell whose place another cell took.
         for (int k : starting) {
-            const TableCell& cell = *cells[static_cast<size_t>(k)];
+            const UserTableCell& cell = cells[static_cast<size_t>(k)];
             if (grid->OwnerAt(r, cell.column) == k) continue;
             TextString message("Cell overlap detected at ");
             message.Append(Position(r, cell.column));
             Message(MessageClass::kError, message.buffer, kLevelAlways);
             grid->written[static_cast<size_t>(k)] = 1;
         }
-        TableWriter& writer = Writer();
-        if (rowWriter)
-            rowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
-        for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
+        writePiece(true);
     }
 }
 
@@ -1185,7 +1396,9 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
     const long offset = tableMargin != 0
                             ? std::max(static_cast<long>(tableMargin) * 20, static_cast<long>(108 - left))
                             : static_cast<long>(userTable.indentLevel) * 360 - 108;
-    std::vector<std::unique_ptr<TableCell>>& cells = grid->cells;
+    std::vector<UserTableCell>& cells = grid->cells;
+    TableCell scratch(&set, SourcePosition(), nullptr);
+    auto load = [&](int k) -> TableCell& { return LoadCell(*this, *grid, cells[static_cast<size_t>(k)], scratch); };
 
     RowRecord& row = scratchBuffers.rowRecord;
     VerticalAlignment vAlignment = VerticalAlignment::kNone;
@@ -1210,7 +1423,7 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
         bool empty = true;
         for (int k : starting)
-            if (!CellIsEmpty(set, *cells[static_cast<size_t>(k)], true)) empty = false;
+            if (!CellIsEmpty(set, load(k), true)) empty = false;
         if (empty) {
             TextString message("Discarding empty ");
             message.Append(isHeader ? "header row No." : "data row No.");
@@ -1230,49 +1443,72 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         row.rtfOffset = offset;
         row.rtfVAlignment = vAlignment;
         row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
-        std::vector<TableCell*> entries;
+        // The cell written at each place (its index), or -1.
+        std::vector<int> entries;
         long running = 0;
-        auto define = [&](CellRecord::Merge merge, int column, int span, TableCell* written) {
+        // A row of many cells goes to the writer in pieces: its definition,
+        // then its cells.
+        bool firstPiece = true;
+        auto writePiece = [&](RowRecord::Piece piece, bool lastPiece) {
+            row.piece = piece;
+            row.firstPiece = firstPiece;
+            row.lastPiece = lastPiece;
+            WriteUserRow(*this, row);
+            row.cells.clear();
+            firstPiece = false;
+        };
+        auto define = [&](CellRecord::Merge merge, int column, int span, int written) {
+            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kDefinition, false);
             CellRecord& record = row.cells.emplace_back();
-            running += GetSpanWidth(written, 1, column - 1, span);
+            running += GetSpanWidth(written >= 0 ? &load(written) : nullptr, 1, column - 1, span);
             record.column = column - 1;
             record.span = span;
             record.merge = merge;
-            record.noText = written == nullptr;
+            record.noText = written < 0;
             record.rightEdge = std::clamp(offset + running * 20, -(1L << 30), 1L << 30);
             entries.push_back(written);
         };
         int p = 1;
         for (const UserTableGrid::Run& run : grid->runs[static_cast<size_t>(r - grid->firstRow)]) {
-            for (; p < run.first; ++p) define(CellRecord::Merge::kNone, p, 1, nullptr);
+            for (; p < run.first; ++p) define(CellRecord::Merge::kNone, p, 1, -1);
             p = run.last + 1;
-            TableCell* cell = cells[static_cast<size_t>(run.owner)].get();
+            const UserTableCell& cell = cells[static_cast<size_t>(run.owner)];
             const int span = run.last - run.first + 1;
-            if (cell->column != run.first) {
-                define(CellRecord::Merge::kNone, run.first, span,
-                       nullptr);  // the rest of a cell another cell cut into
-            } else if (cell->row < r) {
-                define(CellRecord::Merge::kContinued, run.first, span, nullptr);
+            if (cell.column != run.first) {
+                define(CellRecord::Merge::kNone, run.first, span, -1);  // the rest of a cell another cell cut into
+            } else if (cell.row < r) {
+                define(CellRecord::Merge::kContinued, run.first, span, -1);
             } else {
-                define(cell->rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone, run.first, span,
-                       cell);
+                define(cell.rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone, run.first, span,
+                       run.owner);
                 grid->written[static_cast<size_t>(run.owner)] = 1;
             }
         }
-        if (texts.size() < entries.size()) {
-            texts.resize(entries.size());
-            gutters.resize(entries.size());
+        const size_t most = std::min(entries.size(), kRowPieceCells);
+        if (texts.size() < most) {
+            texts.resize(most);
+            gutters.resize(most);
         }
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i])
-                OutputRtfCell(entries[i], isHeader, entries[i]->column - 1 < headerColumns ? 1 : 0, row.cells[i],
-                              texts[i], gutters[i]);
-
-        TableWriter& writer = Writer();
-        if (rowWriter)
-            rowWriter(row, writer.RowContext());
-        else
-            writer.WriteRow(row);
+        auto fill = [&](size_t i, CellRecord& record, size_t at) {
+            if (entries[i] < 0) return;
+            TableCell& cell = load(entries[i]);
+            OutputRtfCell(&cell, isHeader, cell.column - 1 < headerColumns ? 1 : 0, record, texts[at], gutters[at]);
+        };
+        if (firstPiece) {
+            // The whole row at once.
+            for (size_t i = 0; i < entries.size(); ++i) fill(i, row.cells[i], i);
+            writePiece(RowRecord::Piece::kWhole, true);
+            continue;
+        }
+        writePiece(RowRecord::Piece::kDefinition, true);
+        firstPiece = true;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kCells, false);
+            CellRecord& record = row.cells.emplace_back();
+            record.noText = entries[i] < 0;
+            fill(i, record, row.cells.size() - 1);
+        }
+        writePiece(RowRecord::Piece::kCells, true);
     }
 }
 

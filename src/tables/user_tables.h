@@ -3,7 +3,10 @@
 // before they are checked and written.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text_string.h"
@@ -11,12 +14,39 @@
 
 class Context;
 
+// One cell of a user table as its grid keeps it until it is written: its
+// place and span, what the checks and the alignment step set, the block
+// line it began on (which gives its source position and font) and where
+// its text stands in the grid's texts.  A cell that holds more than that
+// (a tag that set another field, a gutter or stub text, a long text) is
+// kept whole beside the record: a table of many cells pays for the few
+// fields nearly every cell uses.
+struct UserTableCell {
+    int row = 0;
+    int column = 0;
+    int span = 1;
+    int rowSpan = 1;
+    int lineCount = 0;
+    int lineBreakCount = 0;
+    int line = -1;  // the block line of its NEW_CELL (or NEW_ROW); -1: none
+    int textLength = 0;
+    int8_t alignment = 1;
+    int8_t valueKind = 0;
+    int8_t contentAdded = 0;
+    int8_t isHeaderCell = 0;
+    int8_t holdsBreak = 0;
+    size_t textStart = 0;  // in the grid's texts
+    std::unique_ptr<TableCell> whole;  // the whole cell, where the record is not enough
+};
+
 // The cells of the header part or the data part of one table section.  Row
 // numbers count from 1 within the section, column numbers from 1 within the
 // row.  PreForm::PlaceUserTableCells fills the placement fields.
 class UserTableGrid {
 public:
-    std::vector<std::unique_ptr<TableCell>> cells;
+    std::vector<UserTableCell> cells;
+    // The texts of the cells kept by their records alone, one after another.
+    std::string texts;
 
     // ---- Placement (PreForm::PlaceUserTableCells) ----
     // A run of positions of one row covered by one cell.
@@ -37,8 +67,14 @@ public:
     // Set for each cell once it has been written (or reported).
     std::vector<char> written;
 
-    // A new cell at (row, column) holding no text.
-    TableCell* Add(FC* set, int row, int column, const SourcePosition& where, const FontSpec* font);
+    // A new cell at (row, column) holding `text`, begun on block line `line`.
+    UserTableCell& Add(int row, int column, std::string_view text, int line = -1);
+    // Keeps the finished cell `cell` begun on block line `line`, which held
+    // the fields `fresh` when it was opened: as a record, or whole where
+    // it holds more.  The cell's texts may be taken.
+    void Keep(TableCell& cell, int line, const TableCellFields& fresh);
+    // The text of a cell.
+    std::string_view Text(const UserTableCell& cell) const;
     int RowCount() const { return lastRow >= firstRow ? lastRow - firstRow + 1 : 0; }
     // The index of the cell covering (row, column); -1 outside the map or
     // where no cell is.

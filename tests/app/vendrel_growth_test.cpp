@@ -85,7 +85,7 @@ TEST_F(VendrelGrowth, AUserTableOfManyCellsWritesThemAllInMemoryInProportion) {
         Shape shape;
         const char* row;  // how each row of the output starts
         long long timesInput;  // peak memory at most, in bytes a byte of input
-    } cases[] = {{Shape::UserTableRow, "<TR", 72}, {Shape::UserTableColumn, "<TR", 32}};
+    } cases[] = {{Shape::UserTableRow, "<TR", 24}, {Shape::UserTableColumn, "<TR", 32}};
     for (const auto& c : cases) {
         const std::string text = Input(c.shape, kBytes);
         const auto input = static_cast<long long>(text.size());

@@ -210,7 +210,6 @@ TEST(TabConfig, CopyIsDeep) {
     for (int i = 0; i < 3; ++i) {
         original.Column(i)->font = std::make_unique<FontSpec>();
         original.Column(i)->font->SetFaceName(TextString("Courier New"));
-        original.Column(i)->text5 = "kept";
     }
     original.SetInt(TabPol::HeaderRows, 2);
     original.SetText(TabPol::Width, "80%");
@@ -228,7 +227,6 @@ TEST(TabConfig, CopyIsDeep) {
         ASSERT_NE(copy.Column(i)->font, nullptr);
         EXPECT_NE(copy.Column(i)->font.get(), original.Column(i)->font.get());
         EXPECT_EQ(copy.Column(i)->font->faceName.str(), "Courier New");
-        EXPECT_EQ(copy.Column(i)->text5.str(), "kept");
     }
     EXPECT_EQ(copy.GetInt(TabPol::HeaderRows), 2);
     EXPECT_TRUE(copy.IsSet(TabPol::HeaderRows));
@@ -328,7 +326,6 @@ TEST(ColConfig, FromLayoutTextAndReset) {
     ColConfig column(TextString("7"));
     column.alignment = 3;
     column.font = std::make_unique<FontSpec>();
-    column.text6 = "b";
     column.hidden = 1;
     column.fallbackWidth = 40;
     column.offset = 3;
@@ -338,7 +335,6 @@ TEST(ColConfig, FromLayoutTextAndReset) {
     EXPECT_EQ(column.lastColumn, 6);
     EXPECT_EQ(column.alignment, 1);
     EXPECT_EQ(column.font, nullptr);
-    EXPECT_TRUE(column.text6.IsEmpty());
     EXPECT_EQ(column.hidden, 0);
     EXPECT_EQ(column.fallbackWidth, -1);
     EXPECT_EQ(column.offset, 0);
@@ -381,14 +377,12 @@ TEST(ColConfig, CopiesAreDeep) {
     ColConfig original(TextString("4"));
     original.font = std::make_unique<FontSpec>();
     original.font->SetFaceName(TextString("Arial"));
-    original.text3 = "t3";
     original.stubWidth = 8;
 
     ColConfig copy(original);
     ASSERT_NE(copy.font, nullptr);
     EXPECT_NE(copy.font.get(), original.font.get());
     EXPECT_EQ(copy.firstColumn, 3);
-    EXPECT_EQ(copy.text3.str(), "t3");
     EXPECT_EQ(copy.stubWidth, 8);
     copy.font->SetFaceName(TextString("Symbol"));
     EXPECT_EQ(original.font->faceName.str(), "Arial");

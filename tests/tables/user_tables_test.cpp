@@ -67,10 +67,9 @@ protected:
         return engine;
     }
     static void AddCell(UserTableGrid& grid, int row, int column, const char* text, int span = 1, int rowSpan = 1) {
-        TableCell* cell = grid.Add(nullptr, row, column, SourcePosition(), nullptr);
-        cell->text = text;
-        cell->span = span;
-        cell->rowSpan = rowSpan;
+        UserTableCell& cell = grid.Add(row, column, text);
+        cell.span = span;
+        cell.rowSpan = rowSpan;
     }
 };
 
@@ -231,10 +230,10 @@ TEST_F(UserTableTest, PlacingFindsOverlapsAndDropsOrClipsWhatDoesNotFit) {
             << c.message << "\n"
             << std::string(engine->messages.Text());
         // Every covered position of the map is inside the grid and the map.
-        for (const std::unique_ptr<TableCell>& cell : grid.cells) {
-            EXPECT_GE(cell->row, 1);
-            EXPECT_LE(cell->column + cell->span - 1, grid.width);
-            EXPECT_LE(cell->row + cell->rowSpan - 1, grid.lastRow);
+        for (const UserTableCell& cell : grid.cells) {
+            EXPECT_GE(cell.row, 1);
+            EXPECT_LE(cell.column + cell.span - 1, grid.width);
+            EXPECT_LE(cell.row + cell.rowSpan - 1, grid.lastRow);
         }
     }
 }
@@ -326,6 +325,53 @@ TEST_F(UserTableTest, WideRtfTablesAreFittedToThePage) {
 
 // A table of three rows and three columns (a head row, a rule across the
 // table, a data row), compared with the expected HTML and RTF output.
+// A row of more cells than the writer is handed at once is written in
+// pieces: one row, every cell once and in order, in RTF the cells' edges
+// all before their texts; a cell whose tag set a field of its own keeps it.
+TEST_F(UserTableTest, ARowOfManyCellsIsWrittenWholeAndInOrder) {
+    constexpr int kCells = 2500;
+    std::vector<std::string> texts = {"$_$_NEW_ROW head", "$_$_NEW_CELL", "A", "$_$_NEW_CELL", "B", "$_$_NEW_ROW"};
+    for (int i = 1; i <= kCells; ++i) {
+        texts.push_back("$_$_NEW_CELL");
+        texts.push_back(i == 1500 ? "[[VALIGN B]]c1500" : "c" + std::to_string(i));
+    }
+    std::vector<const char*> lines;
+    for (const std::string& text : texts) lines.push_back(text.c_str());
+    struct Case {
+        bool rtf;
+        const char* rowStart;
+        const char* rowEnd;
+        const char* cellEnd;  // after a cell's text
+    };
+    for (const Case& c : {Case{false, "<TR", "</TR>", "</TD>"}, Case{true, "\\trowd", "\\row", "\\cell}"}}) {
+        SCOPED_TRACE(c.rtf ? "RTF" : "HTML");
+        document.Clear();
+        messages.Clear();
+        if (c.rtf) UseRtf();
+        const std::string out = Convert(lines);
+        EXPECT_EQ(Occurrences(out, c.rowStart), 2);
+        EXPECT_EQ(Occurrences(out, c.rowEnd), 2);
+        size_t at = out.find(c.rowStart, out.find(c.rowStart) + 1);
+        ASSERT_NE(at, std::string::npos) << out.substr(0, 2000);
+        if (c.rtf) {
+            EXPECT_EQ(Occurrences(out, "\\cellx"), kCells + 2);
+            at = out.rfind("\\cellx");
+        }
+        for (int i = 1; i <= kCells; ++i) {
+            const std::string cell = "c" + std::to_string(i) + c.cellEnd;
+            const size_t next = out.find(cell, at);
+            ASSERT_NE(next, std::string::npos) << cell;
+            at = next;
+        }
+        if (!c.rtf) {
+            const size_t tagged = out.find("c1500</TD>");
+            const size_t start = out.rfind("<TD", tagged);
+            EXPECT_NE(out.substr(start, tagged - start).find("BOTTOM"), std::string::npos)
+                << out.substr(start, tagged - start);
+        }
+    }
+}
+
 TEST_F(UserTableTest, ThreeByThreeTableGivesTheExpectedOutput) {
     const bool regenerate = std::getenv("VENDREL_REGENERATE_GOLDEN") != nullptr;
     std::vector<std::string> texts;
