@@ -16,6 +16,7 @@
 #include "output/rtf_paragraphs.h"
 #include "output/table_records.h"
 
+class Context;  // context/context.h
 class DocumentState;  // context/context.h
 class ColConfig;  // policies/tab_config.h
 class FC;
@@ -158,6 +159,9 @@ public:
     // (see MeasuresInPixels).
     virtual int ColumnWidth(const ColConfig& column) const = 0;
     virtual int ColumnSpacing(const ColConfig& column) const = 0;
+    // The spacing a cell's width takes in after the last column it spans
+    // (its column's spacing where cells are placed by their edges, else 0).
+    int SpacingAfterSpan(const ColConfig& last) const { return PlacesCellsByEdges() ? ColumnSpacing(last) : 0; }
     // Whether a block of two columns may be written in a hanging form (a
     // definition list; a text block whose first column is mostly empty)
     // rather than as a table.
@@ -246,6 +250,9 @@ public:
 // The table writer of a format (an output format code, policies/output_formats.h)
 // over `document`: the writer of the format its files are written as.
 std::shared_ptr<TableWriter> MakeTableWriter(int format, FC* policies, OutputDocument* document);
+
+// The output format a Context writes (HTML without one).
+int OutputFormatOfContext(const Context* context);
 
 // The document writer of a format (HTML or RTF), with the document flags
 // of the Context (`state`) set for a conversion writing it; null, with the

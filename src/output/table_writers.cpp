@@ -9,6 +9,8 @@
 #include "output/table_writer.h"
 #include "policies/output_format_table.h"
 
+int OutputFormatOfContext(const Context* context) { return context ? context->outputFormat : kOutputHTML; }
+
 std::unique_ptr<OutputDocument> MakeDocumentWriter(int format, FC& policies, DocumentState& state) {
     std::unique_ptr<OutputDocument> writer;
     switch (format) {

@@ -18,7 +18,6 @@
 #include "output/rtf_file.h"
 #include "output/rtf_paragraphs.h"
 #include "policies/fc.h"
-#include "policies/output_format_table.h"
 #include "policies/tab_config.h"
 #include "output/table_writer.h"
 
@@ -31,7 +30,7 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : messages(set)
     ResetCellFormat(defaultCellFormats[1]);
     Context* context = set ? set->context : nullptr;
     // The writer of the run's one format: its output is written in no other.
-    UseOutput(context ? context->outputFormat : kOutputHTML, writer);
+    UseOutput(OutputFormatOfContext(context), writer);
     // The policy set keeps no markup mode of its own yet, so the alignment
     // guess allows only the plain numeric characters (and, in any mode,
     // signed numbers).

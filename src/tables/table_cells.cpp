@@ -1732,11 +1732,9 @@ int PreForm::GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn
     const ColConfig* first = config->Column(firstColumn);
     if (first && !first->hidden && first->stubIndent > 0 && !ignoreStub && !(cell && cell->ignoreStub))
         width = std::max<int64_t>(0, width - first->stubIndent);
-    // A cell placed by its edges takes in the spacing after it.
-    if (Writer().PlacesCellsByEdges()) {
-        const ColConfig* gap = config->Column(lastColumn);
-        if (gap) width += Writer().ColumnSpacing(*gap);
-    }
+    // A format that places cells by their edges takes the spacing after the
+    // span into the cell.
+    if (const ColConfig* gap = config->Column(lastColumn)) width += Writer().SpacingAfterSpan(*gap);
     return static_cast<int>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
