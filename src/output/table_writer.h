@@ -130,6 +130,9 @@ public:
     //
     // The break between two lines of a cell's text.
     virtual const char* CellLineBreak() const = 0;
+    // The break between two lines of a definition of a definition list
+    // (see HangsTwoColumnBlocks).
+    virtual const char* DefinitionLineBreak() const = 0;
     // What an empty cell is given so that it is written as a cell ("" when
     // it needs nothing).
     virtual const char* EmptyCellText() const = 0;
@@ -207,6 +210,7 @@ public:
     void EndTable(const TableEnd& table) override;
     void WriteAfterTable(const AfterTable& after) override;
     const char* CellLineBreak() const override { return "<BR>"; }
+    const char* DefinitionLineBreak() const override { return "<BR>"; }
     const char* EmptyCellText() const override { return "&nbsp;"; }
     void EscapeCellText(FC* set, TextString& text) const override;
     bool MarksUpWithTags() const override { return true; }
@@ -231,6 +235,7 @@ public:
     void EndTable(const TableEnd& table) override;
     void WriteAfterTable(const AfterTable& after) override;
     const char* CellLineBreak() const override { return "\\par "; }
+    const char* DefinitionLineBreak() const override { return "\\line "; }
     const char* EmptyCellText() const override { return ""; }
     void EscapeCellText(FC* set, TextString& text) const override;
     bool MarksUpWithTags() const override { return false; }
@@ -373,6 +378,15 @@ void WritePlainCell(const PlainCellOutput& out, const CellRecord& cell, std::str
 // The table font (face, size and style) in place of a paragraph style's
 // font; its font is null without a Context.
 RTFFontOverride TableFontOverride(const FC* policies);
+
+// The rules a cell of a table rule row or a drawn rule line holds in place
+// of its text (where the format makes rule rows): a rule row's, a rule row's
+// standing above another rule line (heavier), a line drawn in a cell's text.
+enum class CellRule { kRowRule, kHeavyRowRule, kDrawnLine };
+const char* RuleCellText(CellRule rule);
+// Whether a cell's converted text holds a rule (a rule tag's or a rule
+// cell's).
+bool HoldsRule(std::string_view text);
 
 // How the line breaks of a converted cell text are read when the text is
 // measured or told empty: taken out, or read as blanks.

@@ -38,6 +38,17 @@ std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDoc
     }
 }
 
+const char* row_writing::RuleCellText(CellRule rule) {
+    switch (rule) {
+        case CellRule::kHeavyRowRule: return "<HR SIZE=5 NOSHADE>";
+        case CellRule::kDrawnLine: return "<HR NOSHADE>";
+        case CellRule::kRowRule: break;
+    }
+    return "<HR>";
+}
+
+bool row_writing::HoldsRule(std::string_view text) { return text.find("<HR") != std::string_view::npos; }
+
 void row_writing::ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks,
                                       bool removeMarkup) {
     const bool blank = breaks == CellBreakReading::kBlank;

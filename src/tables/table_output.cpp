@@ -1141,7 +1141,7 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         // then does not change; any other from a copy.
         const bool plainText = shape.IsPlain(c);
         const TextString& text = cell->text;
-        bool isRule = !plainText && text.view().find("<HR") != std::string_view::npos;
+        bool isRule = !plainText && row_writing::HoldsRule(text.view());
         if (!isRule && cell->lineCount == 1 && text.length > 3 && MayBeRuleLine(text.buffer[0]) &&
             (IsRuleLine(text.buffer) || IsBorderedRule(text.view()))) {
             record.drawnRule = true;
@@ -1241,7 +1241,7 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
             record.ownText = false;
             break;
         }
-        if (record.drawnRule) cell->text = "<HR>";
+        if (record.drawnRule) cell->text = row_writing::RuleCellText(row_writing::CellRule::kRowRule);
         place.vAlign = record.vAlignment;
         place.rowVAlign = row.vAlignment;
         place.rule = record.rule;

@@ -226,7 +226,8 @@ public:
             AddLineBreak(*cell);
             if (CellHasText(cut)) {
                 if (line.isRuleLine && j > 0 && table.Writer().MakesRuleRows())
-                    AppendToCell(cell->text, "<HR NOSHADE>", 12);
+                    AppendToCell(cell->text,
+                                 TextString(row_writing::RuleCellText(row_writing::CellRule::kDrawnLine)));
                 else
                     AppendCutToCell(cell->text, cut->text);
             }
@@ -275,7 +276,8 @@ public:
                 if (!cell) continue;
                 cell->font = font;
                 if (makesRuleRows && !previousRule && !trial) {
-                    cell->text = nextRule ? "<HR SIZE=5 NOSHADE>" : "<HR>";
+                    cell->text = row_writing::RuleCellText(nextRule ? row_writing::CellRule::kHeavyRowRule
+                                                                    : row_writing::CellRule::kRowRule);
                     cell->lineCount = 1;
                 }
             }
@@ -631,7 +633,7 @@ void PreForm::AddCellLineBreak(int parseType, int column) {
 const char* PreForm::CellLineBreak(int parseType) const {
     if (parseType == kParseTrial) return "";
     // The lines of a definition stay apart, as the rows of a table cell do.
-    if (parseType == kParseDefinitionList) return "\\line ";
+    if (parseType == kParseDefinitionList) return Writer().DefinitionLineBreak();
     return Writer().CellLineBreak();
 }
 

@@ -1354,9 +1354,9 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             place.column = run.first;
             place.headerRow = isHeader != 0;
             place.headerColumn = run.first - 1 < headerColumns;
-            place.rule = text.view().find("<HR") != std::string_view::npos;
+            place.rule = row_writing::HoldsRule(text.view());
             if (!place.rule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
-                text = "<HR NOSHADE>";
+                text = row_writing::RuleCellText(row_writing::CellRule::kDrawnLine);
                 place.rule = true;
             }
             place.vAlign = cell->vAlignment == rowAlignment ? VerticalAlignment::kNone : cell->vAlignment;
