@@ -379,6 +379,19 @@ void WritePlainCell(const PlainCellOutput& out, const CellRecord& cell, std::str
 // font; its font is null without a Context.
 RTFFontOverride TableFontOverride(const FC* policies);
 
+// The line breaks of a cell's converted text as its format marks them up
+// (`controlWords`: RTF's control words, else HTML's tags): where the engine
+// cuts a cell into its lines, counts them and takes a break off its end.
+struct CellBreakMarks {
+    // A break with what parts it from the next line ("\\par " and "\\line";
+    // "<BR>"); an empty place holds none.
+    std::array<std::string_view, 2> breaks;
+    // The marks as words of their own ("\\par" and "\\line"; "<BR>").
+    std::array<std::string_view, 2> words;
+    bool caseBlind = false;  // read in any letter case (tags)
+};
+const CellBreakMarks& CellBreakMarksOf(bool controlWords);
+
 // The rules a cell of a table rule row or a drawn rule line holds in place
 // of its text (where the format makes rule rows): a rule row's, a rule row's
 // standing above another rule line (heavier), a line drawn in a cell's text.

@@ -38,6 +38,17 @@ std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDoc
     }
 }
 
+namespace {
+
+constexpr row_writing::CellBreakMarks kControlWordBreaks{{"\\par ", "\\line"}, {"\\par", "\\line"}, false};
+constexpr row_writing::CellBreakMarks kTagBreaks{{"<BR>", ""}, {"<BR>", ""}, true};
+
+}  // namespace
+
+const row_writing::CellBreakMarks& row_writing::CellBreakMarksOf(bool controlWords) {
+    return controlWords ? kControlWordBreaks : kTagBreaks;
+}
+
 const char* row_writing::RuleCellText(CellRule rule) {
     switch (rule) {
         case CellRule::kHeavyRowRule: return "<HR SIZE=5 NOSHADE>";

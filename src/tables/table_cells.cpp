@@ -795,12 +795,9 @@ int64_t MeasurePoints(const char* text, const FontSpec& font, int size, bool pix
 // RTF).
 std::vector<std::string> CellLines(const TextString& text, bool controlWords) {
     TextString work(text);
-    if (controlWords) {
-        work.Replace("\\par ", "\n", 0, 1);
-        work.Replace("\\line", "\n", 0, 1);
-    } else {
-        work.Replace("<BR>", "\n", 0, 0);
-    }
+    const row_writing::CellBreakMarks& marks = row_writing::CellBreakMarksOf(controlWords);
+    for (const std::string_view mark : marks.breaks)
+        if (!mark.empty()) work.Replace(mark.data(), "\n", 0, marks.caseBlind ? 0 : 1);
     std::vector<std::string> pieces;
     std::string_view rest = work.view();
     while (true) {
@@ -909,23 +906,27 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
             if (!IsBlankOrTab(content[k])) return true;
         return false;
     };
+    const row_writing::CellBreakMarks& marks = row_writing::CellBreakMarksOf(controlWords);
+    // The first place at or after `from` where `mark` stands.
+    auto findMark = [&](std::string_view mark, size_t from) {
+        if (!marks.caseBlind) return content.find(mark, from);
+        for (size_t k = from; k + mark.size() <= content.size(); ++k) {
+            size_t n = 0;
+            while (n < mark.size() && ToUpperAscii(content[k + n]) == ToUpperAscii(mark[n])) ++n;
+            if (n == mark.size()) return k;
+        }
+        return std::string_view::npos;
+    };
     size_t at = 0;
     while (at < content.size()) {
         size_t found = std::string_view::npos;
         size_t markerLength = 0;
-        if (controlWords) {
-            const size_t par = content.find("\\par ", at);
-            const size_t line = content.find("\\line", at);
-            found = std::min(par, line);
-            markerLength = 5;  // both markers are five characters long
-        } else {
-            for (size_t k = at; k + 4 <= content.size(); ++k) {
-                if (content[k] == '<' && (content[k + 1] == 'B' || content[k + 1] == 'b') &&
-                    (content[k + 2] == 'R' || content[k + 2] == 'r') && content[k + 3] == '>') {
-                    found = k;
-                    markerLength = 4;
-                    break;
-                }
+        for (const std::string_view mark : marks.breaks) {
+            if (mark.empty()) continue;
+            const size_t place = findMark(mark, at);
+            if (place < found) {
+                found = place;
+                markerLength = mark.size();
             }
         }
         if (found == std::string_view::npos) break;

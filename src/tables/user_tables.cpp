@@ -129,13 +129,10 @@ bool EndsWithNoCase(const TextString& text, const char* tail) {
 // Removes one line break from the end of a cell text (blanks after it
 // first); true when one was there.
 bool RemoveTrailingBreak(TextString& text, bool controlWords) {
-    static const char* const kRtfBreaks[] = {"\\par", "\\line", nullptr};
-    static const char* const kHtmlBreaks[] = {"<BR>", nullptr};
     text.Trim(1, " ");
-    for (const char* const* each = controlWords ? kRtfBreaks : kHtmlBreaks; *each; ++each) {
-        const char* tail = *each;
-        if (!EndsWithNoCase(text, tail)) continue;
-        text.SubString(0, text.length - static_cast<int>(std::char_traits<char>::length(tail)));
+    for (const std::string_view tail : row_writing::CellBreakMarksOf(controlWords).words) {
+        if (tail.empty() || !EndsWithNoCase(text, tail.data())) continue;
+        text.SubString(0, text.length - static_cast<int>(tail.size()));
         return true;
     }
     return false;
@@ -786,9 +783,9 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
     }
     if (converted.IsEmpty()) return;
     // Texts are joined with a blank; after a line break none is needed.
-    const char* lineBreak = controlWords ? "\\par" : "<BR>";
+    const std::string_view lineBreak = row_writing::CellBreakMarksOf(controlWords).words[0];
     if (!cell->text.IsEmpty() && !EndsWithNoCase(cell->text, writer.CellLineBreak()) &&
-        !EndsWithNoCase(cell->text, " ") && !converted.StartsWith(lineBreak, 0))
+        !EndsWithNoCase(cell->text, " ") && !converted.StartsWith(lineBreak.data(), 0))
         cell->text.AppendChar(' ');
     cell->text.Append(converted);
 }
