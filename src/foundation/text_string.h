@@ -374,6 +374,20 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
         if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
     return true;
 }
+// Whether `pattern` stands in `text` at `at`, ASCII letters without regard
+// to case.
+inline bool MatchesIgnoringAsciiCase(std::string_view text, size_t at, std::string_view pattern) {
+    return at <= text.size() && text.size() - at >= pattern.size() &&
+           EqualsIgnoringAsciiCase(text.substr(at, pattern.size()), pattern);
+}
+// A text without the blanks and tabs at its ends.
+inline std::string_view WithoutEndBlanks(std::string_view text) {
+    size_t first = 0;
+    while (first < text.size() && IsBlankOrTab(text[first])) ++first;
+    size_t last = text.size();
+    while (last > first && IsBlankOrTab(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
 
 // Number of blanks (spaces) at the start of a text.
 inline int CountLeadingBlanks(const TextString& text) {

@@ -259,6 +259,15 @@ std::shared_ptr<TableWriter> MakeTableWriter(int format, FC* policies, OutputDoc
 // The output format a Context writes (HTML without one).
 int OutputFormatOfContext(const Context* context);
 
+// Formats the lines of an HTML cell text (html_cell_lines.cpp): trimmed
+// pieces between line breaks, empty ones kept with a non-breaking space, a
+// leading superscript or subscript protected.  `text` and `out` may be the
+// same string.
+void HTML_FormatCellLines(const TextString* text, TextString* out);
+// The same, with `scratch` for the copy a text that grows is built in: the
+// cell writers pass a scratch text of the engine's, which keeps its room.
+void HTML_FormatCellLines(const TextString* text, TextString* out, TextString& scratch);
+
 // The document writer of a format (HTML or RTF), with the document flags
 // of the Context (`state`) set for a conversion writing it; null, with the
 // flags untouched, for a format no document writer writes.

@@ -224,14 +224,6 @@ private:
 // sign inside or a version's dots ("1-2", "-1.2.3") is none.
 bool IsSignedNumber(std::string_view text, bool utf8Text);
 
-// Formats the lines of a cell text: trimmed pieces between "<BR>", empty
-// ones as "&nbsp;", a leading superscript or subscript protected.  `text`
-// and `out` may be the same string.
-void HTML_FormatCellLines(const TextString* text, TextString* out);
-// The same, with `scratch` for the copy a text that grows is built in: the
-// cell writers pass a scratch text of the engine's, which keeps its room.
-void HTML_FormatCellLines(const TextString* text, TextString* out, TextString& scratch);
-
 // The parse types of PreForm::ParseTable: a silent trial, a table, a
 // definition list (RTF two-column tables), a text block (one row).
 inline constexpr int kParseTrial = 0;
