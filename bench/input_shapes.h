@@ -37,10 +37,33 @@
 //   UnresolvedLookups  the same, each row naming a variable never defined
 //   UserTableRow    a user table of one row of one-character cells
 //   UserTableColumn a user table of one-character cells, one a row
+// The nine inputs the program's speed and memory are measured on, made as
+// the project's shape generator makes them (its file names after the
+// names; random draws of a seeded generator of this file's own), each about
+// as many characters long as asked (the UTF-8 table is longer in bytes):
+//   MeasuredSpace   space.txt: a header, a dashed rule and rows of a name,
+//                   a date, an amount, a count and a city in columns of 24,
+//                   12, 12 and 8 positions
+//   MeasuredTab     tab.txt: the same fields parted by tabs (read /TABBED)
+//   MeasuredComma   comma.csv: parted by commas, the city of every seventh
+//                   row quoted with a comma in it (read /COMMA)
+//   MeasuredUtf8    utf8.txt: the space-aligned table with accented,
+//                   Cyrillic, Greek and wide CJK names and cities, aligned
+//                   by display positions
+//   MeasuredProse   prose.txt: paragraphs of 40 to 119 words of the
+//                   vocabulary, wrapped at 72 characters
+//   MeasuredShort   short.txt: lines of one and two words by turns
+//   MeasuredLong    long.txt: one line of words parted by single blanks
+//   MeasuredTags    tags.txt: the space-aligned table, its first column 44
+//                   positions wide, with one of the mixed tags after every
+//                   name
+//   MeasuredWide    wide.txt: tab-delimited, 400 columns of numbers below
+//                   1,000 (read /TABBED)
 // IncludeTree makes a tree of files that each include the next one twice.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,7 +96,16 @@ enum class Shape {
     VariableLookups,
     UnresolvedLookups,
     UserTableRow,
-    UserTableColumn
+    UserTableColumn,
+    MeasuredSpace,
+    MeasuredTab,
+    MeasuredComma,
+    MeasuredUtf8,
+    MeasuredProse,
+    MeasuredShort,
+    MeasuredLong,
+    MeasuredTags,
+    MeasuredWide
 };
 
 // The fields of the wide table's header.
@@ -342,6 +374,258 @@ inline std::vector<std::pair<std::string, std::string>> IncludeTree(int files) {
     return tree;
 }
 
+// A small generator of pseudo-random numbers (xorshift64*): the same seed
+// gives the same numbers on every machine and build.
+class ShapeRandom {
+public:
+    explicit ShapeRandom(uint64_t seed) : state(seed ? seed : kNonZeroSeed) {}
+
+    // A number below `bound` (the bias is far below notice for the small
+    // bounds drawn here).
+    unsigned Below(unsigned bound) { return static_cast<unsigned>((Next() >> 32) % bound); }
+
+    template <size_t N>
+    const char* Pick(const char* const (&list)[N]) {
+        return list[Below(static_cast<unsigned>(N))];
+    }
+
+private:
+    static constexpr uint64_t kNonZeroSeed = 0x9E3779B97F4A7C15ull;
+    static constexpr uint64_t kMultiplier = 0x2545F4914F6CDD1Dull;
+
+    uint64_t Next() {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * kMultiplier;
+    }
+
+    uint64_t state;
+};
+
+// The seed of the measured inputs.
+inline constexpr uint64_t kMeasuredSeed = 7;
+
+// The columns of the measured space-aligned tables: the positions of the
+// name (and of the name with its tag), the date, the amount and the count;
+// the city ends the line.
+inline constexpr int kMeasuredNameWidth = 24;
+inline constexpr int kMeasuredTaggedNameWidth = 44;
+inline constexpr int kMeasuredDateWidth = 12;
+inline constexpr int kMeasuredAmountWidth = 12;
+inline constexpr int kMeasuredCountWidth = 8;
+
+// Every how many rows of the comma-delimited input a city is quoted with a
+// comma in it, and how many regions those cities name.
+inline constexpr unsigned kMeasuredQuotedEvery = 7;
+inline constexpr unsigned kMeasuredRegions = 9;
+
+// The words of a paragraph of the measured prose: the least, and how many
+// more it may have; and the width its lines are wrapped at.
+inline constexpr unsigned kMeasuredLeastWords = 40;
+inline constexpr unsigned kMeasuredMoreWords = 80;
+inline constexpr size_t kMeasuredProseWidth = 72;
+
+// The numbers of the measured wide table are below this.
+inline constexpr unsigned kMeasuredWideBound = 1000;
+
+inline constexpr const char* kMeasuredFirst[] = {"Ada",   "Bjorn", "Carmen", "Dmitri", "Eun-ji", "Farid",
+                                                 "Greta", "Hiro",  "Ines",   "Jonas",  "Kwame",  "Lucia"};
+inline constexpr const char* kMeasuredLast[] = {"Lovelace", "Nilsson", "Ortega", "Volkov", "Park",  "Rahimi",
+                                                "Berg",     "Sato",    "Moreau", "Weber",  "Asante"};
+inline constexpr const char* kMeasuredCities[] = {"Bergen", "Santiago de Chile", "Nagoya",      "Porto",
+                                                  "Ulm",    "Addis Ababa",       "Quebec City", "Graz"};
+inline constexpr const char* kMeasuredUtf8First[] = {"Zo\u00eb",      "J\u00fcrgen",
+                                                     "\u674e",        "\u00c6r\u00f8sk\u00f8bing",
+                                                     "\u00c9mile",    "\u0424\u0430\u0442\u0438\u043c\u0430",
+                                                     "Gr\u00e9goire", "\u0386\u03bd\u03bd\u03b1",
+                                                     "S\u00f8ren",    "\u5c0f\u6797",
+                                                     "Ren\u00e9e",    "\u03a9mega"};
+inline constexpr const char* kMeasuredUtf8Last[] = {
+    "M\u00fcller",          "\u00d6zt\u00fcrk", "\u738b",
+    "\u00d1\u00fa\u00f1ez", "Nov\u00e1k",       "\u0418\u0432\u0430\u043d\u043e\u0432",
+    "\u0141ukasz",          "Garc\u00ed\u0430", "\u7530\u4e2d",
+    "\u00d8rsted",          "Dvo\u0159\u00e1k"};
+inline constexpr const char* kMeasuredUtf8Cities[] = {"Z\u00fcrich",
+                                                      "S\u00e3o Paulo",
+                                                      "\u6771\u4eac",
+                                                      "Krak\u00f3w",
+                                                      "Montr\u00e9al",
+                                                      "\u041c\u043e\u0441\u043a\u0432\u0430",
+                                                      "\u0391\u03b8\u03ae\u03bd\u03b1",
+                                                      "K\u00f8benhavn",
+                                                      "\u5317\u4eac",
+                                                      "Reykjav\u00edk"};
+
+// The characters of UTF-8 text: its bytes but those that go on a sequence.
+inline size_t CharacterCount(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// `text` followed by blanks up to `width` display positions, and by one
+// blank at least.
+inline std::string MeasuredColumn(const std::string& text, int width) {
+    std::string column = Padded(text, width);
+    if (column.size() == text.size()) column += ' ';
+    return column;
+}
+
+// The fields of the `n`th row of a measured table, the names and cities
+// those of UTF-8 or not.
+struct MeasuredFields {
+    std::string name;
+    std::string date;
+    std::string amount;
+    std::string count;
+    std::string city;
+};
+
+inline MeasuredFields DrawMeasuredFields(ShapeRandom& random, unsigned n, bool utf8) {
+    MeasuredFields fields;
+    // One draw after the other, in the order written.
+    fields.name = utf8 ? random.Pick(kMeasuredUtf8First) : random.Pick(kMeasuredFirst);
+    fields.name += ' ';
+    fields.name += utf8 ? random.Pick(kMeasuredUtf8Last) : random.Pick(kMeasuredLast);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1990 + n % 35, 1 + n % 12, 1 + n % 28);
+    fields.date = text;
+    const unsigned units = random.Below(1000000);
+    std::snprintf(text, sizeof text, "%u.%02u", units, random.Below(100));
+    fields.amount = text;
+    fields.count = std::to_string(random.Below(100000));
+    fields.city = utf8 ? random.Pick(kMeasuredUtf8Cities) : random.Pick(kMeasuredCities);
+    return fields;
+}
+
+// The header and the dashed rule of a measured space-aligned table, its
+// first column `nameWidth` positions wide.
+inline void AppendMeasuredHead(std::string& text, int nameWidth) {
+    text += MeasuredColumn("Name", nameWidth) + MeasuredColumn("Date", kMeasuredDateWidth) +
+            MeasuredColumn("Amount", kMeasuredAmountWidth) + MeasuredColumn("Count", kMeasuredCountWidth) + "City\n";
+    text += MeasuredColumn("----", nameWidth) + MeasuredColumn("----", kMeasuredDateWidth) +
+            MeasuredColumn("------", kMeasuredAmountWidth) + MeasuredColumn("-----", kMeasuredCountWidth) + "----\n";
+}
+
+// A row of a measured space-aligned table; `tag` follows the name.
+inline std::string MakeMeasuredRow(ShapeRandom& random, unsigned n, bool utf8, const char* tag = nullptr) {
+    const MeasuredFields fields = DrawMeasuredFields(random, n, utf8);
+    const std::string name = tag ? fields.name + tag : fields.name;
+    return MeasuredColumn(name, tag ? kMeasuredTaggedNameWidth : kMeasuredNameWidth) +
+           MeasuredColumn(fields.date, kMeasuredDateWidth) + MeasuredColumn(fields.amount, kMeasuredAmountWidth) +
+           MeasuredColumn(fields.count, kMeasuredCountWidth) + fields.city + "\n";
+}
+
+// A row of the measured tab- or comma-delimited table.
+inline std::string MakeMeasuredDelimitedRow(ShapeRandom& random, unsigned n, char delimiter) {
+    MeasuredFields fields = DrawMeasuredFields(random, n, false);
+    if (delimiter == ',' && n % kMeasuredQuotedEvery == 0)
+        fields.city = "\"" + fields.city + ", Region " + std::to_string(n % kMeasuredRegions) + "\"";
+    return fields.name + delimiter + fields.date + delimiter + fields.amount + delimiter + fields.count + delimiter +
+           fields.city + "\n";
+}
+
+// A paragraph of the measured prose: words of the vocabulary, the first
+// capitalised, the last followed by a full stop, wrapped; a blank line
+// ends it.
+inline std::string MakeMeasuredParagraph(ShapeRandom& random) {
+    const unsigned words = kMeasuredLeastWords + random.Below(kMeasuredMoreWords);
+    std::string paragraph, line;
+    for (unsigned n = 0; n < words; ++n) {
+        std::string word = random.Pick(kVocabulary);
+        if (n == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        if (n + 1 == words) word += '.';
+        if (!line.empty() && line.size() + word.size() + 1 > kMeasuredProseWidth) {
+            paragraph += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return paragraph + line + "\n\n";
+}
+
+// A row of the measured wide table.
+inline std::string MakeMeasuredWideRow(ShapeRandom& random) {
+    std::string row;
+    for (int i = 0; i < kManyColumns; ++i) {
+        if (i) row += '\t';
+        row += std::to_string(random.Below(kMeasuredWideBound));
+    }
+    return row + "\n";
+}
+
+// `text` (holding a head already) followed by the lines `line(n)` makes
+// for n = 0, 1, ... until it holds `characters` characters.
+template <typename MakeLine>
+void AppendMeasuredLines(std::string& text, size_t characters, MakeLine&& line) {
+    size_t held = CharacterCount(text);
+    for (unsigned n = 0; held < characters; ++n) {
+        const std::string made = line(n);
+        held += CharacterCount(made);
+        text += made;
+    }
+}
+
+// A measured input of `characters` characters or a few more.
+inline void AppendMeasured(std::string& text, Shape shape, size_t characters) {
+    ShapeRandom random(kMeasuredSeed);
+    switch (shape) {
+        case Shape::MeasuredSpace:
+        case Shape::MeasuredUtf8: {
+            const bool utf8 = shape == Shape::MeasuredUtf8;
+            AppendMeasuredHead(text, kMeasuredNameWidth);
+            AppendMeasuredLines(text, characters, [&](unsigned n) { return MakeMeasuredRow(random, n, utf8); });
+            break;
+        }
+        case Shape::MeasuredTags:
+            AppendMeasuredHead(text, kMeasuredTaggedNameWidth);
+            AppendMeasuredLines(text, characters, [&](unsigned n) {
+                return MakeMeasuredRow(random, n, false, random.Pick(kMixedTags));
+            });
+            break;
+        case Shape::MeasuredTab:
+        case Shape::MeasuredComma: {
+            const char delimiter = shape == Shape::MeasuredTab ? '\t' : ',';
+            for (const char* field : {"Name", "Date", "Amount", "Count", "City"}) {
+                if (text.size()) text += delimiter;
+                text += field;
+            }
+            text += '\n';
+            AppendMeasuredLines(text, characters,
+                                [&](unsigned n) { return MakeMeasuredDelimitedRow(random, n, delimiter); });
+            break;
+        }
+        case Shape::MeasuredProse:
+            AppendMeasuredLines(text, characters, [&](unsigned) { return MakeMeasuredParagraph(random); });
+            break;
+        case Shape::MeasuredShort:
+            AppendMeasuredLines(text, characters, [&](unsigned n) {
+                std::string line = random.Pick(kVocabulary);
+                if (n % 2) {
+                    line += ' ';
+                    line += random.Pick(kVocabulary);
+                }
+                return line + "\n";
+            });
+            break;
+        case Shape::MeasuredLong:
+            AppendMeasuredLines(text, characters,
+                                [&](unsigned) { return std::string(random.Pick(kVocabulary)) + " "; });
+            text += '\n';
+            break;
+        case Shape::MeasuredWide:
+            for (int i = 0; i < kManyColumns; ++i) {
+                if (i) text += '\t';
+                text += "c" + std::to_string(i);
+            }
+            text += '\n';
+            AppendMeasuredLines(text, characters, [&](unsigned) { return MakeMeasuredWideRow(random); });
+            break;
+        default: break;  // not a measured shape
+    }
+}
+
 // An input of `shape` of at least `bytes` bytes, in whole lines.
 inline std::string MakeInput(Shape shape, size_t bytes) {
     std::string text;
@@ -457,6 +741,15 @@ inline std::string MakeInput(Shape shape, size_t bytes) {
         case Shape::Prose: AppendProse(text, bytes); break;
         case Shape::OneLongLine: AppendOneLongLine(text, bytes); break;
         case Shape::ShortLines: AppendShortLines(text, bytes); break;
+        case Shape::MeasuredSpace:
+        case Shape::MeasuredTab:
+        case Shape::MeasuredComma:
+        case Shape::MeasuredUtf8:
+        case Shape::MeasuredProse:
+        case Shape::MeasuredShort:
+        case Shape::MeasuredLong:
+        case Shape::MeasuredTags:
+        case Shape::MeasuredWide: AppendMeasured(text, shape, bytes); break;
     }
     return text;
 }

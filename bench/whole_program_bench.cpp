@@ -4,11 +4,15 @@
 // one benchmark per shape, to HTML and to RTF, on 10 MiB inputs, and the
 // short lines at 2 and 20 MiB besides; and, to HTML, the inputs whose work
 // or memory could grow faster than they do (variable lookups at 4 and 8 MiB,
-// a user table of one-character cells, an include tree that fans out).  The inputs are written once into a
-// temporary folder removed at exit; each run writes its output there and
-// the output is removed after it.  Every run is timed by the clock
-// (the child's start, reading, conversion, writing and exit), and reported
-// with counters:
+// a user table of one-character cells, an include tree that fans out); and
+// the nine inputs the program is measured on (input_shapes.h's Measured
+// shapes, named by the shape generator's files: space, tab, comma, utf8,
+// prose, short, long, tags, wide) at 1, 4 and 10 MiB, to HTML and to RTF,
+// as "BM_Shapes/NAME/SIZE/FORMAT" (--benchmark_filter=BM_Shapes runs them
+// alone).  The inputs are written once into a temporary folder removed at
+// exit; each run writes its output there and the output is removed after
+// it.  Every run is timed by the clock (the child's start, reading,
+// conversion, writing and exit), and reported with counters:
 //   seconds       wall time of one run
 //   MB_per_s      input bytes (in millions) a second
 //   cpu_seconds   the processor time of the run (the child's user and
@@ -116,6 +120,19 @@ constexpr GrowthCase kGrowthCases[] = {
 // deep.  The first file fails (exit 1) at the most files its includes may
 // insert.
 constexpr int kIncludeTreeFiles = 24;
+// The shape generator's nine inputs, named by its files, read as it says.
+constexpr ShapeCase kMeasuredShapes[] = {
+    {Shape::MeasuredSpace, "space", Reading::Aligned},
+    {Shape::MeasuredTab, "tab", Reading::Tabbed},
+    {Shape::MeasuredComma, "comma", Reading::Comma},
+    {Shape::MeasuredUtf8, "utf8", Reading::Aligned},
+    {Shape::MeasuredProse, "prose", Reading::Aligned},
+    {Shape::MeasuredShort, "short", Reading::Aligned},
+    {Shape::MeasuredLong, "long", Reading::Aligned},
+    {Shape::MeasuredTags, "tags", Reading::Aligned},
+    {Shape::MeasuredWide, "wide", Reading::Tabbed},
+};
+constexpr size_t kMeasuredSizes[] = {1 * kMiB, 4 * kMiB, 10 * kMiB};
 // clang-format on
 
 // The folder of the generated inputs and the outputs, removed at exit.
@@ -303,8 +320,9 @@ void RunShape(benchmark::State& state, const Contender& contender, const ShapeCa
     }
 }
 
-void Register(const Contender& contender, const ShapeCase& shape, Output output, size_t bytes) {
-    const std::string name = std::string("BM_Program/") + shape.name + "/" + std::to_string(bytes / kMiB) + "MiB/" +
+void Register(const Contender& contender, const ShapeCase& shape, Output output, size_t bytes,
+              const char* family = "BM_Program") {
+    const std::string name = std::string(family) + "/" + shape.name + "/" + std::to_string(bytes / kMiB) + "MiB/" +
                              (output == Output::Rtf ? "RTF" : "HTML") + contender.suffix;
     benchmark::RegisterBenchmark(name.c_str(),
                                  [&contender, &shape, output, bytes](benchmark::State& state) {
@@ -342,6 +360,10 @@ void RegisterIncludeTree(const Contender& contender) {
                 for (const size_t size : {2 * kMiB, 20 * kMiB}) Register(contender, shape, Output::Html, size);
         for (const GrowthCase& growth : kGrowthCases) Register(contender, growth.shape, Output::Html, growth.bytes);
         RegisterIncludeTree(contender);
+        for (const ShapeCase& shape : kMeasuredShapes)
+            for (const size_t size : kMeasuredSizes)
+                for (const Output output : {Output::Html, Output::Rtf})
+                    Register(contender, shape, output, size, "BM_Shapes");
     }
     return true;
 }();
