@@ -81,7 +81,10 @@ struct CellRecord {
     int span = 1;  // columns covered (a merged filler: the rest of the row); HTML: the COLSPAN
     int rowSpan = 1;
     int alignment = 1;  // the cell's own: 1 left, 2 centre, 3 right
-    int htmlAlignment = 1;  // HTML: the configuration's cell alignment when it gives one, else the cell's
+    // The alignment the table's configuration gives the cell (its cell
+    // alignment, a laid-out column's) when it gives one, else the cell's
+    // own; the writers that lay cells out by markup write it.
+    int configuredAlignment = 1;
     // HTML: the cell's vertical alignment (a VERTICAL_ALIGNMENT tag's, a
     // laid-out column's, a VALIGN tag's), none when the row's says it
     // already.
@@ -152,7 +155,7 @@ struct RowRecord {
     // top when its cells differ in height (else none), in a user table its
     // own.
     VerticalAlignment vAlignment = VerticalAlignment::kNone;
-    long rtfOffset = 0;  // RTF: the left edge of the row, in twips from the margin
+    long leftEdge = 0;  // the left edge of the row, in twips from the margin (the cells' edges start there)
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null
     bool percentWidths = false;  // HTML: cell widths as percentages of percentBase
     int percentBase = 0;

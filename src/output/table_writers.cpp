@@ -7,6 +7,7 @@
 #include "output/html_file.h"
 #include "output/rtf_file.h"
 #include "output/table_writer.h"
+#include "policies/fc.h"
 #include "policies/output_format_table.h"
 
 int OutputFormatOfContext(const Context* context) { return context ? context->outputFormat : kOutputHTML; }
@@ -38,16 +39,27 @@ std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDoc
     }
 }
 
+FormatWriters MakeFormatWriters(int format, FC* policies, OutputDocument* document) {
+    return {document, MakeTableWriter(format, policies, document), MakeBlockWriter(format, policies, document)};
+}
+
+FormatWriters MakeWritersOfContext(FC* policies, OutputDocument* document) {
+    return MakeFormatWriters(OutputFormatOfContext(policies ? policies->context : nullptr), policies, document);
+}
+
 namespace {
 
-constexpr row_writing::CellBreakMarks kControlWordBreaks{{"\\par ", "\\line"}, {"\\par", "\\line"}, false};
-constexpr row_writing::CellBreakMarks kTagBreaks{{"<BR>", ""}, {"<BR>", ""}, true};
+constexpr row_writing::CellBreakMarks kControlWordBreaks{{"\\par ", "\\line"}, {"\\par", "\\line"}, false, true};
+constexpr row_writing::CellBreakMarks kTagBreaks{{"<BR>", ""}, {"<BR>", ""}, true, false};
 
 }  // namespace
 
 const row_writing::CellBreakMarks& row_writing::CellBreakMarksOf(bool controlWords) {
     return controlWords ? kControlWordBreaks : kTagBreaks;
 }
+
+const row_writing::CellBreakMarks& HtmlTableWriter::CellBreaks() const { return kTagBreaks; }
+const row_writing::CellBreakMarks& RtfTableWriter::CellBreaks() const { return kControlWordBreaks; }
 
 const char* row_writing::RuleCellText(CellRule rule) {
     switch (rule) {
@@ -59,6 +71,10 @@ const char* row_writing::RuleCellText(CellRule rule) {
 }
 
 bool row_writing::HoldsRule(std::string_view text) { return text.find("<HR") != std::string_view::npos; }
+
+void row_writing::TakeOutSpacingMarks(const CellBreakMarks& marks, TextString& text) {
+    if (!marks.controlWords) ReadCellTextAsWords(nullptr, false, text, CellBreakReading::kRemoved, false);
+}
 
 void row_writing::ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks,
                                       bool removeMarkup) {

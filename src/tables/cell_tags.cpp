@@ -321,7 +321,7 @@ TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString
     const int column = std::max(ColumnNumber(engine, cell) - 1, 0);  // 0-based
     const int span = cell && cell->span > 0 ? cell->span : 1;
 
-    if (engine.Writer().MarksUpWithTags()) {
+    if (engine.Writer().DrawsRulesInText()) {
         out = CloseFontMarkup(&set, cell, "LR1");
         out.Append("<BR><HR NOSHADE");
         if (set.IsOn(Pol::CreateEmbeddedStyleSheet) || !set.GetText(Pol::DocumentStyleSheet).IsEmpty())
@@ -607,7 +607,7 @@ int HandleFont(CellTagCall& call) {
 int HandleCellRule(CellTagCall& call) {
     if (call.cell) call.cell->tuMode = NameIs(call.name, "TU") ? kCellRuleTU : kCellRuleTU2;
     if (call.building) return call.Skip();
-    if (call.engine.Writer().MarksUpWithTags()) {
+    if (call.engine.Writer().DrawsRulesInText()) {
         // A rule across the cell, outside the cell's font markup.
         TextString markup(CloseFontMarkup(&call.set, call.cell, "TT1"));
         markup.Append("<HR NOSHADE");
@@ -622,9 +622,8 @@ int HandleCellRule(CellTagCall& call) {
 int HandleDotLeaders(CellTagCall& call) {
     if (call.config) call.config->dotLeadersUsed = 1;
     if (call.cell) call.cell->dotLeaders = 1;
-    // Where the markup is tags the leaders are a blank; control words have
-    // none to stand for them.
-    return call.engine.Writer().MarksUpWithTags() ? call.Replace(" ") : call.Remove();
+    // What stands for the leaders ("": nothing).
+    return call.Replace(call.engine.Writer().LeaderText());
 }
 
 int HandleQuad(CellTagCall& call) {
@@ -667,20 +666,19 @@ int RejectHeading(CellTagCall& call) {
     if (call.building) return call.Skip();
     TextString text;
     GetTagStringOrDefault(call.set, call.arguments, 2, text, "");
-    // A tag's text may hold markup characters escaped already: tag markup is
-    // escaped once more only where it is not.
-    if (call.engine.Writer().MarksUpWithTags()) text = HTML_EscapeMarkupOnce(text);
+    // A tag's text may hold markup characters escaped already.
+    call.engine.Writer().EscapeTagText(text);
     call.RejectHere();
     return call.Replace(text.buffer);
 }
 
 int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 
-// A STYLE tag is removed from a cell marked up with tags, as from a line.  A
-// cell of control words keeps no style: the tag is refused before its
-// executor would store it.
+// A STYLE tag is carried out in a cell as in a line where the writer takes
+// it (TableWriter::TakesStyleTags); a cell that keeps no style refuses the
+// tag before its executor would store it.
 int HandleStyle(CellTagCall& call) {
-    if (call.engine.Writer().MarksUpWithTags()) return call.Execute(call.mode);
+    if (call.engine.Writer().TakesStyleTags()) return call.Execute(call.mode);
     return RejectTag(call);
 }
 

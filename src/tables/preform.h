@@ -157,18 +157,20 @@ public:
         CellTagPass saved_;
     };
 
-    // `writer` becomes the engine's document, written in the format the
-    // Context's output format is written as (HTML without a Context).
+    // Writes through `writers` (their document may be null: nothing is
+    // written), with the policies of `set`.
+    PreForm(FormatWriters writers, FC* set);
+    // `writer` becomes the engine's document, written through the writers
+    // of the format the Context writes (MakeWritersOfContext).
     // `directiveLine` is not used (always null).
     PreForm(OutputDocument* writer, FC* set, AnalysedLine* directiveLine);
     ~PreForm();
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    // Writes `writer` (may be null: nothing is written) in the output format
-    // `code` (policies/output_formats.h) as that format is written, through
-    // the table writer the writer factory makes for it.
-    void UseOutput(int code, OutputDocument* writer);
+    // Writes through `writers` from now on: their document (may be null:
+    // nothing is written), their table and block writers.
+    void UseOutput(FormatWriters writers);
     // The table writer of the engine's output, which answers what the
     // format of the output decides.
     TableWriter& Writer() const { return *tableWriter; }

@@ -22,7 +22,7 @@ using V = VerticalAlignment;
 CellRecord PlainCell(int column, TextString& text, int alignment, V vAlignment, int width, int span) {
     CellRecord cell = Cell(column, text);
     cell.ownText = cell.plainMarkup = true;
-    cell.htmlAlignment = alignment;
+    cell.configuredAlignment = alignment;
     cell.vAlignment = vAlignment;
     cell.width = width;
     cell.span = span;
@@ -322,7 +322,7 @@ TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
     laidOut.indentSteps = 2;
     laidOut.width = 100;
     laidOut.span = 3;
-    laidOut.htmlAlignment = kAlignmentRight;
+    laidOut.configuredAlignment = kAlignmentRight;
     laidOut.gutter = &gutter;
     laidOut.plainText = true;
     CellRecord strong = Cell(1, texts[1]);
@@ -349,7 +349,7 @@ TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
     row.percentWidths = true;
     row.percentBase = 300;
     row.cells = {laidOut};
-    row.cells[0].htmlAlignment = kAlignmentLeft;
+    row.cells[0].configuredAlignment = kAlignmentLeft;
     EXPECT_EQ(Write(row), (std::vector<std::string>{
                               "  <TR>", "    <TH WIDTH=40>S</TH>", "    <TH WIDTH=\"5%\">&nbsp;</TH>",
                               "    <TH WIDTH=\"5%\">&nbsp;</TH>",
@@ -367,7 +367,7 @@ TEST_F(HtmlRowWriterTest, AUserTableRowKeepsItsForms) {
     row.vAlignment = V::kBottom;
     CellRecord cell = Cell(0, texts[0]);
     cell.plainMarkup = true;
-    cell.htmlAlignment = kAlignmentCentre;
+    cell.configuredAlignment = kAlignmentCentre;
     row.cells.push_back(cell);
     EXPECT_EQ(Write(row), (std::vector<std::string>{"  <TR CLASS=\"EvenRow\" VALIGN=\"BOTTOM\">",
                                                     "    <TD ALIGN=\"CENTER\">x</TD>", "  </TR>"}));

@@ -154,7 +154,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, engine->document);
+        engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         FreshCell(false, 0);
         messages.Clear();
         EXPECT_EQ(Tags(c.text.c_str()), c.expected);
@@ -167,7 +167,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
 
     // Delimiters of the policy set's own: an unknown tag's markup characters
     // are written as text.
-    engine->UseOutput(kOutputHTML, engine->document);
+    engine->UseOutput(MakeFormatWriters(kOutputHTML, &set, &document));
     set.SetText(Pol::StartTagDelimiter, "<<");
     set.SetText(Pol::EndTagDelimiter, ">>");
     FreshCell(false, 0);
@@ -241,7 +241,7 @@ TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
 }
 
 TEST_F(CellTagsTest, RtfCellsGetRtfBreaksAndRules) {
-    engine->UseOutput(kOutputRTF, engine->document);
+    engine->UseOutput(MakeFormatWriters(kOutputRTF, &set, &document));
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"a[[BR]]b", "a\\par b"},
         {"[[QUAD R]]x", "\\par x"},

@@ -262,7 +262,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         for (size_t k = 0; k < c.spans.size(); ++k) engine->cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
             engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
-        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, &document);
+        engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
             written = row.headerRow ? "H " : "D ";
@@ -558,7 +558,7 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
             auto write = [&](bool padded) {
                 auto engine = Engine(5, 1);
                 engine->columns.SetRtfWidth(0, 1000);
-                engine->UseOutput(v.rtf ? kOutputRTF : kOutputHTML, &document);
+                engine->UseOutput(MakeFormatWriters(v.rtf ? kOutputRTF : kOutputHTML, &set, &document));
                 SetHeaderRows(*engine, v.headerRow ? 1 : 0);
                 engine->headerColumnCount = v.headerColumn ? 1 : 0;
                 TableCellFields fields;
@@ -666,7 +666,7 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     auto writeRows = [this](int format, CountingDocument& document) {
         SCOPED_TRACE(format);
         auto engine = Engine(200, kColumns, &document);
-        engine->UseOutput(format, &document);
+        engine->UseOutput(MakeFormatWriters(format, &set, &document));
         for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
         engine->OutputTableStart(nullptr, nullptr);
         SetRow(*engine, {"x"});

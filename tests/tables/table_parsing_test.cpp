@@ -377,7 +377,7 @@ TEST_F(TableParsingTest, RtfRowsFollowAPolicyChangedBetweenThem) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         set.SetInt(Pol::InputJapanese, 0, false);
         auto engine = Engine({"alpha     one"});
-        engine->UseOutput(kOutputRTF, engine->document);
+        engine->UseOutput(MakeFormatWriters(kOutputRTF, &set, &document));
         auto add = [&](const char* text, bool policy) {
             AnalysedLine line;
             line.SetText(text);
@@ -429,7 +429,7 @@ TEST_F(TableParsingTest, CellLineBreakFollowsTheOutput) {
     for (const Case& c :
          {Case{1, 1, 0, "a<BR>"}, Case{1, 0, 0, "a\\par "}, Case{2, 0, 1, "a\\line "}, Case{0, 1, 0, "a"}}) {
         auto engine = Engine({"a"});
-        engine->UseOutput(c.html ? kOutputHTML : kOutputRTF, engine->document);
+        engine->UseOutput(MakeFormatWriters(c.html ? kOutputHTML : kOutputRTF, &set, &document));
         engine->canUseDefinitionList = c.definitionList;
         TableCell* cell = engine->cellRow.GetAt(0);
         cell->text = "a";
