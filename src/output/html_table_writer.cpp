@@ -565,6 +565,13 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
         row_writing::WritePlainCell(plain, cell, text.view(), header);
         return;
     }
+    // A finished text is one the tidy passes leave as it is when they would
+    // only take off the line break in front of the end tag.
+    bool plainText = cell.plainText;
+    if (cell.finish) {
+        row_writing::FinishHtmlCellText(policies, cell, text, scratch.finishCopy);
+        plainText = !cell.strong && !cell.gutter && HTML_TidyLeavesCellText(text.view());
+    }
     const char* cellTag = header ? "<TH" : "<TD";
     const char* endTag = header ? "</TH>" : "</TD>";
     const CellFrame frame{policies,          writer,          cellTag, endTag, minimise, header,
@@ -594,7 +601,7 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
         Add(markup, "&nbsp;");
     }
 
-    if (cell.plainText) {
+    if (plainText) {
         // The tidy passes would only take off the line break in front of
         // the end tag: the cell is written as one line as it stands.
         if (row_writing::WriteLongCellLineInBuffer(policies, writer, markup.view(), text.view(), endTag)) return;

@@ -58,6 +58,7 @@ struct TableWriterScratch {
     TextString cellMarkup;  // WriteHtmlCell
     TextString stubCell;  // WriteHtmlCell
     TextString indentCell;  // WriteHtmlCell
+    TextString finishCopy;  // WriteHtmlCell (FinishHtmlCellText)
     // WriteHtmlCell (made on first use): the cell's text as the tidy passes
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
@@ -166,6 +167,10 @@ public:
     // Whether the user's own lines of markup (HTML_LINE, a BEGIN_HTML block)
     // go into the document as they stand; else they are left out.
     virtual bool TakesUserMarkup() const = 0;
+    // Whether nothing but blanks, line breaks and the empty-cell text is
+    // left of a cell's converted text (its start tag then takes no
+    // horizontal alignment).
+    virtual bool ShowsOnlySpacing(std::string_view text) const = 0;
     // Whether escaping a cell text (EscapeCellText) changes only the bytes
     // that would read as markup, with the Windows punctuation referred to
     // after it: a text without such bytes is left as it is; else every text
@@ -248,6 +253,7 @@ public:
     bool TakesStyleTags() const override { return true; }
     bool TakesUserMarkup() const override { return true; }
     bool EscapesOnlyMarkedBytes() const override { return true; }
+    bool ShowsOnlySpacing(std::string_view text) const override;
     bool MakesRuleRows() const override { return true; }
     bool TakesFontMarkup() const override { return true; }
     bool PlacesCellsByEdges() const override { return false; }
@@ -280,6 +286,7 @@ public:
     bool TakesStyleTags() const override { return false; }
     bool TakesUserMarkup() const override { return false; }
     bool EscapesOnlyMarkedBytes() const override { return false; }
+    bool ShowsOnlySpacing(std::string_view text) const override;
     bool MakesRuleRows() const override { return false; }
     bool TakesFontMarkup() const override { return false; }
     bool PlacesCellsByEdges() const override { return true; }
@@ -485,6 +492,27 @@ inline void ReadCellTextAsWords(FC* set, const CellBreakMarks& marks, TextString
                                 bool removeMarkup) {
     ReadCellTextAsWords(set, marks.controlWords, text, breaks, removeMarkup);
 }
+
+// Whether `text` is the mark the cell splitter gives an empty cell of a
+// document marked up with tags (the HTML writer's EmptyCellText), in any
+// letter case: such a cell has no text of the line.
+inline constexpr size_t kEmptyCellMarkLength = 6;
+bool IsEmptyCellMark(std::string_view text);
+
+// The spans some rule sets' texts mark that are no words of a cell
+// ("<R...>", "<!--...>"), taken out of `text` (an unclosed one is left).
+void TakeOutMarkedSpans(TextString& text);
+
+// A cell's font and link put around its converted text, from the facts of
+// `cell` (openFont, closeFont, link): the font opened in front of the text,
+// the font its tags left current closed after it, and the link around both.
+void PutCellFontAndLink(FC* policies, const CellRecord& cell, TextString& text);
+
+// The finish of an HTML cell's converted text, from the facts of `cell`
+// (see CellRecord::finish): the extra leading's line breaks, the font and
+// the link, the mark of a cell that shows nothing, the formatted lines.
+// `scratch`: HTML_FormatCellLines'.
+void FinishHtmlCellText(FC* policies, const CellRecord& cell, TextString& text, TextString& scratch);
 
 // Writes a table's caption as a centred paragraph in the table font, kept
 // with what follows (nothing for an empty caption).

@@ -220,43 +220,6 @@ bool IsFillerCell(const TableCell& cell, std::string_view emptyText) {
 
 int StepOf(const TableCell& cell) { return cell.span > 1 ? cell.span : 1; }
 
-// Removes every piece of `text` from `start` up to the next `end`
-// (inclusive); an unclosed start is left in place.
-void RemoveSpans(TextString& text, std::string_view start, char end) {
-    const std::string_view in = text.view();
-    if (in.find(start) == std::string_view::npos) return;
-    std::string out;
-    out.reserve(in.size());
-    size_t at = 0;
-    while (at < in.size()) {
-        const size_t found = in.find(start, at);
-        if (found == std::string_view::npos) break;
-        const size_t close = in.find(end, found + start.size());
-        if (close == std::string_view::npos) break;
-        out.append(in.substr(at, found - at));
-        at = close + 1;
-    }
-    out.append(in.substr(at));
-    text.AssignChars(out.data(), static_cast<int>(out.size()));
-}
-
-// Whether nothing but "&nbsp;", "<BR>" and blanks is left of `text`.
-bool IsOnlySpacing(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        if (IsBlankOrTab(text[at])) {
-            ++at;
-        } else if (MatchesIgnoringAsciiCase(text, at, "&nbsp;")) {
-            at += 6;
-        } else if (MatchesIgnoringAsciiCase(text, at, "<BR>")) {
-            at += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A stub-indented column reserves room at its left for the deepest indent
 // of its cells (kIndentPositionWidth a level): the positions a cell indented
 // less leaves free are covered by its COLSPAN.
@@ -1142,6 +1105,7 @@ void FinishCells(PreForm& table, RowRecord& row) {
     if (scratch.cellGutters.size() < row.cells.size()) {
         scratch.cellGutters.resize(row.cells.size());
         scratch.cellStubs.resize(row.cells.size());
+        scratch.cellLinks.resize(row.cells.size());
     }
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
@@ -1157,7 +1121,7 @@ void FinishCells(PreForm& table, RowRecord& row) {
             text.MakeEmpty();
             const TextString none;
             table.OutputHtmlCell(place, &filler, &none, &none, &text, record, scratch.cellGutters[i],
-                                 scratch.cellStubs[i]);
+                                 scratch.cellStubs[i], scratch.cellLinks[i]);
             record.ownText = false;
             break;
         }
@@ -1168,7 +1132,7 @@ void FinishCells(PreForm& table, RowRecord& row) {
         place.headerColumn = record.headerColumn;
         const bool ownText = record.ownText;
         table.OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &cell->text, record,
-                             scratch.cellGutters[i], scratch.cellStubs[i]);
+                             scratch.cellGutters[i], scratch.cellStubs[i], scratch.cellLinks[i]);
         record.ownText = ownText;
     }
 }
@@ -1307,10 +1271,7 @@ std::string_view TextLeftWithoutLayoutTags(FC& policies, const TextString& text,
             RemoveInLineTags(policies, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, cleaned);
         else
             cleaned = text;
-        if (policies.ruleSetCode == kRuleSetSec) {
-            RemoveSpans(cleaned, "<R", '>');
-            RemoveSpans(cleaned, "<!--", '>');
-        }
+        if (policies.ruleSetCode == kRuleSetSec) row_writing::TakeOutMarkedSpans(cleaned);
         left = cleaned.view();
     }
     return plainCell ? left : WithoutEndBlanks(left);
@@ -1345,8 +1306,15 @@ void CountLaidOutSpan(const TabConfig& config, int column, int cellSpan, int fre
 
 void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                              const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
-                             TextString& stubOut) {
+                             TextString& stubOut, TextString& linkOut) {
     record.text = text;
+    record.finish = false;
+    record.linesDone = false;
+    record.extraLeading = 0;
+    record.empty = false;
+    record.openFont = nullptr;
+    record.closeFont = FontEnd{};
+    record.link = nullptr;
     record.hidden = true;  // until it is known to be written
     if (!policies || !document || !cell || !text) return;
     const int column = place.column;
@@ -1404,35 +1372,54 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     const int indentSteps = std::clamp(cell->stubIndent, 0, reserved);
     record.indentSteps = indentSteps;
 
-    // Extra leading: one line break for each 12 points from 6 up.
-    if (place.extraLeading >= 6) {
-        TextString breaks;
-        for (int points = place.extraLeading; points >= 6; points -= 12) Add(breaks, "<BR>");
-        text->Insert(0, breaks.buffer);
-    }
+    // Extra leading: one line break for each 12 points from 6 up, in front
+    // of the text (the leading's breaks are spacing, and a cell with them
+    // shows something).
+    const int leadingBreaks = place.extraLeading >= 6 ? (place.extraLeading - 6) / 12 + 1 : 0;
+    const TableWriter& writer = Writer();
+    TextString breaks;
+    for (int k = 0; k < leadingBreaks; ++k) Add(breaks, writer.CellLineBreak());
 
     // A plain cell comes through the tags, the font and link markup and the
     // line formatting unchanged: those steps are left out for it.
     const std::string_view remaining =
         TextLeftWithoutLayoutTags(*policies, *text, tagStart, plainCell, scratchBuffers.cleanedText);
-    const bool blank = remaining.empty();
-    record.onlySpacing = !plainCell && !hasStub && !hasGutter && IsOnlySpacing(remaining);
+    const bool blank = leadingBreaks == 0 && remaining.empty();
+    record.onlySpacing = !plainCell && !hasStub && !hasGutter && writer.ShowsOnlySpacing(remaining);
 
-    auto markEmpty = [&]() {
-        text->Trim(0, " ");
-        Add(*text, "&nbsp;");
-    };
+    bool linked = false;
     if (plainCell) {
         // Nothing to do.
     } else if (IsOn(policies, Pol::ApplyFontToEmptyCells)) {
-        // The font markup goes around the "&nbsp;" of an empty cell.
-        if (blank) markEmpty();
+        // The font markup goes around the empty-cell mark: the leading, the
+        // mark and the line formatting come before the tags run.
+        if (!breaks.IsEmpty()) text->Insert(0, breaks.buffer);
+        if (blank) {
+            text->Trim(0, " ");
+            Add(*text, writer.EmptyCellText());
+        }
         HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
-        ApplyCellFontAndLink(cell, text, cell->font, cell->position, 1);
+        record.linesDone = true;
+        linked = RunCellTagsInFont(cell, text, cell->font, cell->position, 1, record);
     } else {
-        ApplyCellFontAndLink(cell, text, cell->font, cell->position, 1);
-        if (blank) markEmpty();
-        HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
+        // The tags run behind the leading's breaks, as the text is written
+        // (a tag that trims the cell's blanks finds them in front of them);
+        // the writer puts them there again.
+        if (!breaks.IsEmpty()) text->Insert(0, breaks.buffer);
+        linked = RunCellTagsInFont(cell, text, cell->font, cell->position, 1, record);
+        record.extraLeading = place.extraLeading;
+        record.empty = blank;
+        if (!breaks.IsEmpty()) {
+            if (text->view().starts_with(breaks.view()))
+                text->SubString(breaks.length, text->length - breaks.length);
+            else
+                record.extraLeading = 0;  // the breaks stay where the tags left them
+        }
+    }
+    record.finish = !plainCell;
+    if (linked) {
+        linkOut = cell->linkAnchor;
+        record.link = &linkOut;
     }
     // The cell's tags have run (here, or when a user table's cell was read):
     // a VALIGN tag among them gives the cell its own vertical alignment.
@@ -1472,6 +1459,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
         record.gutter = &gutterOut;
     }
     // Whether the tidy passes would only take off the line break in front
-    // of the end tag: the cell is then written as one line as it stands.
-    record.plainText = !strong && !gutter && (plainCell || HTML_TidyLeavesCellText(text->view()));
+    // of the end tag: the cell is then written as one line as it stands (a
+    // finished text is looked at by the writer once it is finished).
+    record.plainText = !strong && !gutter && plainCell;
 }

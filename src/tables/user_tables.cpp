@@ -1234,6 +1234,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     std::vector<TextString>& texts = scratchBuffers.cellTexts;
     std::vector<TextString>& gutters = scratchBuffers.cellGutters;
     std::vector<TextString>& stubs = scratchBuffers.cellStubs;
+    std::vector<TextString>& links = scratchBuffers.cellLinks;
 
     for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
@@ -1295,6 +1296,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             texts.resize(most);
             gutters.resize(most);
             stubs.resize(most);
+            links.resize(most);
         }
         // Room for a piece's cells at once: a row of many cells is not
         // copied as it grows, nor held whole.
@@ -1328,7 +1330,8 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 place.column = p;
                 place.headerRow = isHeader != 0;
                 place.headerColumn = p - 1 < headerColumns;
-                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at]);
+                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at],
+                               links[at]);
             }
             p = run.last + 1;
             const UserTableCell& owner = cells[static_cast<size_t>(run.owner)];
@@ -1360,7 +1363,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             const int fullSpan = cell->span;
             cell->span = span;
             OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &text, row.cells[at], gutters[at],
-                           stubs[at]);
+                           stubs[at], links[at]);
             cell->span = fullSpan;
             grid->written[static_cast<size_t>(run.owner)] = 1;
         }

@@ -42,9 +42,9 @@ std::vector<std::string> WriteHtmlCellAlone(PreForm& engine, RecordingDocument& 
     RowRecord row;
     row.userTable = true;
     row.headerRow = place.headerRow;
-    TextString gutter, stub;
+    TextString gutter, stub, link;
     const TextString none;
-    engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub);
+    engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub, link);
     document.Clear();
     TableWriterScratch scratch;
     RowWriterContext out{engine.policies, &document, scratch};
@@ -264,11 +264,14 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
             engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
         engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         std::string written;
-        auto record = [&written](const RowRecord& row, RowWriterContext&) {
+        auto record = [&written](const RowRecord& row, RowWriterContext& out) {
             written = row.headerRow ? "H " : "D ";
             written += "v" + std::to_string(static_cast<int>(row.vAlignment));
             for (const CellRecord& cell : row.cells) {
-                written += "|" + cell.text->str();
+                // A cell's text as the writer finishes it from its record.
+                TextString text(*cell.text), scratch;
+                if (cell.finish) row_writing::FinishHtmlCellText(out.policies, cell, text, scratch);
+                written += "|" + text.str();
                 if (cell.span > 1) written += "*" + std::to_string(cell.span);
                 if (cell.headerColumn) written += "#";
                 if (cell.drawnRule) written += "=";

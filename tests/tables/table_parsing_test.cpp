@@ -63,11 +63,14 @@ protected:
     // header column and "~" for a rule cell.
     static std::vector<std::string> RecordRows(PreForm& engine) {
         auto rows = std::make_shared<std::vector<std::string>>();
-        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext&) {
+        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext& out) {
             std::string line = row.headerRow ? "H" : "D";
             for (const CellRecord& cell : row.cells) {
                 line += "|";
-                line += cell.drawnRule ? std::string("<HR>") : cell.text->str();
+                // A cell's text as the writer finishes it from its record.
+                TextString text(*cell.text), scratch;
+                if (cell.finish) row_writing::FinishHtmlCellText(out.policies, cell, text, scratch);
+                line += cell.drawnRule ? std::string("<HR>") : text.str();
                 if (cell.span > 1) line += "*" + std::to_string(cell.span);
                 if (cell.headerColumn) line += "#";
                 if (cell.rule) line += "~";
