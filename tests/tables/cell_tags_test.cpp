@@ -338,6 +338,15 @@ TEST_F(CellTagsTest, CellFontAndLinkWrapTheText) {
     EXPECT_EQ(out.rfind("<A HREF=\"#toc_a_1\"><FONT FACE=\"Arial\"", 0), 0u) << out;
     EXPECT_NE(out.find(">a--</FONT></A>"), std::string::npos) << out;
 
+    // Run for a cell's record, the tags leave the text without markup: the
+    // font opened and closed and the link are the record's facts.
+    CellRecord record;
+    text = "a[[EM]]";
+    EXPECT_TRUE(engine->RunCellTagsInFont(cell.get(), &text, &font, cell->position, 1, record));
+    EXPECT_EQ(text.str(), "a--");
+    EXPECT_EQ(record.openFont, &font);
+    EXPECT_TRUE(record.closeFont.marked);
+
     // A rule inside the cell closes the cell's font and opens it again.
     cell->font = &font;
     text = "[[TU]]";
