@@ -29,11 +29,17 @@ bool IsFontTagSwitchOn(const FC* policies) {
 void GetStartFontMarkup(int kind, FC* policies, const FontSpec* font, TextString* out) {
     if (!out) return;
     out->MakeEmpty();
-    if (!IsFontTagSwitchOn(policies)) return;
+    if (TakeUpStartFont(kind, policies, font)) AppendStartFontMarkup(kind, policies, font, out);
+}
+
+bool TakeUpStartFont(int kind, FC* policies, const FontSpec* font) {
+    if (!IsFontTagSwitchOn(policies)) return false;
     Context* context = policies->context;
     context->documentState.pendingFontFlag = 0;
-    if (!IsMarkupWanted(kind, policies, font, "Invalid font passed to GetStartFontMarkup")) return;
+    return IsMarkupWanted(kind, policies, font, "Invalid font passed to GetStartFontMarkup");
+}
 
+void AppendStartFontMarkup(int kind, FC* policies, const FontSpec* font, TextString* out) {
     const int version = policies->GetInt(Pol::HTMLVersion);
     out->Append("<FONT");
     // The forced kind may come without a font: the tag then carries no
@@ -94,16 +100,30 @@ void GetStartFontMarkup(int kind, FC* policies, const FontSpec* font, TextString
 void GetEndFontMarkup(int kind, FC* policies, const FontSpec* font, TextString* out) {
     if (!out) return;
     out->MakeEmpty();
-    if (!IsFontTagSwitchOn(policies)) return;
+    const FontEnd end = ReadFontEnd(kind, policies, font);
+    if (end.marked) AppendEndFontMarkup(policies, end, out);
+}
+
+FontEnd ReadFontEnd(int kind, FC* policies, const FontSpec* font) {
+    FontEnd end;
+    if (!IsFontTagSwitchOn(policies)) return end;
     // The same condition as the start markup: closing tags are written only
     // where the start markup opened them.
-    if (!IsMarkupWanted(kind, policies, font, "Invalid font passed to GetEndFontMarkup")) return;
+    if (!IsMarkupWanted(kind, policies, font, "Invalid font passed to GetEndFontMarkup")) return end;
+    end.marked = true;
+    end.emphasis = font != nullptr;
+    end.bold = font && font->bold;
+    end.italic = font && font->italic;
+    return end;
+}
 
-    out->Assign("</FONT>");
-    if (font && policies->IsOn(Pol::AddEmphasisAndBoldMarkup)) {
+void AppendEndFontMarkup(FC* policies, const FontEnd& end, TextString* out) {
+    const int from = out->length;
+    out->Append("</FONT>");
+    if (end.emphasis && policies->IsOn(Pol::AddEmphasisAndBoldMarkup)) {
         const bool strongEm = policies->IsOn(Pol::UseEmAndStrongMarkup);
-        if (font->bold) out->Insert(0, strongEm ? "</STRONG>" : "</B>");
-        if (font->italic) out->Insert(0, strongEm ? "</EM>" : "</I>");
+        if (end.bold) out->Insert(from, strongEm ? "</STRONG>" : "</B>");
+        if (end.italic) out->Insert(from, strongEm ? "</EM>" : "</I>");
     }
 }
 

@@ -411,7 +411,7 @@ template <bool onlySpacing>
                                                        PlainStartTag& startTag, bool wholeBlock) {
     HTMLFile* const html = out.buffered;
     if (!html || cell.width != 0 || cell.span > 1 || cell.rowSpan > 1) return false;
-    MatchStartTag<onlySpacing>(startTag, out, cell.htmlAlignment, cell.vAlignment, header);
+    MatchStartTag<onlySpacing>(startTag, out, cell.configuredAlignment, cell.vAlignment, header);
     const ShortPiece& end = kShortPieces[header ? kHeaderEnd : kDataEnd];
     const size_t length = startTag.size + text.size() + end.size;
     if (length > static_cast<size_t>(kLongCellLine)) return false;
@@ -436,7 +436,7 @@ void WritePlainCellAs(const row_writing::PlainCellOutput& out, const CellRecord&
     if (WriteShortPlainCell<onlySpacing>(out, cell, text, header, startTag, wholeBlock)) return;
     TextString& markup = out.markup;
     const std::string_view endTag = header ? "</TH>" : "</TD>";
-    const int alignment = cell.htmlAlignment;
+    const int alignment = cell.configuredAlignment;
     const VerticalAlignment vAlign = cell.vAlignment;
     if (cell.width == 0 && cell.span <= 1 && cell.rowSpan <= 1) {
         // The start tag holds at most the alignments.  The pieces are put
@@ -565,6 +565,13 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
         row_writing::WritePlainCell(plain, cell, text.view(), header);
         return;
     }
+    // A finished text is one the tidy passes leave as it is when they would
+    // only take off the line break in front of the end tag.
+    bool plainText = cell.plainText;
+    if (cell.finish) {
+        row_writing::FinishHtmlCellText(policies, cell, text, scratch.finishCopy);
+        plainText = !cell.strong && !cell.gutter && HTML_TidyLeavesCellText(text.view());
+    }
     const char* cellTag = header ? "<TH" : "<TD";
     const char* endTag = header ? "</TH>" : "</TD>";
     const CellFrame frame{policies,          writer,          cellTag, endTag, minimise, header,
@@ -581,7 +588,7 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
     attributes.visibleColumns = cell.visibleColumns;
     attributes.span = cell.span;
     attributes.rowSpan = cell.rowSpan;
-    attributes.alignment = cell.htmlAlignment;
+    attributes.alignment = cell.configuredAlignment;
     attributes.onlySpacing = cell.onlySpacing;
     attributes.vAlign = cell.vAlignment;
     attributes.header = header;
@@ -594,7 +601,7 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
         Add(markup, "&nbsp;");
     }
 
-    if (cell.plainText) {
+    if (plainText) {
         // The tidy passes would only take off the line break in front of
         // the end tag: the cell is written as one line as it stands.
         if (row_writing::WriteLongCellLineInBuffer(policies, writer, markup.view(), text.view(), endTag)) return;
@@ -676,7 +683,7 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
     // line comes after the start tag, and the end tag is short).
     const RowTag& tag = kRowTags[minimise ? 1 : 0][top ? 1 : 0];
     const ShortPiece& rowEnd = kShortPieces[minimise ? kRowEnd : kIndentedRowEnd];
-    MatchStartTag<false>(startTag, plain, cell.htmlAlignment, cell.vAlignment, row.headerRow);
+    MatchStartTag<false>(startTag, plain, cell.configuredAlignment, cell.vAlignment, row.headerRow);
     const ShortPiece& end = kShortPieces[row.headerRow ? kHeaderEnd : kDataEnd];
     const size_t cellLength = startTag.size + static_cast<size_t>(cell.text->length) + end.size;
     if (cellLength > static_cast<size_t>(kLongCellLine)) return false;
@@ -853,6 +860,10 @@ void HtmlTableWriter::WriteAfterTable(const AfterTable& after) {
 }
 
 void HtmlTableWriter::EscapeCellText(FC* set, TextString& text) const { HTML_EscapeText(set, text); }
+
+// A tag's text may hold markup characters escaped already: it is escaped
+// once more only where it is not.
+void HtmlTableWriter::EscapeTagText(TextString& text) const { text = HTML_EscapeMarkupOnce(text); }
 
 int HtmlTableWriter::ColumnWidth(const ColConfig& column) const { return column.HtmlWidth(); }
 int HtmlTableWriter::ColumnSpacing(const ColConfig& column) const { return column.HtmlSpacing(); }

@@ -224,7 +224,7 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
     const std::string_view borders = RowBorders(row);
     const std::string_view vAlignment = RowVAlignment(row);
     // The key: the row's part, then two values per cell.
-    const long head[] = {row.rtfOffset, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0,
+    const long head[] = {row.leftEdge, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0,
                          static_cast<long>(row.rtfVAlignment)};
     constexpr size_t kHead = std::size(head);
     TextString& kept = out.scratch.rtfDefinition;
@@ -244,8 +244,7 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
             keptKey.push_back(static_cast<long>(cell.merge));
         }
         kept.MakeEmpty();
-        RowLines::PutLine(kept,
-                          {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+        RowLines::PutLine(kept, {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.leftEdge)).View()});
         for (const CellRecord& cell : row.cells)
             RowLines::PutLine(kept, {borders, CellMerge(cell), vAlignment, "\\cellx",
                                      DecimalText(static_cast<int>(cell.rightEdge)).View()});
@@ -258,7 +257,7 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
 // in a user table with the cells' merges and vertical alignment.
 // Its first line, and the lines of the row's cells.
 void WriteRowDefinitionStart(const RowRecord& row, RowLines& lines) {
-    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.rtfOffset)).View()});
+    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.leftEdge)).View()});
 }
 void WriteCellDefinitions(const RowRecord& row, RowLines& lines) {
     for (const CellRecord& cell : row.cells)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/text_string.h"
+#include "output/font_markup.h"
 #include "policies/alignments.h"
 
 class FontSpec;
@@ -81,7 +82,10 @@ struct CellRecord {
     int span = 1;  // columns covered (a merged filler: the rest of the row); HTML: the COLSPAN
     int rowSpan = 1;
     int alignment = 1;  // the cell's own: 1 left, 2 centre, 3 right
-    int htmlAlignment = 1;  // HTML: the configuration's cell alignment when it gives one, else the cell's
+    // The alignment the table's configuration gives the cell (its cell
+    // alignment, a laid-out column's) when it gives one, else the cell's
+    // own; the writers that lay cells out by markup write it.
+    int configuredAlignment = 1;
     // HTML: the cell's vertical alignment (a VERTICAL_ALIGNMENT tag's, a
     // laid-out column's, a VALIGN tag's), none when the row's says it
     // already.
@@ -100,10 +104,24 @@ struct CellRecord {
     int stubWidth = -1;  // HTML: a laid-out column's stub cell's width; -1: no stub cell
     int indentSteps = 0;  // HTML: spacer cells in front of the cell, one per indent position
     // The text as converted for the output format, the cell's tags carried
-    // out (in HTML with its font and link markup, its line breaks and the
-    // "&nbsp;" of an empty cell); a writer that does not keep it as it is
-    // (ownText) takes it over and leaves the cell empty.
+    // out; a writer that does not keep it as it is (ownText) takes it over
+    // and leaves the cell empty.
     TextString* text = nullptr;
+    // HTML: the text is finished by the writer (finish), from the facts
+    // below: in front of it the line breaks of its extra leading (one for
+    // each 12 points from 6) and the cell's font opened, after it the font
+    // its tags left current closed, around it its link; a cell that shows
+    // nothing gets the empty-cell mark, and the lines are formatted.  Where
+    // the policies put the font markup around the empty-cell mark, the
+    // leading, the mark and the line formatting went into the text before
+    // its tags ran (linesDone): only the font and the link are left.
+    bool finish = false;
+    bool linesDone = false;
+    int extraLeading = 0;  // points
+    bool empty = false;  // the cell shows nothing
+    const FontSpec* openFont = nullptr;  // the font opened in front of the text; null: none
+    FontEnd closeFont;  // the font closed after the text (marked: closed)
+    const TextString* link = nullptr;  // the anchor the text links to; null: none
     bool headerColumn = false;  // the column is a header column
     bool merged = false;  // the empty cells that end the row, written as one
     bool hidden = false;  // HTML: a hidden laid-out column: not written
@@ -115,7 +133,8 @@ struct CellRecord {
     bool rule = false;  // HTML: the cell holds a rule ("<HR")
     bool drawnRule = false;  // HTML: the text is a rule line, written as "<HR>"
     // HTML: the text is one the tidy passes leave as it is: it is written on
-    // one line, without the passes.
+    // one line, without the passes (a finished text is looked at once it is
+    // finished).
     bool plainText = false;
     bool strong = false;  // HTML: a header column's cell in a data row, written strong
     // RTF, a user table's cell: its font size in points (0: the table
@@ -152,7 +171,7 @@ struct RowRecord {
     // top when its cells differ in height (else none), in a user table its
     // own.
     VerticalAlignment vAlignment = VerticalAlignment::kNone;
-    long rtfOffset = 0;  // RTF: the left edge of the row, in twips from the margin
+    long leftEdge = 0;  // the left edge of the row, in twips from the margin (the cells' edges start there)
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null
     bool percentWidths = false;  // HTML: cell widths as percentages of percentBase
     int percentBase = 0;

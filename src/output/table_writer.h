@@ -18,6 +18,7 @@
 
 class Context;  // context/context.h
 class DocumentState;  // context/context.h
+class BlockWriter;  // output/block_writer.h
 class ColConfig;  // policies/tab_config.h
 class FC;
 class HTMLFile;
@@ -25,6 +26,8 @@ class OutputDocument;
 struct TidyBuffer;  // output/html_tidy.h
 
 namespace row_writing {
+
+struct CellBreakMarks;  // below
 
 // The start tag of the plain cells of a row up to its ">", kept from cell
 // to cell and from row to row: a table's cells mostly share their
@@ -55,6 +58,7 @@ struct TableWriterScratch {
     TextString cellMarkup;  // WriteHtmlCell
     TextString stubCell;  // WriteHtmlCell
     TextString indentCell;  // WriteHtmlCell
+    TextString finishCopy;  // WriteHtmlCell (FinishHtmlCellText)
     // WriteHtmlCell (made on first use): the cell's text as the tidy passes
     // take it, with their rule lists and scratch texts.
     std::unique_ptr<TidyBuffer> tidy;
@@ -140,10 +144,38 @@ public:
     // document's markup are written as text.
     virtual void EscapeCellText(FC* set, TextString& text) const = 0;
     // Whether the document's markup is tags ("<...>") and entities, which
-    // read as nothing or as a blank in a text (and the user's own lines of
-    // markup go into the document as they are); else it is control words
-    // ("\par", "\line") and tags are text.
+    // read as nothing or as a blank in a text; else it is control words
+    // ("\par", "\line") and tags are text.  The writers' own question: the
+    // engine asks what follows from it (CellBreaks, DrawsRulesInText ...).
     virtual bool MarksUpWithTags() const = 0;
+    // How the line breaks of a cell's converted text are marked up, and how
+    // such a text is read as words (row_writing::ReadCellTextAsWords).
+    virtual const row_writing::CellBreakMarks& CellBreaks() const = 0;
+    // Whether a rule tag of a cell (LINERULE, TU, TU2) is drawn as a rule
+    // of its own in the cell's text, which makes its own line break; else
+    // LINERULE is a struck tab to a right tab stop, and TU draws nothing.
+    virtual bool DrawsRulesInText() const = 0;
+    // What a cell's dot leaders (DOT_LEADERS) leave in its text ("" when
+    // nothing stands for them).
+    virtual const char* LeaderText() const = 0;
+    // A text a tag gives (a HEADING tag's in a cell), put into a cell's
+    // converted text: the markup characters not escaped yet are escaped.
+    virtual void EscapeTagText(TextString& text) const = 0;
+    // Whether a STYLE tag in a cell is carried out as in a line; else the
+    // cell keeps no style and the tag is refused.
+    virtual bool TakesStyleTags() const = 0;
+    // Whether the user's own lines of markup (HTML_LINE, a BEGIN_HTML block)
+    // go into the document as they stand; else they are left out.
+    virtual bool TakesUserMarkup() const = 0;
+    // Whether nothing but blanks, line breaks and the empty-cell text is
+    // left of a cell's converted text (its start tag then takes no
+    // horizontal alignment).
+    virtual bool ShowsOnlySpacing(std::string_view text) const = 0;
+    // Whether escaping a cell text (EscapeCellText) changes only the bytes
+    // that would read as markup, with the Windows punctuation referred to
+    // after it: a text without such bytes is left as it is; else every text
+    // is escaped.
+    virtual bool EscapesOnlyMarkedBytes() const = 0;
     // Whether a rule line of a table becomes a rule in a row of its own;
     // else the rule is a border of the rows around it.
     virtual bool MakesRuleRows() const = 0;
@@ -214,6 +246,14 @@ public:
     const char* EmptyCellText() const override { return "&nbsp;"; }
     void EscapeCellText(FC* set, TextString& text) const override;
     bool MarksUpWithTags() const override { return true; }
+    const row_writing::CellBreakMarks& CellBreaks() const override;
+    bool DrawsRulesInText() const override { return true; }
+    const char* LeaderText() const override { return " "; }
+    void EscapeTagText(TextString& text) const override;
+    bool TakesStyleTags() const override { return true; }
+    bool TakesUserMarkup() const override { return true; }
+    bool EscapesOnlyMarkedBytes() const override { return true; }
+    bool ShowsOnlySpacing(std::string_view text) const override;
     bool MakesRuleRows() const override { return true; }
     bool TakesFontMarkup() const override { return true; }
     bool PlacesCellsByEdges() const override { return false; }
@@ -239,6 +279,14 @@ public:
     const char* EmptyCellText() const override { return ""; }
     void EscapeCellText(FC* set, TextString& text) const override;
     bool MarksUpWithTags() const override { return false; }
+    const row_writing::CellBreakMarks& CellBreaks() const override;
+    bool DrawsRulesInText() const override { return false; }
+    const char* LeaderText() const override { return ""; }
+    void EscapeTagText(TextString&) const override {}
+    bool TakesStyleTags() const override { return false; }
+    bool TakesUserMarkup() const override { return false; }
+    bool EscapesOnlyMarkedBytes() const override { return false; }
+    bool ShowsOnlySpacing(std::string_view text) const override;
     bool MakesRuleRows() const override { return false; }
     bool TakesFontMarkup() const override { return false; }
     bool PlacesCellsByEdges() const override { return true; }
@@ -258,6 +306,19 @@ std::shared_ptr<TableWriter> MakeTableWriter(int format, FC* policies, OutputDoc
 
 // The output format a Context writes (HTML without one).
 int OutputFormatOfContext(const Context* context);
+
+// The writers of one output over its document: its tables' and its other
+// blocks'.  The table engine is handed them and writes through them alone.
+struct FormatWriters {
+    OutputDocument* document = nullptr;  // not owned; null when nothing is written
+    std::shared_ptr<TableWriter> tables;
+    std::shared_ptr<BlockWriter> blocks;
+};
+// The writers of a format (an output format code) over `document`.
+FormatWriters MakeFormatWriters(int format, FC* policies, OutputDocument* document);
+// The writers of the format the Context of `policies` writes (HTML without
+// one) over `document`.
+FormatWriters MakeWritersOfContext(FC* policies, OutputDocument* document);
 
 // Formats the lines of an HTML cell text (html_cell_lines.cpp): trimmed
 // pieces between line breaks, empty ones kept with a non-breaking space, a
@@ -398,8 +459,11 @@ struct CellBreakMarks {
     // The marks as words of their own ("\\par" and "\\line"; "<BR>").
     std::array<std::string_view, 2> words;
     bool caseBlind = false;  // read in any letter case (tags)
+    bool controlWords = false;  // the text's markup is control words, else tags
 };
 const CellBreakMarks& CellBreakMarksOf(bool controlWords);
+// The marks of a cell text read without a writer to ask: tags.
+inline const CellBreakMarks& CellBreakMarksWithoutWriter() { return CellBreakMarksOf(false); }
 
 // The rules a cell of a table rule row or a drawn rule line holds in place
 // of its text (where the format makes rule rows): a rule row's, a rule row's
@@ -419,6 +483,36 @@ enum class CellBreakReading { kRemoved, kBlank };
 // blanks and, with `removeMarkup`, HTML's other tags taken out (with the
 // policies of `set`; none without).  Blanks are left where they stand.
 void ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks, bool removeMarkup);
+// Takes the line breaks out of a text marked up with tags and reads its
+// non-breaking blanks as blanks, as a cell is read when it is told empty
+// (the text of an empty cell holds nothing); a text of control words is
+// left as it is.
+void TakeOutSpacingMarks(const CellBreakMarks& marks, TextString& text);
+inline void ReadCellTextAsWords(FC* set, const CellBreakMarks& marks, TextString& text, CellBreakReading breaks,
+                                bool removeMarkup) {
+    ReadCellTextAsWords(set, marks.controlWords, text, breaks, removeMarkup);
+}
+
+// Whether `text` is the mark the cell splitter gives an empty cell of a
+// document marked up with tags (the HTML writer's EmptyCellText), in any
+// letter case: such a cell has no text of the line.
+inline constexpr size_t kEmptyCellMarkLength = 6;
+bool IsEmptyCellMark(std::string_view text);
+
+// The spans some rule sets' texts mark that are no words of a cell
+// ("<R...>", "<!--...>"), taken out of `text` (an unclosed one is left).
+void TakeOutMarkedSpans(TextString& text);
+
+// A cell's font and link put around its converted text, from the facts of
+// `cell` (openFont, closeFont, link): the font opened in front of the text,
+// the font its tags left current closed after it, and the link around both.
+void PutCellFontAndLink(FC* policies, const CellRecord& cell, TextString& text);
+
+// The finish of an HTML cell's converted text, from the facts of `cell`
+// (see CellRecord::finish): the extra leading's line breaks, the font and
+// the link, the mark of a cell that shows nothing, the formatted lines.
+// `scratch`: HTML_FormatCellLines'.
+void FinishHtmlCellText(FC* policies, const CellRecord& cell, TextString& text, TextString& scratch);
 
 // Writes a table's caption as a centred paragraph in the table font, kept
 // with what follows (nothing for an empty caption).

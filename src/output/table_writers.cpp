@@ -7,6 +7,11 @@
 #include "output/html_file.h"
 #include "output/rtf_file.h"
 #include "output/table_writer.h"
+#include "output/font_markup.h"
+#include "policies/fc.h"
+
+#include <string>
+#include <string_view>
 #include "policies/output_format_table.h"
 
 int OutputFormatOfContext(const Context* context) { return context ? context->outputFormat : kOutputHTML; }
@@ -38,16 +43,27 @@ std::shared_ptr<BlockWriter> MakeBlockWriter(int format, FC* policies, OutputDoc
     }
 }
 
+FormatWriters MakeFormatWriters(int format, FC* policies, OutputDocument* document) {
+    return {document, MakeTableWriter(format, policies, document), MakeBlockWriter(format, policies, document)};
+}
+
+FormatWriters MakeWritersOfContext(FC* policies, OutputDocument* document) {
+    return MakeFormatWriters(OutputFormatOfContext(policies ? policies->context : nullptr), policies, document);
+}
+
 namespace {
 
-constexpr row_writing::CellBreakMarks kControlWordBreaks{{"\\par ", "\\line"}, {"\\par", "\\line"}, false};
-constexpr row_writing::CellBreakMarks kTagBreaks{{"<BR>", ""}, {"<BR>", ""}, true};
+constexpr row_writing::CellBreakMarks kControlWordBreaks{{"\\par ", "\\line"}, {"\\par", "\\line"}, false, true};
+constexpr row_writing::CellBreakMarks kTagBreaks{{"<BR>", ""}, {"<BR>", ""}, true, false};
 
 }  // namespace
 
 const row_writing::CellBreakMarks& row_writing::CellBreakMarksOf(bool controlWords) {
     return controlWords ? kControlWordBreaks : kTagBreaks;
 }
+
+const row_writing::CellBreakMarks& HtmlTableWriter::CellBreaks() const { return kTagBreaks; }
+const row_writing::CellBreakMarks& RtfTableWriter::CellBreaks() const { return kControlWordBreaks; }
 
 const char* row_writing::RuleCellText(CellRule rule) {
     switch (rule) {
@@ -59,6 +75,99 @@ const char* row_writing::RuleCellText(CellRule rule) {
 }
 
 bool row_writing::HoldsRule(std::string_view text) { return text.find("<HR") != std::string_view::npos; }
+
+bool HtmlTableWriter::ShowsOnlySpacing(std::string_view text) const {
+    size_t at = 0;
+    while (at < text.size()) {
+        if (IsBlankOrTab(text[at])) {
+            ++at;
+        } else if (MatchesIgnoringAsciiCase(text, at, "&nbsp;")) {
+            at += 6;
+        } else if (MatchesIgnoringAsciiCase(text, at, "<BR>")) {
+            at += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RtfTableWriter::ShowsOnlySpacing(std::string_view text) const {
+    for (const char c : text)
+        if (!IsBlankOrTab(c)) return false;
+    return true;
+}
+
+namespace {
+
+// Removes every piece of `text` from `start` up to the next `end`
+// (inclusive); an unclosed start is left in place.
+void RemoveSpans(TextString& text, std::string_view start, char end) {
+    const std::string_view in = text.view();
+    if (in.find(start) == std::string_view::npos) return;
+    std::string out;
+    out.reserve(in.size());
+    size_t at = 0;
+    while (at < in.size()) {
+        const size_t found = in.find(start, at);
+        if (found == std::string_view::npos) break;
+        const size_t close = in.find(end, found + start.size());
+        if (close == std::string_view::npos) break;
+        out.append(in.substr(at, found - at));
+        at = close + 1;
+    }
+    out.append(in.substr(at));
+    text.AssignChars(out.data(), static_cast<int>(out.size()));
+}
+
+}  // namespace
+
+bool row_writing::IsEmptyCellMark(std::string_view text) {
+    static_assert(std::string_view("&nbsp;").size() == kEmptyCellMarkLength);
+    return text.size() == kEmptyCellMarkLength && MatchesIgnoringAsciiCase(text, 0, "&nbsp;");
+}
+
+void row_writing::TakeOutMarkedSpans(TextString& text) {
+    RemoveSpans(text, "<R", '>');
+    RemoveSpans(text, "<!--", '>');
+}
+
+void row_writing::PutCellFontAndLink(FC* policies, const CellRecord& cell, TextString& text) {
+    if (cell.openFont) {
+        TextString opening;
+        AppendStartFontMarkup(kFontKindCell, policies, cell.openFont, &opening);
+        text.Insert(0, opening.buffer);
+    }
+    if (cell.closeFont.marked) AppendEndFontMarkup(policies, cell.closeFont, &text);
+    if (cell.link) {
+        TextString linked("<A HREF=\"#");
+        linked.Append(*cell.link);
+        linked.Append("\">");
+        linked.Append(text);
+        linked.Append("</A>");
+        text = linked;
+    }
+}
+
+void row_writing::FinishHtmlCellText(FC* policies, const CellRecord& cell, TextString& text, TextString& scratch) {
+    if (!cell.linesDone && cell.extraLeading >= 6) {
+        // One line break for each 12 points from 6 up.
+        TextString breaks;
+        for (int points = cell.extraLeading; points >= 6; points -= 12) Add(breaks, "<BR>");
+        text.Insert(0, breaks.buffer);
+    }
+    PutCellFontAndLink(policies, cell, text);
+    if (cell.linesDone) return;
+    if (cell.empty) {
+        text.Trim(0, " ");
+        Add(text, "&nbsp;");
+    }
+    HTML_FormatCellLines(&text, &text, scratch);
+}
+
+void row_writing::TakeOutSpacingMarks(const CellBreakMarks& marks, TextString& text) {
+    if (!marks.controlWords) ReadCellTextAsWords(nullptr, false, text, CellBreakReading::kRemoved, false);
+}
 
 void row_writing::ReadCellTextAsWords(FC* set, bool controlWords, TextString& text, CellBreakReading breaks,
                                       bool removeMarkup) {

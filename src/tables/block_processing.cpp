@@ -224,9 +224,8 @@ void PreForm::WritePassThroughLines(bool below) {
 }
 
 void PreForm::WritePassThroughLine(const PassThroughLines::Line& line) {
-    // The user's lines of markup are tags: only a document marked up with
-    // tags takes them.
-    if (!document || !Writer().MarksUpWithTags()) return;
+    // Only a writer that takes the user's own markup writes it.
+    if (!document || !Writer().TakesUserMarkup()) return;
     TextString& text = scratchBuffers.passThroughLine;
     const std::string_view bytes = passThrough.TextOf(line);
     text.AssignChars(bytes.data(), static_cast<int>(bytes.size()));

@@ -49,8 +49,6 @@ constexpr int kBuildConfigurationMode = 1;
 constexpr int kWriteCellMode = 2;
 // The executor mode in which OT, CT and TEXT stand for their literal text.
 constexpr int kLiteralTagMode = 5;
-// The font-change kind of the markup written around cell contents.
-constexpr int kCellFontKind = 0;
 
 bool NameIs(const TextString& name, const char* wanted) { return name.Matches(wanted, 0, 0); }
 
@@ -251,13 +249,13 @@ const FontSpec* CellFont(const TableCell* cell) {
 TextString CloseFontMarkup(FC* set, const TableCell* cell, const char* name) {
     TextString end, start;
     if (const FontSpec* font = CellFont(cell))
-        GetChangeFontMarkup(kCellFontKind, set, font, nullptr, &end, &start, name);
+        GetChangeFontMarkup(kFontKindCell, set, font, nullptr, &end, &start, name);
     return end;
 }
 TextString OpenFontMarkup(FC* set, const TableCell* cell, const char* name) {
     TextString end, start;
     if (const FontSpec* font = CellFont(cell))
-        GetChangeFontMarkup(kCellFontKind, set, nullptr, font, &end, &start, name);
+        GetChangeFontMarkup(kFontKindCell, set, nullptr, font, &end, &start, name);
     return start;
 }
 
@@ -321,7 +319,7 @@ TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString
     const int column = std::max(ColumnNumber(engine, cell) - 1, 0);  // 0-based
     const int span = cell && cell->span > 0 ? cell->span : 1;
 
-    if (engine.Writer().MarksUpWithTags()) {
+    if (engine.Writer().DrawsRulesInText()) {
         out = CloseFontMarkup(&set, cell, "LR1");
         out.Append("<BR><HR NOSHADE");
         if (set.IsOn(Pol::CreateEmbeddedStyleSheet) || !set.GetText(Pol::DocumentStyleSheet).IsEmpty())
@@ -607,7 +605,7 @@ int HandleFont(CellTagCall& call) {
 int HandleCellRule(CellTagCall& call) {
     if (call.cell) call.cell->tuMode = NameIs(call.name, "TU") ? kCellRuleTU : kCellRuleTU2;
     if (call.building) return call.Skip();
-    if (call.engine.Writer().MarksUpWithTags()) {
+    if (call.engine.Writer().DrawsRulesInText()) {
         // A rule across the cell, outside the cell's font markup.
         TextString markup(CloseFontMarkup(&call.set, call.cell, "TT1"));
         markup.Append("<HR NOSHADE");
@@ -622,9 +620,8 @@ int HandleCellRule(CellTagCall& call) {
 int HandleDotLeaders(CellTagCall& call) {
     if (call.config) call.config->dotLeadersUsed = 1;
     if (call.cell) call.cell->dotLeaders = 1;
-    // Where the markup is tags the leaders are a blank; control words have
-    // none to stand for them.
-    return call.engine.Writer().MarksUpWithTags() ? call.Replace(" ") : call.Remove();
+    // What stands for the leaders ("": nothing).
+    return call.Replace(call.engine.Writer().LeaderText());
 }
 
 int HandleQuad(CellTagCall& call) {
@@ -667,20 +664,19 @@ int RejectHeading(CellTagCall& call) {
     if (call.building) return call.Skip();
     TextString text;
     GetTagStringOrDefault(call.set, call.arguments, 2, text, "");
-    // A tag's text may hold markup characters escaped already: tag markup is
-    // escaped once more only where it is not.
-    if (call.engine.Writer().MarksUpWithTags()) text = HTML_EscapeMarkupOnce(text);
+    // A tag's text may hold markup characters escaped already.
+    call.engine.Writer().EscapeTagText(text);
     call.RejectHere();
     return call.Replace(text.buffer);
 }
 
 int HandleEmDash(CellTagCall& call) { return call.Replace("--"); }
 
-// A STYLE tag is removed from a cell marked up with tags, as from a line.  A
-// cell of control words keeps no style: the tag is refused before its
-// executor would store it.
+// A STYLE tag is carried out in a cell as in a line where the writer takes
+// it (TableWriter::TakesStyleTags); a cell that keeps no style refuses the
+// tag before its executor would store it.
 int HandleStyle(CellTagCall& call) {
-    if (call.engine.Writer().MarksUpWithTags()) return call.Execute(call.mode);
+    if (call.engine.Writer().TakesStyleTags()) return call.Execute(call.mode);
     return RejectTag(call);
 }
 
@@ -1252,10 +1248,19 @@ private:
 
 void PreForm::ApplyCellFontAndLink(TableCell* cell, TextString* text, const FontSpec* font,
                                    const SourcePosition& where, int linkFlag) {
-    if (!text || text->IsEmpty() || !policies) return;
+    CellRecord finish;
+    if (RunCellTagsInFont(cell, text, font, where, linkFlag, finish)) finish.link = &cell->linkAnchor;
+    if (text) row_writing::PutCellFontAndLink(policies, finish, *text);
+}
+
+bool PreForm::RunCellTagsInFont(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
+                                int linkFlag, CellRecord& record) {
+    record.openFont = nullptr;
+    record.closeFont = FontEnd{};
+    if (!text || text->IsEmpty() || !policies) return false;
     Context* context = policies->context;
-    // Font markup is HTML: the cell changes from the font around the table
-    // to its own font and back.
+    // Font markup goes around a cell only where the writer takes it: the
+    // cell changes from the font around the table to its own font and back.
     if (!engine_support::CellFontMarkupPossible(*this)) {
         // No font markup: the font changes would come out empty and leave
         // the document state as it is.
@@ -1264,26 +1269,28 @@ void PreForm::ApplyCellFontAndLink(TableCell* cell, TextString* text, const Font
         // The cell's font is opened after the cell's start tag and closed
         // before its end tag: the markup is balanced inside the cell.  The
         // cell's tags change fonts from the cell's font, and what they open
-        // last is what the cell closes.
+        // last is what the cell closes.  They run behind the markup that
+        // opens it, as the text is written (a tag that trims the cell's
+        // blanks finds it in front of them); the writer puts the markup
+        // there again.
         const FontSpec* cellFont = font && font->set ? font : nullptr;
         TextString opening;
-        GetStartFontMarkup(kCellFontKind, policies, cellFont, &opening);  // takes up a pending font change
+        // Takes up a pending font change.
+        if (TakeUpStartFont(kFontKindCell, policies, cellFont))
+            AppendStartFontMarkup(kFontKindCell, policies, cellFont, &opening);
         CellFontScope scope(context->documentState, cellFont);
         if (!opening.IsEmpty()) text->Insert(0, opening.buffer);
         ProcessCellTags(cell, text, where);
-        TextString closing;
-        GetEndFontMarkup(kCellFontKind, policies, context->GetCurrentFont(), &closing);
-        text->Append(closing);
+        if (!opening.IsEmpty()) {
+            if (text->view().starts_with(opening.view())) {
+                text->SubString(opening.length, text->length - opening.length);
+                record.openFont = cellFont;
+            }
+        }
+        record.closeFont = ReadFontEnd(kFontKindCell, policies, context->GetCurrentFont());
     }
     // A TOCLINK tag saying "no" keeps the cell out of the contents links.
-    if (linkFlag && cell && !cell->linkAnchor.IsEmpty() && cell->contentsLinkMode != kContentsLinkNo) {
-        TextString linked("<A HREF=\"#");
-        linked.Append(cell->linkAnchor);
-        linked.Append("\">");
-        linked.Append(*text);
-        linked.Append("</A>");
-        *text = linked;
-    }
+    return linkFlag && cell && !cell->linkAnchor.IsEmpty() && cell->contentsLinkMode != kContentsLinkNo;
 }
 
 // ---------------------------------------------------------------------------

@@ -543,7 +543,9 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
     // grow beyond the most a text may hold ends the file's conversion (see
     // AbandonConversion).
     try {
-        FileBlocks blocks(writer.get(), file, specialFormatCode);
+        // Each block is written through the writers of the output's format.
+        FileBlocks blocks([&] { return MakeFormatWriters(context.outputFormat, &file, writer.get()); }, file,
+                          specialFormatCode);
         state.outputPass = 1;
         DefineDefaultFolioBlocks(&file, &reader);
         // What the program queued so far is no text of the user's.

@@ -1,5 +1,7 @@
 #include "tables/file_blocks.h"
 
+#include <utility>
+
 #include "analysis/analysed_line.h"
 #include "context/context.h"
 #include "context/preprocessor.h"
@@ -70,8 +72,8 @@ LineRole RoleOfLine(const AnalysedLine& line, const FC& set) {
     return LineRole::kText;
 }
 
-FileBlocks::FileBlocks(OutputDocument* writer, FC& set, int code)
-    : writer(writer),
+FileBlocks::FileBlocks(WriterMaker makeWriters, FC& set, int code)
+    : makeWriters(std::move(makeWriters)),
       set(set),
       fileCode(code),
       wholeFileIsUserTable(code == kSpecialUserTable || code == kSpecialUserTableAlias) {
@@ -192,8 +194,8 @@ void FileBlocks::Process() {
     // gets copies of its lines' records, which share the texts of `lines`.
     const bool one = blocks.size() == 1;
     for (Block& block : blocks) {
-        // The engine takes the writer as the output of the Context's format.
-        PreForm engine(writer, &set, nullptr);
+        // Each block's engine writes through writers of its own.
+        PreForm engine(makeWriters(), &set);
         if (one) {
             engine.lines = std::move(lines);
         } else {

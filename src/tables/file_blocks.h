@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 
 class AnalysedLine;
 class FC;
-class OutputDocument;
+struct FormatWriters;  // output/table_writer.h
 
 // What a line that leaves the ring is to the blocks of its file.
 enum class LineRole {
@@ -38,9 +39,12 @@ LineRole RoleOfLine(const AnalysedLine& line, const FC& set);
 
 class FileBlocks {
 public:
-    // The blocks of a file converted with special format code `code` into
-    // `writer`, with the policies of `set`.
-    FileBlocks(OutputDocument* writer, FC& set, int code);
+    // Makes the writers of one block's engine: the writers of the file's
+    // output format over its document.
+    using WriterMaker = std::function<FormatWriters()>;
+    // The blocks of a file converted with special format code `code`
+    // through the writers `makeWriters` makes, with the policies of `set`.
+    FileBlocks(WriterMaker makeWriters, FC& set, int code);
     ~FileBlocks();
     FileBlocks(const FileBlocks&) = delete;
     FileBlocks& operator=(const FileBlocks&) = delete;
@@ -72,7 +76,7 @@ private:
         PolicyLines policyLines;
         std::vector<std::string> warnings;
     };
-    OutputDocument* writer;
+    WriterMaker makeWriters;
     FC& set;
     const int fileCode;
     // The whole file is one user table (format codes 5 and 6).

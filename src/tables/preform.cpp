@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "analysis/analysed_line.h"
 #include "context/context.h"
@@ -24,25 +25,26 @@
 // ---------------------------------------------------------------------------
 // The engine
 
-PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : messages(set) {
+PreForm::PreForm(FormatWriters writers, FC* set) : messages(set) {
     policies = set;
     ResetCellFormat(defaultCellFormats[0]);
     ResetCellFormat(defaultCellFormats[1]);
-    Context* context = set ? set->context : nullptr;
-    // The writer of the run's one format: its output is written in no other.
-    UseOutput(OutputFormatOfContext(context), writer);
+    // The writers of the run's one format: its output is written in no other.
+    UseOutput(std::move(writers));
     // The policy set keeps no markup mode of its own yet, so the alignment
     // guess allows only the plain numeric characters (and, in any mode,
     // signed numbers).
     extendedMarkupMode = 0;
 }
 
+PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : PreForm(MakeWritersOfContext(set, writer), set) {}
+
 PreForm::~PreForm() = default;
 
-void PreForm::UseOutput(int code, OutputDocument* writer) {
-    document = writer;
-    tableWriter = MakeTableWriter(code, policies, document);
-    blockWriter = MakeBlockWriter(code, policies, document);
+void PreForm::UseOutput(FormatWriters writers) {
+    document = writers.document;
+    tableWriter = std::move(writers.tables);
+    blockWriter = std::move(writers.blocks);
 }
 
 bool PreForm::HasDocument(const char* where) {

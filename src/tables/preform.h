@@ -157,18 +157,20 @@ public:
         CellTagPass saved_;
     };
 
-    // `writer` becomes the engine's document, written in the format the
-    // Context's output format is written as (HTML without a Context).
+    // Writes through `writers` (their document may be null: nothing is
+    // written), with the policies of `set`.
+    PreForm(FormatWriters writers, FC* set);
+    // `writer` becomes the engine's document, written through the writers
+    // of the format the Context writes (MakeWritersOfContext).
     // `directiveLine` is not used (always null).
     PreForm(OutputDocument* writer, FC* set, AnalysedLine* directiveLine);
     ~PreForm();
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    // Writes `writer` (may be null: nothing is written) in the output format
-    // `code` (policies/output_formats.h) as that format is written, through
-    // the table writer the writer factory makes for it.
-    void UseOutput(int code, OutputDocument* writer);
+    // Writes through `writers` from now on: their document (may be null:
+    // nothing is written), their table and block writers.
+    void UseOutput(FormatWriters writers);
     // The table writer of the engine's output, which answers what the
     // format of the output decides.
     TableWriter& Writer() const { return *tableWriter; }
@@ -373,13 +375,15 @@ public:
     // row's cells (a cell may hold a whole block) and leave them empty.
     void OutputTableRow(int lineIndex);
     // Fills the record of one HTML cell standing at `place`, holding `text`
-    // (converted for the cell in place: its extra leading, tags, font and
-    // link markup, line breaks): how it is written, its spans, width,
-    // alignments, spacer cells and laid-out extras (the gutter and stub
-    // texts formatted into `gutterOut` and `stubOut`).
+    // (its tags carried out in place, inside the cell's font): how it is
+    // written, its spans, width, alignments, spacer cells and laid-out
+    // extras (the gutter and stub texts formatted into `gutterOut` and
+    // `stubOut`), and the facts of its finish (CellRecord::finish: extra
+    // leading, font, link, the anchor kept in `linkOut`, whether it shows
+    // nothing).
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
-                        TextString& stubOut);
+                        TextString& stubOut, TextString& linkOut);
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
     // Whether the block has header rows, from the header-rows policy and the
@@ -421,8 +425,19 @@ public:
     // and the scratch line the rest, with *position 0.
     int ProcessCellTag(int mode, TableCell* cell, AnalysedLine* scratch, int* position, int tagStart, int tagEnd,
                        const TextString& tagText, int* keep, TextString* done = nullptr);
+    // Carries out the tags of a cell's text (not empty) inside the cell's
+    // font, and puts the font and link markup around it (see
+    // RunCellTagsInFont and row_writing::PutCellFontAndLink).
     void ApplyCellFontAndLink(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
                               int linkFlag);
+    // Carries out the tags of a cell's text (not empty) inside the cell's
+    // font `font`, where font markup may go around the cell: the tags run
+    // behind the markup that opens the font, which is not kept, and change
+    // fonts from it.  Sets the record's `openFont` and `closeFont`; whether
+    // the text links to the cell's anchor (with `linkFlag`, unless a TOCLINK
+    // tag said no).
+    bool RunCellTagsInFont(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
+                           int linkFlag, CellRecord& record);
     void ProcessWSTags(TableCell* cell, TextString* text);
 
     // ---- User-specified tables (user_tables.cpp) ----

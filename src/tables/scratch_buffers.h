@@ -47,6 +47,7 @@ struct EngineScratch {
         std::vector<TableCell*> rowCells;  // OutputTableRow: the engine's cell of each record of an RTF row
         std::vector<TextString> cellGutters;
         std::vector<TextString> cellStubs;
+        std::vector<TextString> cellLinks;  // the anchor each cell's text links to
         TextString mergedCellText;  // OutputTableRow (HTML: the merged end of a row)
         TextString cleanedText;  // OutputHtmlCell
         TextString passThroughLine;  // WritePassThroughLine

@@ -36,10 +36,12 @@ const TabConfig* ConfigOf(const PreForm* engine) {
     return engine->policies ? engine->policies->GetDefaultTabConfig() : nullptr;
 }
 
-// Whether the engine's document is marked up with control words ("\par",
-// "\line") rather than tags (TableWriter::MarksUpWithTags); a cell text
-// without an engine reads as tag markup.
-bool MarksUpWithControlWords(const PreForm* engine) { return engine && !engine->Writer().MarksUpWithTags(); }
+// How the engine's writer marks up the line breaks of a cell's converted
+// text (TableWriter::CellBreaks); a cell text without an engine reads as
+// row_writing::CellBreakMarksWithoutWriter says.
+const row_writing::CellBreakMarks& CellBreaksOf(const PreForm* engine) {
+    return engine ? engine->Writer().CellBreaks() : row_writing::CellBreakMarksWithoutWriter();
+}
 // Whether the engine's widths are pixels (TableWriter::MeasuresInPixels),
 // as they are without an engine.
 bool MeasuresInPixels(const PreForm* engine) { return !engine || engine->Writer().MeasuresInPixels(); }
@@ -698,7 +700,7 @@ void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& sett
     // Windows punctuation is referred to then; one for control words is
     // escaped always.
     const TableWriter& writer = engine.Writer();
-    const bool escapesMarkedBytes = writer.MarksUpWithTags();
+    const bool escapesMarkedBytes = writer.EscapesOnlyMarkedBytes();
     auto convert = [&](TextString & text) __attribute__((always_inline)) {
         unsigned char bytes;
         if (escapesMarkedBytes) {
@@ -765,10 +767,10 @@ void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& 
 // The cell text as it reads: in-line tags removed and, for HTML, markup
 // removed and "&nbsp;" made a blank; in RTF the paragraph and line breaks
 // removed.  Trimmed.
-void PlainCellText(FC* set, bool controlWords, const TextString& text, TextString& out) {
+void PlainCellText(FC* set, const row_writing::CellBreakMarks& marks, const TextString& text, TextString& out) {
     out = text;
     if (set) RemoveInLineTags(*set, nullptr, nullptr, out, out);
-    row_writing::ReadCellTextAsWords(set, controlWords, out, row_writing::CellBreakReading::kRemoved, true);
+    row_writing::ReadCellTextAsWords(set, marks, out, row_writing::CellBreakReading::kRemoved, true);
     TrimBlanks(out);
 }
 
@@ -793,9 +795,8 @@ int64_t MeasurePoints(const char* text, const FontSpec& font, int size, bool pix
 // Splits a cell text into its lines: at line feeds and at the line breaks of
 // the output format ("<BR>" in any case for HTML; "\par " and "\line" for
 // RTF).
-std::vector<std::string> CellLines(const TextString& text, bool controlWords) {
+std::vector<std::string> CellLines(const TextString& text, const row_writing::CellBreakMarks& marks) {
     TextString work(text);
-    const row_writing::CellBreakMarks& marks = row_writing::CellBreakMarksOf(controlWords);
     for (const std::string_view mark : marks.breaks)
         if (!mark.empty()) work.Replace(mark.data(), "\n", 0, marks.caseBlind ? 0 : 1);
     std::vector<std::string> pieces;
@@ -897,7 +898,6 @@ void TableCell::Unquote() {
 }
 
 void TableCell::CountLineBreaks(const PreForm* engine) {
-    const bool controlWords = MarksUpWithControlWords(engine);
     const std::string_view content = text.view();
     lineBreakCount = 0;
     // A break counts when text other than blanks follows it.
@@ -906,7 +906,7 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
             if (!IsBlankOrTab(content[k])) return true;
         return false;
     };
-    const row_writing::CellBreakMarks& marks = row_writing::CellBreakMarksOf(controlWords);
+    const row_writing::CellBreakMarks& marks = CellBreaksOf(engine);
     // The first place at or after `from` where `mark` stands.
     auto findMark = [&](std::string_view mark, size_t from) {
         if (!marks.caseBlind) return content.find(mark, from);
@@ -938,10 +938,9 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
 
 int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int fontSize) const {
     if (useBreaks && lineBreakCount > 0) return lineBreakCount + 1;
-    const bool controlWords = MarksUpWithControlWords(engine);
     FC* set = engine ? engine->policies : nullptr;
     TextString plain;
-    PlainCellText(set, controlWords, text, plain);
+    PlainCellText(set, CellBreaksOf(engine), text, plain);
 
     int lines = 1;
     if (width <= 0) {
@@ -986,16 +985,16 @@ int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int 
 }
 
 int TableCell::WidestLine(const PreForm* engine, FC* set, TextString* out) const {
-    const bool controlWords = MarksUpWithControlWords(engine);
+    const row_writing::CellBreakMarks& marks = CellBreaksOf(engine);
     FC* policies = set ? set : (engine ? engine->policies : nullptr);
     const FontSpec& font = MeasuringFont(this, engine);
     int64_t widest = 0;
     bool first = true;
     TextString piece, plain;
     const bool pixels = MeasuresInPixels(engine);
-    for (const std::string& line : CellLines(text, controlWords)) {
+    for (const std::string& line : CellLines(text, marks)) {
         piece.AssignChars(line.data(), static_cast<int>(line.size()));
-        PlainCellText(policies, controlWords, piece, plain);
+        PlainCellText(policies, marks, piece, plain);
         const int64_t wide = MeasurePoints(plain.buffer, font, font.size, pixels);
         if (first || wide > widest) {
             widest = wide;
@@ -1015,21 +1014,19 @@ bool TableCell::IsEffectivelyEmpty(FC* set, const PreForm* engine) const {
     if (joined.IsEmpty()) return true;
     FC* policies = set ? set : (engine ? engine->policies : nullptr);
     if (policies) RemoveInLineTags(*policies, nullptr, kLayoutOnlyTags, joined, joined);
-    const bool controlWords = MarksUpWithControlWords(engine);
     // The cell splitter gives an empty cell the text of an empty cell (a
     // non-breaking space), which holds nothing.
-    if (!controlWords)
-        row_writing::ReadCellTextAsWords(policies, false, joined, row_writing::CellBreakReading::kRemoved, false);
+    row_writing::TakeOutSpacingMarks(CellBreaksOf(engine), joined);
     TrimBlanks(joined);
     return joined.IsEmpty();
 }
 
 void TableCell::JoinBelow(const PreForm& engine, TableCell* other) {
     if (!other || other == this) return;
-    const bool controlWords = MarksUpWithControlWords(&engine);
+    const row_writing::CellBreakMarks& marks = CellBreaksOf(&engine);
     const char* const lineBreak = engine.Writer().CellLineBreak();
-    const std::vector<std::string> mine = CellLines(text, controlWords);
-    const std::vector<std::string> theirs = CellLines(other->text, controlWords);
+    const std::vector<std::string> mine = CellLines(text, marks);
+    const std::vector<std::string> theirs = CellLines(other->text, marks);
     // Every line of either cell is kept, even when the joined-line count is
     // smaller than the lines the texts hold.
     const size_t count = std::max({static_cast<size_t>(lineCount > 0 ? lineCount : 1), mine.size(), theirs.size()});
@@ -1788,7 +1785,7 @@ int PreForm::GuessRowVerticalAlignment(TableCellRow* row, int rowNumber) {
         message.AppendNumber('1', rowNumber, 0);
         if (firstLines == 1) {
             TextString plain;
-            PlainCellText(policies, MarksUpWithControlWords(this), firstCell->text, plain);
+            PlainCellText(policies, CellBreaksOf(this), firstCell->text, plain);
             if (plain.length > 17) {
                 plain.SubString(0, 17);
                 plain.Append("...");

@@ -63,9 +63,7 @@ constexpr int kDefaultPageWidth = 80;  // stands in for a "Page Width" of 0 or l
 // cell spanning them.
 constexpr long kPaddingCellLimit = 200000;  // counted in PreForm::rowPadding
 
-constexpr std::string_view kEmptyCellText = "&nbsp;";
-constexpr int kRtfCellLineExtra =
-    32;  // more than the RTF writer adds to a cell's text on its line  // what the cell splitter gives an empty HTML cell
+constexpr int kRtfCellLineExtra = 32;  // more than the RTF writer adds to a cell's text on its line
 
 // The kinds of a cell's bytes: whether the tidy passes look for it (see
 // HTML_TidyLeavesCellText), whether it may start a tag.
@@ -205,58 +203,22 @@ constexpr size_t kTagSearchedFrom = 64;
     return MayHoldTag(text.view(), start, kinds);
 }
 
-// A cell text that is no text of its own: nothing but blanks, or in HTML
-// the "&nbsp;" that the cell splitter gives an empty cell.
-bool IsNoText(const TextString& cellText, bool html) {
+// A cell text that is no text of its own: nothing but blanks, or the
+// writer's empty-cell text `emptyText` (TableWriter::EmptyCellText) that
+// the cell splitter gives an empty cell.
+bool IsNoText(const TextString& cellText, std::string_view emptyText) {
     const std::string_view text = WithoutEndBlanks(cellText.view());
-    return text.empty() || (html && text == "&nbsp;");
+    return text.empty() || (!emptyText.empty() && text == emptyText);
 }
-bool HasNoText(const TableCell& cell, bool html) { return IsNoText(cell.text, html); }
+bool HasNoText(const TableCell& cell, std::string_view emptyText) { return IsNoText(cell.text, emptyText); }
 
 // An empty cell that only fills a column: no text and no laid-out extras.
 // (Padding cells have no laid-out extras.)
-bool IsFillerCell(const TableCell& cell, bool html) {
-    return HasNoText(cell, html) && cell.stubText.IsEmpty() && cell.gutterText.IsEmpty();
+bool IsFillerCell(const TableCell& cell, std::string_view emptyText) {
+    return HasNoText(cell, emptyText) && cell.stubText.IsEmpty() && cell.gutterText.IsEmpty();
 }
 
 int StepOf(const TableCell& cell) { return cell.span > 1 ? cell.span : 1; }
-
-// Removes every piece of `text` from `start` up to the next `end`
-// (inclusive); an unclosed start is left in place.
-void RemoveSpans(TextString& text, std::string_view start, char end) {
-    const std::string_view in = text.view();
-    if (in.find(start) == std::string_view::npos) return;
-    std::string out;
-    out.reserve(in.size());
-    size_t at = 0;
-    while (at < in.size()) {
-        const size_t found = in.find(start, at);
-        if (found == std::string_view::npos) break;
-        const size_t close = in.find(end, found + start.size());
-        if (close == std::string_view::npos) break;
-        out.append(in.substr(at, found - at));
-        at = close + 1;
-    }
-    out.append(in.substr(at));
-    text.AssignChars(out.data(), static_cast<int>(out.size()));
-}
-
-// Whether nothing but "&nbsp;", "<BR>" and blanks is left of `text`.
-bool IsOnlySpacing(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        if (IsBlankOrTab(text[at])) {
-            ++at;
-        } else if (MatchesIgnoringAsciiCase(text, at, "&nbsp;")) {
-            at += 6;
-        } else if (MatchesIgnoringAsciiCase(text, at, "<BR>")) {
-            at += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A stub-indented column reserves room at its left for the deepest indent
 // of its cells (kIndentPositionWidth a level): the positions a cell indented
@@ -756,7 +718,13 @@ struct RowShape {
     bool winHelp = false;
     bool lastLine = false;
     const std::vector<unsigned char>* plainCells = nullptr;  // per cell: 1 for a plain cell
-    bool emptyCells = false;  // HTML: some cells may be empty cells written as plain cells
+    bool emptyCells = false;  // some cells may be empty cells written as plain cells
+    // The writer's empty-cell text where a document is written (else none):
+    // a cell that holds it has no text of its own (IsNoText).
+    std::string_view emptyText;
+    // The cells' texts are finished for the writer (see ConvertRowCells):
+    // some may be plain cells, written from their own texts.
+    bool finishesCells = false;
 
     // Padding cells beyond the cells marked are not plain.
     bool IsPlain(int c) const {
@@ -768,7 +736,7 @@ struct RowShape {
 // The highest line count up to the first cell with text; a row without
 // any text is not written (false).  The padding cells (see TableCellRow)
 // are alike: the first of them stands for all.
-bool MeasureRowLines(const TableCellRow& row, bool html, RowShape& shape) {
+bool MeasureRowLines(const TableCellRow& row, RowShape& shape) {
     const int count = shape.count;
     const int real = std::min(count, row.PaddingStart());
     const TableCellRow::Padding& padding = row.PaddingCells();
@@ -777,14 +745,14 @@ bool MeasureRowLines(const TableCellRow& row, bool html, RowShape& shape) {
     for (int c = 0; c < real; ++c) {
         const TableCell& cell = *row.CellAt(c);
         highest = std::max(highest, cell.lineCount);
-        if (!HasNoText(cell, html)) {
+        if (!HasNoText(cell, shape.emptyText)) {
             firstFilled = c;
             break;
         }
     }
     if (firstFilled < 0 && real < count) {
         highest = std::max(highest, padding.fields.lineCount);
-        if (!IsNoText(padding.text, html)) firstFilled = real;
+        if (!IsNoText(padding.text, shape.emptyText)) firstFilled = real;
     }
     if (firstFilled < 0) return false;
     bool uniform = real >= count || padding.fields.lineCount == highest;
@@ -816,14 +784,14 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
 
 // Marks the plain cells in `plainCells` and finds the empty cells that only
 // fill the columns after the last cell with text; gives their count.
-[[gnu::always_inline]] inline long MarkPlainCellsAndTail(const PreForm& table, bool html, const TextString& tagStart,
+[[gnu::always_inline]] inline long MarkPlainCellsAndTail(const PreForm& table, const TextString& tagStart,
                                                          std::vector<unsigned char>& plainCells, RowShape& shape) {
     // Whether each cell is a plain cell whose text the HTML cell writer
     // leaves as it is (see IsPlainUntaggedCellText): such a cell holds no
     // tag, has text, and is written from its own text.
     const TableCellRow& row = table.cellRow;
     const int count = shape.count;
-    const bool cellsMayBePlain = html && PlainCellsPossible(table);
+    const bool cellsMayBePlain = shape.finishesCells && PlainCellsPossible(table);
     const PlainCellText plainText(tagStart, CellByteKinds(table, tagStart));
     // Padding cells are alike: when they are not plain cells they are
     // dealt with as one.
@@ -840,7 +808,7 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
         const TableCell& cell = *row.CellAt(c);
         const bool plain = cellsMayBePlain && IsPlainCell(cell, cell.text, plainText);
         plainCells[static_cast<size_t>(c)] = plain ? 1 : 0;
-        if (!plain && IsFillerCell(cell, html)) {
+        if (!plain && IsFillerCell(cell, shape.emptyText)) {
             ++tailCells;
             shape.emptyCells = cellsMayBePlain;
         } else {
@@ -849,7 +817,7 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
         }
     });
     if (rest < count) {
-        if (IsNoText(padding.text, html)) {
+        if (IsNoText(padding.text, shape.emptyText)) {
             tailCells += count - rest;
             shape.emptyCells = shape.emptyCells || cellsMayBePlain;
         } else {
@@ -902,7 +870,7 @@ void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextSt
 // ---------------------------------------------------------------------------
 // The row record
 
-// What both outputs read of the row.
+// The row's flags.
 void FillRow(const PreForm& table, const RowShape& shape, RowRecord& row) {
     row.closingLine = shape.lineIndex;
     row.headerRow = shape.headerRow;
@@ -913,25 +881,13 @@ void FillRow(const PreForm& table, const RowShape& shape, RowRecord& row) {
     row.looseCells = table.lineCount >= kLooseTableLines || shape.winHelp;
 }
 
-// The RTF row: the rule lines around it, the table's offset, and one cell
-// per written cell with its right edge.
-void FillRtfRow(PreForm& table, const RowShape& shape, RowRecord& row) {
-    const int count = shape.count;
-    const int lineIndex = shape.lineIndex;
-    // Cell edges in twips, from the left of the table: the same for every
-    // row of the table (made by its first).
-    std::vector<long>& edges = table.rtfCellEdges;
-    if (static_cast<int>(edges.size()) != count) {
-        edges.assign(static_cast<size_t>(count), 0);
-        long edge = 0;
-        for (int c = 0; c < count; ++c) {
-            const int width = c < table.columns.Count() ? table.columns.At(c).rtfWidth : 0;
-            edge += width + kRtfColumnGap;
-            edges[static_cast<size_t>(c)] = edge;
-        }
-    }
-    row.rtfOffset = table.RtfTableOffset();
+// The row's place and looks: its left edge and the rule lines around it, a
+// data row's colour (the count of data rows starts again at each header
+// row), its vertical alignment and how its cells' widths are given.
+void FillRowLayout(PreForm& table, const RowShape& shape, RowRecord& row) {
+    row.leftEdge = table.RtfTableOffset();
 
+    const int lineIndex = shape.lineIndex;
     row.ruleAbove = false;
     row.ruleBelow = false;
     if (!shape.winHelp) {
@@ -954,43 +910,37 @@ void FillRtfRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         row.ruleAbove = isRule(first - 1);
     }
 
-    row.cells.clear();
-    table.scratchBuffers.rowCells.clear();
-    for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
-        TableCell* cell = table.cellRow.CellAt(c);
-        CellRecord& record = row.cells.emplace_back();
-        table.scratchBuffers.rowCells.push_back(cell);
-        record.column = c;
-        record.text = &cell->text;
-        record.font = cell->font;
-        record.span = StepOf(*cell);
-        record.rowSpan = cell->rowSpan;
-        record.alignment = cell->alignment;
-        record.headerColumn = c < table.headerColumnCount;
-        int last = std::min(count - 1, c + StepOf(*cell) - 1);
-        if (shape.IsMerged(c)) {
-            record.merged = true;
-            record.span = count - c;
-            last = count - 1;
-        }
-        record.rightEdge = row.rtfOffset + edges[static_cast<size_t>(last)];
-        if (last == count - 1) break;
+    const PreForm::RowSettings& kept = table.rowSettings;
+    row.colour = nullptr;
+    if (shape.headerRow) {
+        table.dataRowCount = 0;
+    } else {
+        ++table.dataRowCount;
+        if (kept.colourDataRows)
+            row.colour = &ConfigOf(table)->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour
+                                                                               : TabPol::EvenRowColour);
     }
+    row.vAlignment = shape.uniform && shape.highest <= 1 ? VerticalAlignment::kNone : VerticalAlignment::kTop;
+    row.percentWidths = kept.percentWidths;
+    row.percentBase = kept.percentBase;
 }
 
-// An empty cell holds the "&nbsp;" the cell splitter gives it.  Where no
-// font markup can go around it (see PlainCellsPossible), it needs no link
-// and no byte of it can start a tag, the HTML cell writer would only take
-// the line break off it again: such a cell is written as a plain cell whose
-// start tag has no horizontal alignment.  Marks them in the row's record
-// (rows seldom have any: kept out of FillHtmlRow's loop over the cells).
-void MarkEmptyPlainCells(PreForm& table, bool laidOutTable, bool headerRow, RowRecord& row) {
+// An empty cell holds the writer's empty-cell text, which the cell splitter
+// gives it.  Where no font markup can go around it (see
+// PlainCellsPossible), it needs no link and no byte of it can start a tag,
+// the cell's finish would only take the line break off it again: such a
+// cell is written as a plain cell whose start tag has no horizontal
+// alignment.  Marks them in the row's record (rows seldom have any: kept
+// out of FillRowCells' loop over the cells).
+void MarkEmptyPlainCells(PreForm& table, bool laidOutTable, const RowShape& shape, RowRecord& row) {
+    const std::string_view emptyText = shape.emptyText;
+    const bool headerRow = shape.headerRow;
     const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
-    if (laidOutTable || MayHoldTag(kEmptyCellText, tagStart, CellByteKinds(table, tagStart))) return;
+    if (laidOutTable || MayHoldTag(emptyText, tagStart, CellByteKinds(table, tagStart))) return;
     for (CellRecord& record : row.cells) {
         const TableCell& cell = *table.cellRow.CellAt(record.column);
         if (record.merged || record.plainMarkup || record.rule || record.drawnRule ||
-            cell.text.view() != kEmptyCellText || !cell.linkAnchor.IsEmpty() || !cell.gutterText.IsEmpty() ||
+            cell.text.view() != emptyText || !cell.linkAnchor.IsEmpty() || !cell.gutterText.IsEmpty() ||
             !cell.stubText.IsEmpty() || (!headerRow && record.headerColumn))
             continue;
         record.ownText = true;
@@ -1016,49 +966,57 @@ VerticalAlignment WithOwnVAlign(const TableCell& cell, VerticalAlignment given, 
     return own == row ? VerticalAlignment::kNone : own;
 }
 
-// The HTML row: a data row's colour (the count of data rows starts again
-// at each header row), the row's vertical alignment, and per written cell
-// how it is written: plain cells as their start tag, text and end tag, a
-// rule line as a rule, the others through the HTML cell writer.  Whether
-// some cell is not written as plain markup (FillHtmlCells has work).
-bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
+// One record per written cell: its place (column, spans, right edge from
+// the row's left edge), its alignments (its own, and the configured one),
+// its font and text, whether it is a header column's, a rule or a drawn
+// rule line, its vertical alignment, and whether it is written as plain
+// markup from its own text (a plain cell of a table without a layout);
+// the empty cells that end the row one merged cell.  Whether some cell
+// is not written as plain markup (its text is then finished, see
+// ConvertRowCells).
+bool FillRowCells(PreForm& table, const RowShape& shape, RowRecord& row) {
     const int count = shape.count;
-    const PreForm::RowSettings& kept = table.rowSettings;
-    row.colour = nullptr;
-    if (shape.headerRow) {
-        table.dataRowCount = 0;
-    } else {
-        ++table.dataRowCount;
-        if (kept.colourDataRows)
-            row.colour = &ConfigOf(table)->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour
-                                                                               : TabPol::EvenRowColour);
+    // Cell edges in twips, from the left of the table: the same for every
+    // row of the table (made by its first).
+    std::vector<long>& edges = table.rtfCellEdges;
+    if (static_cast<int>(edges.size()) != count) {
+        edges.assign(static_cast<size_t>(count), 0);
+        long edge = 0;
+        for (int c = 0; c < count; ++c) {
+            const int width = c < table.columns.Count() ? table.columns.At(c).rtfWidth : 0;
+            edge += width + kRtfColumnGap;
+            edges[static_cast<size_t>(c)] = edge;
+        }
     }
-    row.vAlignment = shape.uniform && shape.highest <= 1 ? VerticalAlignment::kNone : VerticalAlignment::kTop;
-    row.percentWidths = kept.percentWidths;
-    row.percentBase = kept.percentBase;
+    const PreForm::RowSettings& kept = table.rowSettings;
     const bool laidOutTable = kept.laidOut;
     const TabConfig* config = laidOutTable ? ConfigOf(table) : nullptr;
     const int configAlignment = kept.cellAlignment;
 
     row.cells.clear();
-    bool cellWriter = false;
+    table.scratchBuffers.rowCells.clear();
+    bool finished = false;
     for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
         TableCell* cell = table.cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
+        table.scratchBuffers.rowCells.push_back(cell);
         record.column = c;
         record.text = &cell->text;
         record.font = cell->font;
-        if (shape.IsMerged(c)) {
-            record.merged = true;
-            record.span = count - c;
-            cellWriter = true;
-            break;
-        }
         record.span = cell->span;
         record.rowSpan = cell->rowSpan;
         record.alignment = cell->alignment;
-        record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
         record.headerColumn = c < table.headerColumnCount;
+        if (shape.IsMerged(c)) {
+            record.merged = true;
+            record.span = count - c;
+            record.rightEdge = row.leftEdge + edges[static_cast<size_t>(count - 1)];
+            finished = true;
+            break;
+        }
+        const int last = std::min(count - 1, c + StepOf(*cell) - 1);
+        record.rightEdge = row.leftEdge + edges[static_cast<size_t>(last)];
+        record.configuredAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
         // A plain cell is written from its own text, which the cell writer
         // then does not change; any other from a copy.
         const bool plainText = shape.IsPlain(c);
@@ -1080,10 +1038,11 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
         if (record.plainMarkup)
             record.width = FirstColumnShare(table, c + 1);
         else
-            cellWriter = true;
+            finished = true;
+        if (last == count - 1) break;
     }
-    if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape.headerRow, row);
-    return cellWriter;
+    if (shape.emptyCells) MarkEmptyPlainCells(table, laidOutTable, shape, row);
+    return finished;
 }
 
 // A large cell text (IsLargeText) taken over as the text the RTF row is
@@ -1094,18 +1053,19 @@ bool FillHtmlRow(PreForm& table, const RowShape& shape, RowRecord& row) {
     text.ReserveAbout(int64_t{text.length} + kRtfCellLineExtra);
 }
 
-// A cell text shorter than this is written by the RTF row writer as it
-// stands (it changes only the texts of lines it hands over whole, far
-// longer).
-constexpr int kRtfTextWrittenAsItStands = 1 << 12;
+// A cell text shorter than this is written by the row writer as it stands
+// where the cells' texts are not finished (it changes only the texts of
+// lines it hands over whole, far longer).
+constexpr int kTextWrittenAsItStands = 1 << 12;
 
-// Runs the tags of each written cell of the RTF row over a copy of its text
-// (an empty text as a blank), which the cell's record then points at.  A
-// large text (a long line's, whose buffer it may share) is taken over
-// rather than copied: nothing reads a cell's text once its row is written.
-// A short text that can hold no tag (most cells), which the tags would
-// leave as it is, is written from the cell itself.
-void RunRtfCellTags(PreForm& table, RowRecord& row) {
+// Where the cells' texts are not finished: runs the tags of each written
+// cell of the row over a copy of its text (an empty text as a blank),
+// which the cell's record then points at.  A large text (a long line's,
+// whose buffer it may share) is taken over rather than copied: nothing
+// reads a cell's text once its row is written.  A short text that can hold
+// no tag (most cells), which the tags would leave as it is, is written from
+// the cell itself.
+void RunCellTags(PreForm& table, RowRecord& row) {
     std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
     const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
@@ -1114,7 +1074,7 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
         CellRecord& record = row.cells[i];
         if (record.merged) continue;
         TableCell* cell = table.scratchBuffers.rowCells[i];
-        if (cell->text.length > 0 && cell->text.length < kRtfTextWrittenAsItStands &&
+        if (cell->text.length > 0 && cell->text.length < kTextWrittenAsItStands &&
             !MayHoldTag(cell->text, tagStart, kinds)) {
             record.text = &cell->text;
             continue;
@@ -1136,14 +1096,16 @@ void RunRtfCellTags(PreForm& table, RowRecord& row) {
     }
 }
 
-// Fills the record of every HTML cell that is not written as plain markup
-// (see PreForm::OutputHtmlCell): a rule line becomes "<HR>", and the empty
-// cells that end the row one spanning filler cell.
-void FillHtmlCells(PreForm& table, RowRecord& row) {
+// Where the cells' texts are finished: fills the record of every cell that
+// is not written as plain markup (see PreForm::OutputHtmlCell): a rule line
+// becomes a rule, and the empty cells that end the row one spanning filler
+// cell.
+void FinishCells(PreForm& table, RowRecord& row) {
     PreForm::ScratchBuffers& scratch = table.scratchBuffers;
     if (scratch.cellGutters.size() < row.cells.size()) {
         scratch.cellGutters.resize(row.cells.size());
         scratch.cellStubs.resize(row.cells.size());
+        scratch.cellLinks.resize(row.cells.size());
     }
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
@@ -1159,7 +1121,7 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
             text.MakeEmpty();
             const TextString none;
             table.OutputHtmlCell(place, &filler, &none, &none, &text, record, scratch.cellGutters[i],
-                                 scratch.cellStubs[i]);
+                                 scratch.cellStubs[i], scratch.cellLinks[i]);
             record.ownText = false;
             break;
         }
@@ -1170,23 +1132,27 @@ void FillHtmlCells(PreForm& table, RowRecord& row) {
         place.headerColumn = record.headerColumn;
         const bool ownText = record.ownText;
         table.OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &cell->text, record,
-                             scratch.cellGutters[i], scratch.cellStubs[i]);
+                             scratch.cellGutters[i], scratch.cellStubs[i], scratch.cellLinks[i]);
         record.ownText = ownText;
     }
 }
 
-// The row record of a row the shared steps have shaped, filled for what
-// the writer reads and handed to its row writer.
-void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, bool byEdges) {
+// The row record of a row the shared steps have shaped, filled with the
+// facts of the row and its cells and handed to the writer's row writer,
+// which writes of them what its format takes.  The cells' texts are
+// converted first: finished with their fonts where the writer takes font
+// markup (the font tags run inside the cell's font: FinishCells), else
+// with their tags carried out (RunCellTags).
+void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape) {
     RowRecord& row = table.scratchBuffers.rowRecord;
     FillRow(table, shape, row);
     if (!table.document) return;
-    if (byEdges) {
-        FillRtfRow(table, shape, row);
-        RunRtfCellTags(table, row);
-    } else {
-        if (FillHtmlRow(table, shape, row)) FillHtmlCells(table, row);
-    }
+    FillRowLayout(table, shape, row);
+    const bool unfinished = FillRowCells(table, shape, row);
+    if (!shape.finishesCells)
+        RunCellTags(table, row);
+    else if (unfinished)
+        FinishCells(table, row);
     if (table.rowWriter)
         table.rowWriter(row, writer.RowContext());
     else
@@ -1199,19 +1165,19 @@ void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape, 
 // cells.  Such a cell is no filler when it has text, so the row has no
 // trailing empty cells; false, as MeasureRowLines gives, when it has none
 // (the row is not written).
-bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowShape& shape) {
+bool ShapeOneCellRow(PreForm& table, const TextString& tagStart, RowShape& shape) {
     TableCell& cell = *table.cellRow.CellAt(0);
-    // Most cell texts have no blanks around them, and one that is not six
-    // bytes long cannot be "&nbsp;" (IsNoText).
+    // Most cell texts have no blanks around them, and one that is not as
+    // long as the empty-cell text cannot be it (IsNoText).
     const TextString& text = cell.text;
-    const bool plainlyText = text.length > 0 && text.length != static_cast<int>(kEmptyCellText.size()) &&
+    const bool plainlyText = text.length > 0 && text.length != static_cast<int>(shape.emptyText.size()) &&
                              !IsBlankOrTab(text.buffer[0]) && !IsBlankOrTab(text.buffer[text.length - 1]);
-    if (!plainlyText && HasNoText(cell, html)) return false;
+    if (!plainlyText && HasNoText(cell, shape.emptyText)) return false;
     shape.highest = std::max(0, cell.lineCount);
     shape.uniform = cell.lineCount == shape.highest;
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
-    const bool plain =
-        html && PlainCellsPossible(table) && IsPlainCell(cell, cell.text, PlainCellText(tagStart, kinds));
+    const bool plain = shape.finishesCells && PlainCellsPossible(table) &&
+                       IsPlainCell(cell, cell.text, PlainCellText(tagStart, kinds));
     std::vector<unsigned char>& plainCells = table.scratchBuffers.plainCells;
     plainCells.assign(1, plain ? 1 : 0);
     shape.plainCells = &plainCells;
@@ -1232,30 +1198,32 @@ bool ShapeOneCellRow(PreForm& table, bool html, const TextString& tagStart, RowS
 
 // Writes one assembled row: the shared steps (which cells have text, which
 // are plain, which only pad the row, where each stands), then the row
-// record, filled for what the writer reads (cells placed by their edges,
-// or laid out by their markup, which takes the cells' texts over) and
-// handed to its row writer.
+// record, filled with the facts of the row and its cells, and handed to the
+// writer's row writer.
 void PreForm::OutputTableRow(int lineIndex) {
     if (!policies || columns.Count() <= 0) return;
     const int count = cellRow.Count();
     if (count == 0) return;
     TableWriter& writer = Writer();
-    const bool byEdges = writer.PlacesCellsByEdges();
-    // Cells laid out by their markup may be plain cells, and their empty
-    // cells hold the writer's empty-cell text (see IsNoText).
-    const bool markupCells = document && !byEdges;
 
     RowShape shape;
     shape.lineIndex = lineIndex;
     shape.count = count;
+    // Where a document is written, the empty cells hold the writer's
+    // empty-cell text (see IsNoText), and cells whose texts are finished
+    // may be plain cells.
+    if (document) {
+        shape.emptyText = writer.EmptyCellText();
+        shape.finishesCells = writer.TakesFontMarkup();
+    }
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
     if (count == 1 && cellRow.PaddingStart() == 1) {
-        if (!ShapeOneCellRow(*this, markupCells, tagStart, shape)) return;
+        if (!ShapeOneCellRow(*this, tagStart, shape)) return;
     } else {
-        if (!MeasureRowLines(cellRow, markupCells, shape)) return;
+        if (!MeasureRowLines(cellRow, shape)) return;
         std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
         shape.plainCells = &plainCells;
-        const long tailCells = MarkPlainCellsAndTail(*this, markupCells, tagStart, plainCells, shape);
+        const long tailCells = MarkPlainCellsAndTail(*this, tagStart, plainCells, shape);
         shape.mergeTail = MergesTrailingCells(*this, tailCells);
 
         shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
@@ -1264,7 +1232,7 @@ void PreForm::OutputTableRow(int lineIndex) {
 
         PlaceCellsAndReadWSTags(*this, shape, tagStart);
     }
-    WriteShapedRow(*this, writer, shape, byEdges);
+    WriteShapedRow(*this, writer, shape);
 }
 
 // ---------------------------------------------------------------------------
@@ -1303,10 +1271,7 @@ std::string_view TextLeftWithoutLayoutTags(FC& policies, const TextString& text,
             RemoveInLineTags(policies, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, cleaned);
         else
             cleaned = text;
-        if (policies.ruleSetCode == kRuleSetSec) {
-            RemoveSpans(cleaned, "<R", '>');
-            RemoveSpans(cleaned, "<!--", '>');
-        }
+        if (policies.ruleSetCode == kRuleSetSec) row_writing::TakeOutMarkedSpans(cleaned);
         left = cleaned.view();
     }
     return plainCell ? left : WithoutEndBlanks(left);
@@ -1341,8 +1306,15 @@ void CountLaidOutSpan(const TabConfig& config, int column, int cellSpan, int fre
 
 void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                              const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
-                             TextString& stubOut) {
+                             TextString& stubOut, TextString& linkOut) {
     record.text = text;
+    record.finish = false;
+    record.linesDone = false;
+    record.extraLeading = 0;
+    record.empty = false;
+    record.openFont = nullptr;
+    record.closeFont = FontEnd{};
+    record.link = nullptr;
     record.hidden = true;  // until it is known to be written
     if (!policies || !document || !cell || !text) return;
     const int column = place.column;
@@ -1377,7 +1349,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
         record.onlySpacing = false;
         record.width = FirstColumnShare(*this, column);
         record.span = cell->span;
-        record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
+        record.configuredAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
         return;
     }
     record.plainMarkup = false;
@@ -1400,35 +1372,54 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     const int indentSteps = std::clamp(cell->stubIndent, 0, reserved);
     record.indentSteps = indentSteps;
 
-    // Extra leading: one line break for each 12 points from 6 up.
-    if (place.extraLeading >= 6) {
-        TextString breaks;
-        for (int points = place.extraLeading; points >= 6; points -= 12) Add(breaks, "<BR>");
-        text->Insert(0, breaks.buffer);
-    }
+    // Extra leading: one line break for each 12 points from 6 up, in front
+    // of the text (the leading's breaks are spacing, and a cell with them
+    // shows something).
+    const int leadingBreaks = place.extraLeading >= 6 ? (place.extraLeading - 6) / 12 + 1 : 0;
+    const TableWriter& writer = Writer();
+    TextString breaks;
+    for (int k = 0; k < leadingBreaks; ++k) Add(breaks, writer.CellLineBreak());
 
     // A plain cell comes through the tags, the font and link markup and the
     // line formatting unchanged: those steps are left out for it.
     const std::string_view remaining =
         TextLeftWithoutLayoutTags(*policies, *text, tagStart, plainCell, scratchBuffers.cleanedText);
-    const bool blank = remaining.empty();
-    record.onlySpacing = !plainCell && !hasStub && !hasGutter && IsOnlySpacing(remaining);
+    const bool blank = leadingBreaks == 0 && remaining.empty();
+    record.onlySpacing = !plainCell && !hasStub && !hasGutter && writer.ShowsOnlySpacing(remaining);
 
-    auto markEmpty = [&]() {
-        text->Trim(0, " ");
-        Add(*text, "&nbsp;");
-    };
+    bool linked = false;
     if (plainCell) {
         // Nothing to do.
     } else if (IsOn(policies, Pol::ApplyFontToEmptyCells)) {
-        // The font markup goes around the "&nbsp;" of an empty cell.
-        if (blank) markEmpty();
+        // The font markup goes around the empty-cell mark: the leading, the
+        // mark and the line formatting come before the tags run.
+        if (!breaks.IsEmpty()) text->Insert(0, breaks.buffer);
+        if (blank) {
+            text->Trim(0, " ");
+            Add(*text, writer.EmptyCellText());
+        }
         HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
-        ApplyCellFontAndLink(cell, text, cell->font, cell->position, 1);
+        record.linesDone = true;
+        linked = RunCellTagsInFont(cell, text, cell->font, cell->position, 1, record);
     } else {
-        ApplyCellFontAndLink(cell, text, cell->font, cell->position, 1);
-        if (blank) markEmpty();
-        HTML_FormatCellLines(text, text, scratchBuffers.lineBreakCopy);
+        // The tags run behind the leading's breaks, as the text is written
+        // (a tag that trims the cell's blanks finds them in front of them);
+        // the writer puts them there again.
+        if (!breaks.IsEmpty()) text->Insert(0, breaks.buffer);
+        linked = RunCellTagsInFont(cell, text, cell->font, cell->position, 1, record);
+        record.extraLeading = place.extraLeading;
+        record.empty = blank;
+        if (!breaks.IsEmpty()) {
+            if (text->view().starts_with(breaks.view()))
+                text->SubString(breaks.length, text->length - breaks.length);
+            else
+                record.extraLeading = 0;  // the breaks stay where the tags left them
+        }
+    }
+    record.finish = !plainCell;
+    if (linked) {
+        linkOut = cell->linkAnchor;
+        record.link = &linkOut;
     }
     // The cell's tags have run (here, or when a user table's cell was read):
     // a VALIGN tag among them gives the cell its own vertical alignment.
@@ -1455,10 +1446,10 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
     if (width <= 0) width = FirstColumnShare(*this, column);
     record.width = width;
 
-    record.htmlAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
+    record.configuredAlignment = configAlignment != 0 ? configAlignment : cell->alignment;
     // A user table has already given its cells the column's alignment where
     // COLUMN_DETAILS set one, and the content's otherwise.
-    if (layout && !Declared(DeclaredKind::kUserTable)) record.htmlAlignment = layout->alignment;
+    if (layout && !Declared(DeclaredKind::kUserTable)) record.configuredAlignment = layout->alignment;
 
     // Gutter text stands in front of the cell's text, formatted as it is.
     const bool gutter = hasGutter && laidOut;
@@ -1468,6 +1459,7 @@ void PreForm::OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const 
         record.gutter = &gutterOut;
     }
     // Whether the tidy passes would only take off the line break in front
-    // of the end tag: the cell is then written as one line as it stands.
-    record.plainText = !strong && !gutter && (plainCell || HTML_TidyLeavesCellText(text->view()));
+    // of the end tag: the cell is then written as one line as it stands (a
+    // finished text is looked at by the writer once it is finished).
+    record.plainText = !strong && !gutter && plainCell;
 }

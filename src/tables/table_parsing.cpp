@@ -73,22 +73,19 @@ void ReportParseType(PreForm& engine, int parseType) {
     engine.Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
 }
 
-// Whether a cut cell holds text: the splitter gives an empty HTML cell the
-// text "&nbsp;", which is no text of the line.
+// Whether a cut cell holds text: the splitter gives an empty cell the
+// empty-cell mark (row_writing::IsEmptyCellMark), which is no text of the
+// line.
 bool CellHasText(const TableCell* cell) {
     if (!cell) return false;
     const TextString& text = cell->text;
-    // Most cell texts have no blanks around them, and one that is not six
-    // bytes long cannot be "&nbsp;".
-    if (text.length > 0 && text.length != 6 && !IsBlankOrTab(text.buffer[0]) &&
-        !IsBlankOrTab(text.buffer[text.length - 1]))
+    // Most cell texts have no blanks around them, and one that is not as
+    // long as the mark cannot be it.
+    if (text.length > 0 && text.length != static_cast<int>(row_writing::kEmptyCellMarkLength) &&
+        !IsBlankOrTab(text.buffer[0]) && !IsBlankOrTab(text.buffer[text.length - 1]))
         return true;
-    int first = 0;
-    int last = text.length - 1;
-    while (first <= last && IsBlankOrTab(text.buffer[first])) ++first;
-    while (last >= first && IsBlankOrTab(text.buffer[last])) --last;
-    if (first > last) return false;
-    return !(last - first + 1 == 6 && CompareTextN(text.buffer + first, "&nbsp;", 6, 1) == 0);
+    const std::string_view trimmed = WithoutEndBlanks(text.view());
+    return !trimmed.empty() && !row_writing::IsEmptyCellMark(trimmed);
 }
 
 // A cell text that outgrows this many bytes is given kMappedBlockBytes of

@@ -128,9 +128,9 @@ bool EndsWithNoCase(const TextString& text, const char* tail) {
 
 // Removes one line break from the end of a cell text (blanks after it
 // first); true when one was there.
-bool RemoveTrailingBreak(TextString& text, bool controlWords) {
+bool RemoveTrailingBreak(TextString& text, const row_writing::CellBreakMarks& marks) {
     text.Trim(1, " ");
-    for (const std::string_view tail : row_writing::CellBreakMarksOf(controlWords).words) {
+    for (const std::string_view tail : marks.words) {
         if (tail.empty() || !EndsWithNoCase(text, tail.data())) continue;
         text.SubString(0, text.length - static_cast<int>(tail.size()));
         return true;
@@ -140,9 +140,9 @@ bool RemoveTrailingBreak(TextString& text, bool controlWords) {
 
 // The text of a cell as it is written: without the line breaks at its end,
 // which would leave an empty line at the foot of the cell.
-TextString OutputText(const TableCell& cell, bool controlWords) {
+TextString OutputText(const TableCell& cell, const row_writing::CellBreakMarks& marks) {
     TextString text(cell.text);
-    while (RemoveTrailingBreak(text, controlWords)) {
+    while (RemoveTrailingBreak(text, marks)) {
     }
     text.Trim(1, " ");
     return text;
@@ -150,29 +150,29 @@ TextString OutputText(const TableCell& cell, bool controlWords) {
 
 // The text of a cell as it reads: in-line tags and markup removed, the line
 // breaks of the output format and non-breaking spaces read as blanks.
-TextString ReadableText(FC& set, const TextString& text, bool controlWords) {
+TextString ReadableText(FC& set, const TextString& text, const row_writing::CellBreakMarks& marks) {
     TextString out(text);
     RemoveInLineTags(set, nullptr, nullptr, out, out);
-    row_writing::ReadCellTextAsWords(&set, controlWords, out, row_writing::CellBreakReading::kBlank, true);
+    row_writing::ReadCellTextAsWords(&set, marks, out, row_writing::CellBreakReading::kBlank, true);
     out.Trim(0, " ");
     return out;
 }
 
-bool CellIsEmpty(FC& set, const TableCell& cell, bool controlWords) {
+bool CellIsEmpty(FC& set, const TableCell& cell, const row_writing::CellBreakMarks& marks) {
     if (cell.tuMode != kCellRuleNone || cell.dotLeaders != 0 || cell.noCharacter != 0) return false;
     TextString text(cell.text);
     RemoveInLineTags(set, nullptr, "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,LEADING,WS", text, text);
-    row_writing::ReadCellTextAsWords(&set, controlWords, text, row_writing::CellBreakReading::kBlank, false);
+    row_writing::ReadCellTextAsWords(&set, marks, text, row_writing::CellBreakReading::kBlank, false);
     text.Trim(0, " ");
     return text.IsEmpty();
 }
 
 // Width of a cell's text in points, from its font's character widths, size
 // and width factor.
-int NaturalWidth(FC& set, const TableCell& cell, bool controlWords, bool bold) {
+int NaturalWidth(FC& set, const TableCell& cell, const row_writing::CellBreakMarks& marks, bool bold) {
     static const FontSpec kDefaultFont;
     const FontSpec& font = cell.font ? *cell.font : kDefaultFont;
-    const TextString text = ReadableText(set, cell.text, controlWords);
+    const TextString text = ReadableText(set, cell.text, marks);
     if (text.IsEmpty()) return 0;
     const int em = SumCharWidths(text.buffer, font.proportional ? 0 : 1, bold || font.bold, font.italic, 1, 0);
     const double points = static_cast<double>(em) * font.size * font.widthFactor / 1000.0;
@@ -723,9 +723,9 @@ void PreForm::AddUserTableLine(TableCell* cell, const TextString& line) {
         return;
     }
     FC& set = *policies;
-    // The directive makes its own break (a rule), so the break after the
-    // line before goes.
-    if (Writer().MarksUpWithTags()) RemoveTrailingBreak(cell->text, false);
+    // A directive drawn in the text makes its own break (a rule), so the
+    // break after the line before goes.
+    if (Writer().DrawsRulesInText()) RemoveTrailingBreak(cell->text, Writer().CellBreaks());
     cell->contentAdded = 1;
 
     const TextString& start = set.GetText(Pol::StartTagDelimiter);
@@ -756,7 +756,6 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
     FC& set = *policies;
     Context* context = set.context;
     const TableWriter& writer = Writer();
-    const bool controlWords = !writer.MarksUpWithTags();
 
     TextString converted(text);
     writer.EscapeCellText(&set, converted);
@@ -775,15 +774,16 @@ void PreForm::AddCellText(TableCell* cell, const TextString& text) {
         context->ForgetLine(&scratch);
         // The tags act as the tags of any table cell: what they take from
         // the input is written as text, and one that means nothing in a cell
-        // is reported.  The font tags of an HTML cell wait for the cell's
-        // font markup (see CellTagPass).
-        const CellTagPassScope pass(*this, controlWords ? CellTagPass::kAll : CellTagPass::kAllButFonts);
+        // is reported.  Where font changes are written as markup around a
+        // cell's text, the font tags wait for the cell's font (see
+        // CellTagPass).
+        const CellTagPassScope pass(*this, writer.TakesFontMarkup() ? CellTagPass::kAllButFonts : CellTagPass::kAll);
         ProcessCellTags(cell, &converted, cell->position);
         context->trackers.codeLocation = savedLocation;
     }
     if (converted.IsEmpty()) return;
     // Texts are joined with a blank; after a line break none is needed.
-    const std::string_view lineBreak = row_writing::CellBreakMarksOf(controlWords).words[0];
+    const std::string_view lineBreak = writer.CellBreaks().words[0];
     if (!cell->text.IsEmpty() && !EndsWithNoCase(cell->text, writer.CellLineBreak()) &&
         !EndsWithNoCase(cell->text, " ") && !converted.StartsWith(lineBreak.data(), 0))
         cell->text.AppendChar(' ');
@@ -809,7 +809,7 @@ PageGeometry ReadPageGeometry(FC& set) {
 
 // 1. The natural width of each column not given one: its widest text.
 void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const UserTableSection& section,
-                      bool controlWords) {
+                      const row_writing::CellBreakMarks& marks) {
     const int tableColumns = config.columnCount;
     const std::vector<int>& givenWidths = engine.userTable.columnWidths;
     std::vector<int> widest(static_cast<size_t>(tableColumns), 0);
@@ -818,8 +818,8 @@ void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const U
         for (const UserTableCell& cell : grid->cells) {
             if (cell.span > 1 || cell.column < 1 || cell.column > tableColumns) continue;
             int& w = widest[static_cast<size_t>(cell.column - 1)];
-            w = std::max(
-                w, NaturalWidth(set, LoadCell(engine, *grid, cell, scratch), controlWords, grid == &section.header));
+            w = std::max(w,
+                         NaturalWidth(set, LoadCell(engine, *grid, cell, scratch), marks, grid == &section.header));
         }
     }
     for (int c = 0; c < tableColumns; ++c) {
@@ -894,7 +894,8 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
 
 // 5. The alignment of each cell: its column's given alignment, else right
 // for a number and left for anything else.
-void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section, bool controlWords) {
+void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section,
+                       const row_writing::CellBreakMarks& marks) {
     const std::vector<int>& givenAlignments = engine.userTable.columnAlignments;
     TextString text;
     for (UserTableGrid* grid : {&section.header, &section.data}) {
@@ -908,7 +909,7 @@ void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section
             } else {
                 const std::string_view own = grid->Text(cell);
                 text.AssignChars(own.data(), static_cast<int>(own.size()));
-                const int kind = ClassifyDataValue(&set, 1, ReadableText(set, text, controlWords));
+                const int kind = ClassifyDataValue(&set, 1, ReadableText(set, text, marks));
                 SetAlignment(cell, kind == 2 ? 3 : 1, kind);
             }
         }
@@ -922,12 +923,13 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     FC& set = *policies;
     TabConfig* config = ConfigOf(*this);
     if (!config) return;
-    const bool controlWords = !Writer().MarksUpWithTags();
-    // The rows are written cell by cell as the writer lays them out: by
-    // their markup, or placed by their edges.
-    const bool edges = Writer().PlacesCellsByEdges();
-    const bool markupRows = document && !edges;
-    const bool edgeRows = document && edges;
+    const row_writing::CellBreakMarks& marks = Writer().CellBreaks();
+    // The cells' texts are finished as they are written where the writer
+    // takes font markup: their font tags run inside the cells' fonts (see
+    // CellTagPass), and each cell's record is filled by OutputHtmlCell.
+    // Elsewhere their tags have all run, and each row's cells are filled
+    // with their merges and edges before their texts (OutputRtfCell).
+    const bool finishedCells = Writer().TakesFontMarkup();
     UserTableGrid& header = section->header;
     UserTableGrid& data = section->data;
     userTable.indentLevel = indentLevel;
@@ -946,7 +948,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     }
 
     // 1. The natural widths of the columns.
-    SetNaturalWidths(*this, set, *config, *section, controlWords);
+    SetNaturalWidths(*this, set, *config, *section, marks);
 
     // 2. RTF page fitting, once per table.
     const PageGeometry page = ReadPageGeometry(set);
@@ -970,7 +972,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     }
 
     // 5. Alignments, the table's vertical alignment, then the rows.
-    SetCellAlignments(*this, set, *section, controlWords);
+    SetCellAlignments(*this, set, *section, marks);
     // Rows whose cells all hold one line sit in the middle; a cell of
     // several lines makes the table's rows start at the top.
     config->defaultVAlignment = 3;
@@ -983,26 +985,22 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
         bool placed;
     };
     for (const Part& part : {Part{&header, 1, placedHeader}, Part{&data, 0, placedData}}) {
-        if (!part.placed) continue;
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 0 && !markupRows) continue;
-            if (pass == 1 && !edgeRows) continue;
-            std::fill(part.grid->written.begin(), part.grid->written.end(), 0);
-            if (pass == 0)
-                OutputUserTableRows(part.grid, part.isHeader);
-            else
-                OutputUserTableRtfRows(part.grid, part.isHeader);
-            for (size_t k = 0; k < part.grid->cells.size(); ++k) {
-                if (part.grid->written[k]) continue;
-                const UserTableCell& cell = part.grid->cells[k];
-                TextString message("Failed to output cell at ");
-                message.Append(Position(cell.row, cell.column));
-                message.Append(" \"");
-                const std::string_view text = part.grid->Text(cell);
-                message.AppendBytes(text.data(), static_cast<int>(text.size()));
-                message.Append("\"");
-                Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
-            }
+        if (!part.placed || !document) continue;
+        std::fill(part.grid->written.begin(), part.grid->written.end(), 0);
+        if (finishedCells)
+            OutputUserTableRows(part.grid, part.isHeader);
+        else
+            OutputUserTableRtfRows(part.grid, part.isHeader);
+        for (size_t k = 0; k < part.grid->cells.size(); ++k) {
+            if (part.grid->written[k]) continue;
+            const UserTableCell& cell = part.grid->cells[k];
+            TextString message("Failed to output cell at ");
+            message.Append(Position(cell.row, cell.column));
+            message.Append(" \"");
+            const std::string_view text = part.grid->Text(cell);
+            message.AppendBytes(text.data(), static_cast<int>(text.size()));
+            message.Append("\"");
+            Message(MessageClass::kProgramError, message.buffer, kLevelAlways);
         }
     }
 }
@@ -1010,7 +1008,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
 int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids are placed alike*/) {
     if (!policies || !grid) return 0;
     FC& set = *policies;
-    const bool controlWords = !Writer().MarksUpWithTags();
+    const row_writing::CellBreakMarks& marks = Writer().CellBreaks();
     std::vector<UserTableCell>& cells = grid->cells;
     grid->runs.clear();
     grid->rowCells.clear();
@@ -1045,7 +1043,7 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
     bool allEmpty = true;
     TableCell scratch(&set, SourcePosition(), nullptr);
     for (const UserTableCell& cell : cells)
-        if (!CellIsEmpty(set, LoadCell(*this, *grid, cell, scratch), controlWords)) allEmpty = false;
+        if (!CellIsEmpty(set, LoadCell(*this, *grid, cell, scratch), marks)) allEmpty = false;
     if (allEmpty) {
         TextString message("Empty data section detected - discarding (");
         message.AppendNumber('1', static_cast<int>(cells.size()), 0);
@@ -1236,6 +1234,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     std::vector<TextString>& texts = scratchBuffers.cellTexts;
     std::vector<TextString>& gutters = scratchBuffers.cellGutters;
     std::vector<TextString>& stubs = scratchBuffers.cellStubs;
+    std::vector<TextString>& links = scratchBuffers.cellLinks;
 
     for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
@@ -1243,7 +1242,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
         if (runs.empty()) continue;
         bool empty = true;
         for (int k : starting)
-            if (!CellIsEmpty(set, load(k), false)) empty = false;
+            if (!CellIsEmpty(set, load(k), Writer().CellBreaks())) empty = false;
         if (empty && !isHeader) {
             for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
             continue;
@@ -1297,6 +1296,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             texts.resize(most);
             gutters.resize(most);
             stubs.resize(most);
+            links.resize(most);
         }
         // Room for a piece's cells at once: a row of many cells is not
         // copied as it grows, nor held whole.
@@ -1330,7 +1330,8 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 place.column = p;
                 place.headerRow = isHeader != 0;
                 place.headerColumn = p - 1 < headerColumns;
-                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at]);
+                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at],
+                               links[at]);
             }
             p = run.last + 1;
             const UserTableCell& owner = cells[static_cast<size_t>(run.owner)];
@@ -1346,7 +1347,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             }
             const size_t at = next();
             TextString& text = texts[at];
-            text = OutputText(*cell, false);
+            text = OutputText(*cell, Writer().CellBreaks());
             HtmlCellPlace place;
             place.column = run.first;
             place.headerRow = isHeader != 0;
@@ -1362,7 +1363,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             const int fullSpan = cell->span;
             cell->span = span;
             OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &text, row.cells[at], gutters[at],
-                           stubs[at]);
+                           stubs[at], links[at]);
             cell->span = fullSpan;
             grid->written[static_cast<size_t>(run.owner)] = 1;
         }
@@ -1420,7 +1421,7 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
         bool empty = true;
         for (int k : starting)
-            if (!CellIsEmpty(set, load(k), true)) empty = false;
+            if (!CellIsEmpty(set, load(k), Writer().CellBreaks())) empty = false;
         if (empty) {
             TextString message("Discarding empty ");
             message.Append(isHeader ? "header row No." : "data row No.");
@@ -1437,7 +1438,7 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         row.userTable = true;
         row.headerRow = isHeader != 0;
         row.winHelp = winHelp;
-        row.rtfOffset = offset;
+        row.leftEdge = offset;
         row.rtfVAlignment = vAlignment;
         row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
         // The cell written at each place (its index), or -1.
@@ -1517,7 +1518,7 @@ void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn
     record.fontSize = tableFont ? tableFont->size : 10;
     record.bold = isHeaderRow || isHeaderColumn || (tableFont && tableFont->bold);
     record.italic = tableFont && tableFont->italic;
-    text = OutputText(*cell, true);
+    text = OutputText(*cell, Writer().CellBreaks());
     record.text = &text;
     const ColConfig* layout = config ? config->Column(cell->column - 1) : nullptr;
     if (!cell->gutterText.IsEmpty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "context/context.h"
+#include "foundation/fonts.h"
 #include "output/html_file.h"
 #include "output/tag_executors.h"
 #include "support/html_file_lines.h"
@@ -22,7 +23,7 @@ using V = VerticalAlignment;
 CellRecord PlainCell(int column, TextString& text, int alignment, V vAlignment, int width, int span) {
     CellRecord cell = Cell(column, text);
     cell.ownText = cell.plainMarkup = true;
-    cell.htmlAlignment = alignment;
+    cell.configuredAlignment = alignment;
     cell.vAlignment = vAlignment;
     cell.width = width;
     cell.span = span;
@@ -322,7 +323,7 @@ TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
     laidOut.indentSteps = 2;
     laidOut.width = 100;
     laidOut.span = 3;
-    laidOut.htmlAlignment = kAlignmentRight;
+    laidOut.configuredAlignment = kAlignmentRight;
     laidOut.gutter = &gutter;
     laidOut.plainText = true;
     CellRecord strong = Cell(1, texts[1]);
@@ -349,11 +350,70 @@ TEST_F(HtmlRowWriterTest, OtherCellsAreWrittenInFullFromTheirRecords) {
     row.percentWidths = true;
     row.percentBase = 300;
     row.cells = {laidOut};
-    row.cells[0].htmlAlignment = kAlignmentLeft;
+    row.cells[0].configuredAlignment = kAlignmentLeft;
     EXPECT_EQ(Write(row), (std::vector<std::string>{
                               "  <TR>", "    <TH WIDTH=40>S</TH>", "    <TH WIDTH=\"5%\">&nbsp;</TH>",
                               "    <TH WIDTH=\"5%\">&nbsp;</TH>",
                               "    <TH WIDTH=\"33%\" COLSPAN=3 ALIGN=\"LEFT\">$&nbsp;12</TH>", "  </TR>"}));
+}
+
+// A cell's finish is facts in its record, never markup: the writer puts
+// the extra leading's line breaks, the font opened and closed, the link and
+// the mark of a cell that shows nothing around the cell's plain text, and
+// formats its lines; where the lines were done before the cell's tags ran,
+// only the font and the link are left to it.
+TEST_F(HtmlRowWriterTest, ACellsFinishIsWrittenFromTheFactsOfItsRecord) {
+    FontSpec font;
+    font.faceName = "Arial";
+    font.bold = 1;
+    font.set = 1;
+    const TextString anchor("toc_1");
+    struct Case {
+        const char* what;
+        const char* text;
+        int extraLeading = 0;
+        bool empty = false;
+        bool fontFacts = false;  // the font opened, and a bold one closed
+        bool link = false;
+        bool linesDone = false;
+        std::vector<std::string> expected;  // the cell's lines
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"no finish", "x", 0, false, false, false, false, {"    <TD>x</TD>"}},
+        {"leading of 20 points: two breaks", "x", 20, false, false, false, false, {"    <TD><BR>", "      <BR>", "      x</TD>"}},
+        {"leading under 6 points: none", "x", 5, false, false, false, false, {"    <TD>x</TD>"}},
+        {"shows nothing: the mark", "  ", 0, true, false, false, false, {"    <TD>&nbsp;</TD>"}},
+        {"the font around the text", "x", 0, false, true, false, false,
+         {"    <TD><FONT FACE=\"Arial\" SIZE=3 STYLE=\"font-size:12pt;\"><STRONG>x</STRONG></FONT></TD>"}},
+        {"a link around the font", "x", 0, false, true, true, false,
+         {"    <TD><A HREF=\"#toc_1\"><FONT FACE=\"Arial\" SIZE=3 STYLE=\"font-size:12pt;\"><STRONG>x</STRONG></FONT></A></TD>"}},
+        {"lines done: no leading or mark of the writer's", "x", 20, true, false, true, true,
+         {"    <TD><A HREF=\"#toc_1\">x</A></TD>"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        texts[0] = c.text;
+        RowRecord row;
+        row.userTable = true;
+        CellRecord cell = Cell(0, texts[0]);
+        cell.finish = true;
+        cell.extraLeading = c.extraLeading;
+        cell.empty = c.empty;
+        cell.linesDone = c.linesDone;
+        if (c.fontFacts) {
+            cell.openFont = &font;
+            cell.closeFont = FontEnd{.marked = true, .emphasis = true, .bold = true, .italic = false};
+        }
+        if (c.link) cell.link = &anchor;
+        // The record holds no markup: its text is the cell's own.
+        EXPECT_EQ(std::string(c.text).find_first_of("<&"), std::string::npos);
+        row.cells = {cell};
+        const std::vector<std::string> lines = Write(row);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), c.expected);
+    }
 }
 
 // A user table's row keeps its forms: a class or a colour, its own vertical
@@ -367,7 +427,7 @@ TEST_F(HtmlRowWriterTest, AUserTableRowKeepsItsForms) {
     row.vAlignment = V::kBottom;
     CellRecord cell = Cell(0, texts[0]);
     cell.plainMarkup = true;
-    cell.htmlAlignment = kAlignmentCentre;
+    cell.configuredAlignment = kAlignmentCentre;
     row.cells.push_back(cell);
     EXPECT_EQ(Write(row), (std::vector<std::string>{"  <TR CLASS=\"EvenRow\" VALIGN=\"BOTTOM\">",
                                                     "    <TD ALIGN=\"CENTER\">x</TD>", "  </TR>"}));

@@ -25,7 +25,7 @@ protected:
         texts[0] = "head";
         texts[1] = "x";
         RowRecord row;
-        row.rtfOffset = -108;
+        row.leftEdge = -108;
         CellRecord first = Cell(0, texts[0]);
         first.rightEdge = 1000;
         CellRecord second = Cell(1, texts[1]);
@@ -243,7 +243,7 @@ TEST_F(RtfRowWriterTest, GatheredRowsGiveTheLinesWrittenOneByOne) {
         row.headerRow = random() % 3 == 0;
         row.lastLine = random() % 2 == 0;
         row.looseCells = random() % 3 == 0;
-        row.rtfOffset = -108;
+        row.leftEdge = -108;
         const size_t count = 1 + random() % cellTexts.size();
         std::vector<std::string> made(count);
         for (size_t c = 0; c < count; ++c) {
@@ -294,7 +294,7 @@ TEST_F(RtfRowWriterTest, RowsOfOneCellGiveTheLinesWrittenOneByOne) {
     std::vector<std::string> made(rows.size());
     // Each row as the one before, mostly, or with one thing changed.
     RowRecord like;
-    like.rtfOffset = -108;
+    like.leftEdge = -108;
     CellRecord likeCell;
     likeCell.rightEdge = 1608;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -306,7 +306,7 @@ TEST_F(RtfRowWriterTest, RowsOfOneCellGiveTheLinesWrittenOneByOne) {
             case 4: like.looseCells = !like.looseCells; break;
             case 5: like.ruleAbove = !like.ruleAbove; break;
             case 6: like.ruleBelow = !like.ruleBelow; break;
-            case 7: like.rtfOffset = like.rtfOffset == 0 ? -108 : 0; break;
+            case 7: like.leftEdge = like.leftEdge == 0 ? -108 : 0; break;
             case 8: likeCell.rightEdge = likeCell.rightEdge == 1608 ? 3000 : 1608; break;
             case 9: likeCell.alignment = 1 + static_cast<int>(random() % 3); break;
             case 10: likeCell.headerColumn = !likeCell.headerColumn; break;
@@ -382,7 +382,7 @@ TEST_F(RtfRowWriterTest, RowsWithAndWithoutFormsAreTidiedAsOneByOne) {
             std::vector<TextString> cellTexts(3);
             for (const std::vector<std::string>& cells : rows) {
                 RowRecord row;
-                row.rtfOffset = -108;
+                row.leftEdge = -108;
                 for (size_t c = 0; c < cells.size(); ++c) {
                     cellTexts[c] = cells[c].c_str();
                     CellRecord cell = Cell(static_cast<int>(c), cellTexts[c]);
@@ -422,7 +422,7 @@ TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
     const TextString gutter("$");
     RowRecord row;
     row.userTable = true;
-    row.rtfOffset = 0;
+    row.leftEdge = 0;
     row.rtfVAlignment = VerticalAlignment::kBottom;
     CellRecord first = Cell(0, texts[0]);
     first.rightEdge = 1000;

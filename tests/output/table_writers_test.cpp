@@ -89,6 +89,15 @@ TEST_F(TableWriterAnswersTest, EachAnswerAgreesWithWhatTheWriterWrites) {
         EXPECT_EQ(Escaped(*writer, "words 12 and 3.5"), "words 12 and 3.5");
         // A tag is escaped where tags are the markup, and is text elsewhere.
         EXPECT_EQ(Escaped(*writer, "<B>x</B>") != "<B>x</B>", writer->MarksUpWithTags());
+        // So is a tag's text put into a cell, once.
+        TextString tagText("<B>x</B>");
+        writer->EscapeTagText(tagText);
+        EXPECT_EQ(tagText.str() != "<B>x</B>", writer->MarksUpWithTags());
+        TextString again(tagText);
+        writer->EscapeTagText(again);
+        EXPECT_EQ(again.str(), tagText.str());
+        // The cell line break is the first break a cell's text is cut at.
+        EXPECT_EQ(writer->CellBreaks().breaks[0], std::string_view(writer->CellLineBreak()));
         // Right edges place the cells only for a writer that places them so.
         EXPECT_EQ(RowText(*writer, false).find("8765") != std::string::npos, writer->PlacesCellsByEdges());
         // A writer that makes no rows of rules draws them as the borders of

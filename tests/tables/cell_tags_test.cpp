@@ -154,7 +154,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, engine->document);
+        engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         FreshCell(false, 0);
         messages.Clear();
         EXPECT_EQ(Tags(c.text.c_str()), c.expected);
@@ -167,7 +167,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
 
     // Delimiters of the policy set's own: an unknown tag's markup characters
     // are written as text.
-    engine->UseOutput(kOutputHTML, engine->document);
+    engine->UseOutput(MakeFormatWriters(kOutputHTML, &set, &document));
     set.SetText(Pol::StartTagDelimiter, "<<");
     set.SetText(Pol::EndTagDelimiter, ">>");
     FreshCell(false, 0);
@@ -241,7 +241,7 @@ TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
 }
 
 TEST_F(CellTagsTest, RtfCellsGetRtfBreaksAndRules) {
-    engine->UseOutput(kOutputRTF, engine->document);
+    engine->UseOutput(MakeFormatWriters(kOutputRTF, &set, &document));
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"a[[BR]]b", "a\\par b"},
         {"[[QUAD R]]x", "\\par x"},
@@ -337,6 +337,15 @@ TEST_F(CellTagsTest, CellFontAndLinkWrapTheText) {
     const std::string out = text.str();
     EXPECT_EQ(out.rfind("<A HREF=\"#toc_a_1\"><FONT FACE=\"Arial\"", 0), 0u) << out;
     EXPECT_NE(out.find(">a--</FONT></A>"), std::string::npos) << out;
+
+    // Run for a cell's record, the tags leave the text without markup: the
+    // font opened and closed and the link are the record's facts.
+    CellRecord record;
+    text = "a[[EM]]";
+    EXPECT_TRUE(engine->RunCellTagsInFont(cell.get(), &text, &font, cell->position, 1, record));
+    EXPECT_EQ(text.str(), "a--");
+    EXPECT_EQ(record.openFont, &font);
+    EXPECT_TRUE(record.closeFont.marked);
 
     // A rule inside the cell closes the cell's font and opens it again.
     cell->font = &font;

@@ -1044,11 +1044,11 @@ TEST_F(TableCellsTest, SpanWidthsComeFromTheTableLayout) {
         config->Column(k)->width = 100;
         config->Column(k)->spacing = 10;
     }
-    engine.UseOutput(kOutputRTF, nullptr);
+    engine.UseOutput(MakeFormatWriters(kOutputRTF, &set, nullptr));
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 0, 2), 100 + 10 + 100 + 10);
     config->Column(1)->hidden = 1;
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 0, 3), 100 + 10 + 100 + 10);
-    engine.UseOutput(kOutputHTML, nullptr);
+    engine.UseOutput(MakeFormatWriters(kOutputHTML, &set, nullptr));
     EXPECT_EQ(engine.GetSpanWidth(&cell, 0, 2, 1), 134);
 }
 

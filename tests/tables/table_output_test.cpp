@@ -42,9 +42,9 @@ std::vector<std::string> WriteHtmlCellAlone(PreForm& engine, RecordingDocument& 
     RowRecord row;
     row.userTable = true;
     row.headerRow = place.headerRow;
-    TextString gutter, stub;
+    TextString gutter, stub, link;
     const TextString none;
-    engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub);
+    engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub, link);
     document.Clear();
     TableWriterScratch scratch;
     RowWriterContext out{engine.policies, &document, scratch};
@@ -262,13 +262,16 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         for (size_t k = 0; k < c.spans.size(); ++k) engine->cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
             engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
-        engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, &document);
+        engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         std::string written;
-        auto record = [&written](const RowRecord& row, RowWriterContext&) {
+        auto record = [&written](const RowRecord& row, RowWriterContext& out) {
             written = row.headerRow ? "H " : "D ";
             written += "v" + std::to_string(static_cast<int>(row.vAlignment));
             for (const CellRecord& cell : row.cells) {
-                written += "|" + cell.text->str();
+                // A cell's text as the writer finishes it from its record.
+                TextString text(*cell.text), scratch;
+                if (cell.finish) row_writing::FinishHtmlCellText(out.policies, cell, text, scratch);
+                written += "|" + text.str();
                 if (cell.span > 1) written += "*" + std::to_string(cell.span);
                 if (cell.headerColumn) written += "#";
                 if (cell.drawnRule) written += "=";
@@ -558,7 +561,7 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
             auto write = [&](bool padded) {
                 auto engine = Engine(5, 1);
                 engine->columns.SetRtfWidth(0, 1000);
-                engine->UseOutput(v.rtf ? kOutputRTF : kOutputHTML, &document);
+                engine->UseOutput(MakeFormatWriters(v.rtf ? kOutputRTF : kOutputHTML, &set, &document));
                 SetHeaderRows(*engine, v.headerRow ? 1 : 0);
                 engine->headerColumnCount = v.headerColumn ? 1 : 0;
                 TableCellFields fields;
@@ -666,7 +669,7 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     auto writeRows = [this](int format, CountingDocument& document) {
         SCOPED_TRACE(format);
         auto engine = Engine(200, kColumns, &document);
-        engine->UseOutput(format, &document);
+        engine->UseOutput(MakeFormatWriters(format, &set, &document));
         for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
         engine->OutputTableStart(nullptr, nullptr);
         SetRow(*engine, {"x"});

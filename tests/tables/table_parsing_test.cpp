@@ -63,11 +63,14 @@ protected:
     // header column and "~" for a rule cell.
     static std::vector<std::string> RecordRows(PreForm& engine) {
         auto rows = std::make_shared<std::vector<std::string>>();
-        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext&) {
+        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext& out) {
             std::string line = row.headerRow ? "H" : "D";
             for (const CellRecord& cell : row.cells) {
                 line += "|";
-                line += cell.drawnRule ? std::string("<HR>") : cell.text->str();
+                // A cell's text as the writer finishes it from its record.
+                TextString text(*cell.text), scratch;
+                if (cell.finish) row_writing::FinishHtmlCellText(out.policies, cell, text, scratch);
+                line += cell.drawnRule ? std::string("<HR>") : text.str();
                 if (cell.span > 1) line += "*" + std::to_string(cell.span);
                 if (cell.headerColumn) line += "#";
                 if (cell.rule) line += "~";
@@ -377,7 +380,7 @@ TEST_F(TableParsingTest, RtfRowsFollowAPolicyChangedBetweenThem) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
         set.SetInt(Pol::InputJapanese, 0, false);
         auto engine = Engine({"alpha     one"});
-        engine->UseOutput(kOutputRTF, engine->document);
+        engine->UseOutput(MakeFormatWriters(kOutputRTF, &set, &document));
         auto add = [&](const char* text, bool policy) {
             AnalysedLine line;
             line.SetText(text);
@@ -429,7 +432,7 @@ TEST_F(TableParsingTest, CellLineBreakFollowsTheOutput) {
     for (const Case& c :
          {Case{1, 1, 0, "a<BR>"}, Case{1, 0, 0, "a\\par "}, Case{2, 0, 1, "a\\line "}, Case{0, 1, 0, "a"}}) {
         auto engine = Engine({"a"});
-        engine->UseOutput(c.html ? kOutputHTML : kOutputRTF, engine->document);
+        engine->UseOutput(MakeFormatWriters(c.html ? kOutputHTML : kOutputRTF, &set, &document));
         engine->canUseDefinitionList = c.definitionList;
         TableCell* cell = engine->cellRow.GetAt(0);
         cell->text = "a";
