@@ -2,7 +2,7 @@
 # The test command: installs what a fresh Debian 12 machine lacks (as root, or
 # through sudo), checks the layer rule of ARCHITECTURE.md over the includes of
 # src/ and its rule for statics (no function of src/tables/ or src/output/
-# keeps state in a static) and that src/tables/ writes no table markup of its
+# keeps state in a static) and that src/tables/ writes no markup of its
 # own (tools/check_table_markup.py), then builds Vendrel (warnings are errors) and runs the whole test
 # suite twice: an optimised build with the graphical front end, its window
 # tests (label gui) each on its own Xvfb display, and a build without the
@@ -27,7 +27,7 @@ echo "=== layer check ==="
 python3 tools/check_layers.py
 echo "=== statics check ==="
 python3 tools/check_statics.py
-echo "=== table markup check ==="
+echo "=== markup check ==="
 python3 tools/check_table_markup.py
 jobs=$(nproc)
 for variant in release asan; do

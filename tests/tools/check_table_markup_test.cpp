@@ -1,7 +1,8 @@
-// tools/check_table_markup.py: no string literal of src/tables/ holds table
-// markup, on the source tree; and the check refuses a fake tree whose
-// literal does, naming the file and line, while comments, character
-// literals, other markup and other folders pass.
+// tools/check_table_markup.py: no string literal of src/tables/ holds
+// markup beyond the listed ones, on the source tree; and the check refuses a
+// fake tree whose literal holds a tag, an entity or an RTF control word,
+// naming the file and line, or that no longer holds a listed literal, while
+// comments, character literals, plain texts and other folders pass.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,17 +24,34 @@ struct MarkupCase {
 };
 
 const MarkupCase kCases[] = {
-    {"OtherMarkupPasses",
+    {"PlainTextsPass",
      {{"tables/a.cpp",
-       "#include \"output/table_writer.h\"\n"
        "void Write() {\n"
-       "    Add(text, \"<BR>\");\n"
-       "    Add(text, \"<HR NOSHADE>\");\n"
-       "    Add(text, \"\\\\par \\\\sect\");\n"
+       "    Say(\"a < b, R&D, 5 <= 6\");\n"
+       "    Say(\"C:\\\\\");\n"
        "    const char c = '<';\n"
        "}\n"}},
      0,
-     "no literal of src/tables/ holds table markup"},
+     "no literal of src/tables/ holds markup"},
+    {"AnyTagEntityOrControlWordFails",
+     {{"tables/a.cpp",
+       "void Write() {\n"
+       "    Add(text, \"<BR>\");\n"
+       "    Add(text, \"&nbsp;\");\n"
+       "    Add(text, \"&#160;\");\n"
+       "    Add(text, \"\\\\par \");\n"
+       "    Add(text, \"<!--\");\n"
+       "}\n"}},
+     1,
+     "check_table_markup: 5 literal(s)"},
+    {"AListedLiteralElsewhereFails",
+     {{"tables/a.cpp", "const char* kRule = \"<HR NOSHADE\";\n"}},
+     1,
+     "src/tables/a.cpp:1: markup <H"},
+    {"AListedLiteralGoneIsReported",
+     {{"tables/cell_tags.cpp", "int F() { return 1; }\n"}},
+     1,
+     "take it off the list"},
     {"CommentsAreNoLiterals",
      {{"tables/a.h",
        "#pragma once\n"
@@ -45,7 +63,7 @@ const MarkupCase kCases[] = {
     {"ACellTagFails",
      {{"tables/a.cpp", "void Cell() {\n    // a cell\n    Write(\"    <TD>\");\n}\n"}},
      1,
-     "src/tables/a.cpp:3: table markup <TD"},
+     "src/tables/a.cpp:3: markup <T"},
     {"RtfRowWordsFail",
      {{"tables/a.cpp",
        "void Row() {\n    Write(\"\\\\trowd \\\\trgaph108\");\n    Write(R\"(x)\");\n    Write(\"}{\\\\row "
@@ -55,7 +73,7 @@ const MarkupCase kCases[] = {
     {"EndTagsAndCaptionsFail",
      {{"tables/b.cpp", "const char* kEnd = \"</TABLE>\";\nconst char* kCaption = \"<CAPTION>\";\n"}},
      1,
-     "src/tables/b.cpp:2: table markup <CAPTION"},
+     "src/tables/b.cpp:2: markup <C"},
     {"OtherFoldersAreNotChecked",
      {{"tables/a.cpp", "int F() { return 1; }\n"}, {"output/b.cpp", "const char* kRow = \"<TR>\";\n"}},
      0,
