@@ -39,10 +39,25 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : messages(set)
 
 PreForm::~PreForm() = default;
 
+void PreForm::TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html,
+                        PolicyLines policy) {
+    lines = std::move(blockLines);
+    lineCount = static_cast<int>(lines.size());
+    TakeMeasures(measures);
+    aside.Take(std::move(html), std::move(policy));
+}
+
 void PreForm::UseOutput(int code, OutputDocument* writer) {
     document = writer;
     tableWriter = MakeTableWriter(code, policies, document);
     blockWriter = MakeBlockWriter(code, policies, document);
+}
+
+void PreForm::WriteRowRecord(const RowRecord& row) {
+    if (rowWriter)
+        rowWriter(row, Writer().RowContext());
+    else
+        Writer().WriteRow(row);
 }
 
 bool PreForm::HasDocument(const char* where) {
@@ -60,7 +75,7 @@ void PreForm::ResetCellFormat(CellFormat& format) { format = CellFormat{}; }
 
 void PreForm::AddLine(const AnalysedLine& analysed) {
     if (analysed.lineType == kStatementChangePolicy) {
-        policyLines.Add(PolicyLineText(analysed), lines.size());
+        aside.AddPolicy(PolicyLineText(analysed), lines.size());
         return;
     }
     // Columns are measured in display positions: only a line of UTF-8 text

@@ -1,24 +1,27 @@
 // PreForm: the table engine of one block of an input file (a file without
 // user tables is one block).  The blocks of the file (file_blocks.h) give
 // it the block's lines once the whole input has been read, and
-// PreForm::Process writes the block through the output document.  The
-// engine's state is the sum of its stages', each declared with its records
-// in a header of its own:
-// - the block's lines and their counts, and the user's HTML among them
-//   and the CHANGE_POLICY lines that stand among them (block_lines.h:
-//   PreFormLine, BlockLines, BlockLineState, AsideLines);
-// - the column stage: the column statistics and the columns, an object of
-//   its own with its data private (columns.h: ColumnStage, with
-//   PositionStatistics and PreFormColumn);
-// - the table's decision, made before its first markup (table_decision.h:
-//   DecideHeaderRows, TableDecision);
-// - the cells and the rows (table_cells.h: TableCell, TableCellRow,
-//   RowState);
-// - the policies, the format written, the document and its table writer
-//   (output_switches.h: OutputSwitches);
-// - the scratch buffers of the cutting and the writers (scratch_buffers.h).
-// Below, the block's kind and the analysis's verdict, and the routines of
-// every stage, in the order a block goes through them.
+// PreForm::Process writes the block through the output document.
+//
+// The engine's state is its stages', each declared in a header of its own
+// and held privately: no other code and no test reaches a field of the
+// engine.  They hand the engine values, and read what a stage found through
+// the const views below (Lines, LineState, Columns, Rows, Verdict, Kind,
+// Aside, Messages, UserTable):
+// - the block's lines and their counts, and the user's HTML and the
+//   CHANGE_POLICY lines kept beside them (block_lines.h: BlockLines,
+//   BlockLineState, BlockAside);
+// - the block's kind as its text declared it and as the analysis found it
+//   (block_kind.h: DeclaredBlock, BlockVerdict);
+// - the column stage, an object with its data private (columns.h);
+// - the cells, the rows and the table's decision (table_cells.h: RowState,
+//   the cut settings; table_decision.h: TableDecision);
+// - the user table being written (user_tables.h: UserTableState);
+// - the block's messages (block_messages.h: BlockMessages);
+// - the policies, the document and its writers (output_switches.h), and the
+//   scratch buffers of the cutting and the writers (scratch_buffers.h).
+// Below, the routines of every stage, in the order a block goes through
+// them.
 #pragma once
 
 #include <memory>
@@ -33,6 +36,7 @@
 #include "foundation/text_string.h"
 #include "output/block_records.h"
 #include "output/table_writer.h"
+#include "tables/block_kind.h"
 #include "tables/block_lines.h"
 #include "tables/block_messages.h"
 #include "tables/columns.h"
@@ -41,6 +45,7 @@
 #include "tables/scratch_buffers.h"
 #include "tables/table_cells.h"
 #include "tables/table_decision.h"
+#include "tables/user_tables.h"
 
 class AnalysedLine;
 class BlockWriter;
@@ -48,90 +53,12 @@ class FC;
 class FontSpec;
 class OutputDocument;
 class TabConfig;
-class UserTableGrid;  // user_tables.h
-class UserTableSection;  // user_tables.h
 
-// What the text declared a block to be (its special format code): one kind
-// at most.
-enum class DeclaredKind {
-    kNone,
-    kTable,
-    kCode,
-    kPreformatted,
-    kDiagram,
-    kUserTable,  // rows and cells marked with NEW_ROW and NEW_CELL lines
-    kDelimited,  // fields parted by a delimiter (a tab, a comma)
-    kUnderwriter,
-    kInversePyramid,
-};
-
-class PreForm : public BlockLineState, public RowState, public OutputSwitches, public EngineScratch {
+class PreForm : private BlockLineState, private RowState, private OutputSwitches, private EngineScratch {
 public:
-    TabConfig* tabConfig = nullptr;  // not owned; chosen when the block is processed
-
-    // ---- The column stage (columns.h) ----
-    ColumnStage columns;
     using FilledCells = ColumnStage::FilledCells;
     using ColumnCut = ColumnStage::ColumnCut;
-
-    // ---- Where the block stands ----
-    int leftMargin = 0;  // the block's margin in characters (cut off the layout texts by the analysis)
-    int tableMargin = 0;  // points, from the table directive; 0 when none
-    char delimiter = '\t';  // the field delimiter of a delimited block
-
-    // ---- The block's kind as the text declared it (the special format code) ----
-    DeclaredKind declared = DeclaredKind::kNone;
-    bool Declared(DeclaredKind kind) const { return declared == kind; }
-    bool commaDelimited = false;  // delimited, and read as comma-delimited (whatever its delimiter)
-
-    // How quotes group the fields of the delimited block.
-    FieldQuotes DelimiterQuotes() const {
-        return Declared(DeclaredKind::kDelimited) ? QuotesOfDelimiter(delimiter, commaDelimited)
-                                                  : FieldQuotes::kNone;
-    }
-
-    // ---- What the analysis found the block to be ----
-    bool looksLikeTable = true;
-    bool looksLikeDiagram = false;
-    bool looksLikeCode = false;
-    bool looksLikeMailHeader = false;
-    bool canUseDefinitionList =
-        false;  // two columns in a format that hangs them (see TableWriter::HangsTwoColumnBlocks)
-    bool isTextBlock = false;  // a single column
-    // One column of short lines, a short list: a table with a row for each
-    // line (set by the analysis; table parsing reads it).
-    bool isShortList = false;
-    bool isSparse = false;
-    bool blankSeparatedRows = false;
-    // Most lines of text of the block begin and end with "|": the first and
-    // last "|" of a line are borders (set by the line statistics).
-    bool barFramedLines = false;
-    int mergeCount = 0;  // merges of the analysis
-
-    // ---- Block processing ----
-    // The block's messages, reported together when it is written.
-    BlockMessages messages;
-
-    // ---- Kept beside the block's lines (see AsideLines) ----
-    // The user's HTML.
-    PassThroughLines passThrough;
-    // The CHANGE_POLICY lines, and how many of them have been taken (applied,
-    // or handed to the table's rows, which apply them when a row ends).
-    PolicyLines policyLines;
-    size_t policyLinesTaken = 0;
-
-    // ---- User-specified tables: the table being written by ParseUserTable ----
-    struct UserTableState {
-        int columns = 0;  // the table's column count: the most NEW_CELLs in one row
-        int indentLevel = 0;  // list level (HTML) or indent level (RTF offset) of the table
-        int landscape = 0;  // RTF: the table was set in a landscape section of its own
-        int savedIndent = 0;  // HTML: list level of the text around the table
-        int inListItem = 0;  // HTML: the table stands inside a list item
-        std::vector<int> columnWidths;  // points given by COLUMN_DETAILS, per column; 0 none
-        std::vector<int> columnAlignments;  // alignment given by COLUMN_DETAILS, per column; 0 none
-        TextString textAfterTable;  // unplaced text written after the table
-    };
-    UserTableState userTable;
+    using ScratchBuffers = EngineScratch::ScratchBuffers;
 
     // Which tags of a cell ProcessCellTags runs; the others stay in the
     // cell's text as they are.  The cells of a table found by its columns
@@ -142,7 +69,6 @@ public:
     // and so run when the cell is written, inside its font markup
     // (ApplyCellFontAndLink).  Each tag runs once.
     enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
-    CellTagPass cellTagPass = CellTagPass::kAll;
     // Sets the pass for its lifetime, and puts the one before back.
     class CellTagPassScope {
     public:
@@ -178,6 +104,52 @@ public:
     // error "No <document> inside `where`" is reported (preform.cpp).
     bool HasDocument(const char* where);
 
+    // ---- What the stages hold, as const views and values ----
+    const BlockLines& Lines() const { return lines; }
+    const BlockLineState& LineState() const { return *this; }
+    const ColumnStage& Columns() const { return columns; }
+    const RowState& Rows() const { return *this; }
+    using RowState::HeaderRowCount;
+    const BlockVerdict& Verdict() const { return verdict; }
+    const DeclaredBlock& Kind() const { return kind; }
+    bool Declared(DeclaredKind declared) const { return kind.Is(declared); }
+    FieldQuotes DelimiterQuotes() const { return kind.Quotes(); }
+    const BlockAside& Aside() const { return aside; }
+    const BlockMessages& Messages() const { return messages; }
+    const UserTableState& UserTable() const { return userTable; }
+    CellTagPass TagPass() const { return cellTagPass; }
+    FC* Policies() const { return policies; }
+    OutputDocument* Document() const { return document; }
+    // The block's table configuration: chosen when the block is processed
+    // (not owned; null before).
+    TabConfig* Config() const { return tabConfig; }
+    int ExtendedMarkupMode() const { return extendedMarkupMode; }
+    const CellFormat& DefaultCellFormat(int k) const { return defaultCellFormats[static_cast<size_t>(k)]; }
+    // The scratch buffers, which the writers and the cell routines refill
+    // (nothing in them outlives the call that fills it).
+    ScratchBuffers& Scratch() const { return scratchBuffers; }
+
+    // ---- What is handed to the engine ----
+    // The lines of a block gathered beforehand, their measures, and the
+    // lines kept beside them (FileBlocks).
+    void TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html, PolicyLines policy);
+    // The table configuration the block uses (Process chooses it).
+    void UseTableConfig(TabConfig* config) { tabConfig = config; }
+    // The block's declared kind (Process takes it from the special format
+    // code: SetSpecialFormat).
+    void Declare(const DeclaredBlock& declared) { kind = declared; }
+    // What the analysis found, for a block written without being analysed.
+    void AssumeVerdict(const BlockVerdict& found) { verdict = found; }
+    // The markup mode the alignment guess allows (0: plain numeric
+    // characters only).
+    void UseMarkupMode(int mode) { extendedMarkupMode = mode; }
+    // A row writer put in place of the table writer's rows (a test reads
+    // the row records so).
+    void UseRowWriter(RowWriter writer) { rowWriter = std::move(writer); }
+    // Hands a row record to the table writer, or to the row writer put in
+    // its place.
+    void WriteRowRecord(const RowRecord& row);
+
     // ---- Line intake (preform.cpp) ----
     // Appends one line and updates the longest and shortest lengths, the
     // smallest indent and the count of mail-header lines; a CHANGE_POLICY
@@ -185,7 +157,7 @@ public:
     void AddLine(const AnalysedLine& line);
     // Keeps the line's text as the user's HTML, at the block's end as it
     // stands now.
-    void AddPassThroughLine(const AnalysedLine& line) { passThrough.Add(PassThroughText(line), lines.size()); }
+    void AddPassThroughLine(const AnalysedLine& line) { aside.AddPassThrough(PassThroughText(line), lines.size()); }
     // Appends one column (typical alignment and span 1, alphanumeric) and a
     // cell for it, placed at the origin of the block's first line.
     void AddColumn(int start, int gapEnd, int boundary, int score);
@@ -193,6 +165,9 @@ public:
     void AddColumn(std::unique_ptr<PreFormColumn> column);
     // Removes every column and its cell.
     void DropColumns();
+    // Puts a cut margin of `margin` positions back as a column of its own
+    // in front of the columns, and into the lines' layout texts.
+    void AddIndentColumn(int margin);
     // Rebuilds the columns from the TABLE_LAYOUT of the table configuration;
     // positions that go backwards are reported as overlapping columns.
     void ApplyTableLayout();
@@ -206,21 +181,19 @@ public:
     void SetSpecialFormat(int specialFormatCode);
     // Collects a message of the block (reported when the block is written).
     void Message(const char* text, int level);
+    // Holds a text as a further line of the block's message (BlockMessages::Hold).
+    void HoldMessage(std::string_view text) { messages.Hold(text); }
+    // Drops the messages held (a trial's, which are not the block's).
+    void ClearMessages() { messages.Clear(); }
     // A message of the class: its class word, then `text`.
     void Message(MessageClass kind, const char* text, int level) {
         Message(ClassedMessage(kind, text).buffer, level);
     }
     // Applies one CHANGE_POLICY line (its directive, then a policy line).
     void ApplyPolicyLine(std::string_view line);
-    // Takes the CHANGE_POLICY lines not taken yet that stand before line
-    // `lineIndex` of the block (all of them for lines.size() or more): the
-    // range [first, end) of policyLines.
-    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) {
-        const size_t first = policyLinesTaken;
-        while (policyLinesTaken < policyLines.size() && policyLines.lines[policyLinesTaken].linesAbove <= lineIndex)
-            ++policyLinesTaken;
-        return {first, policyLinesTaken};
-    }
+    // Takes the CHANGE_POLICY lines before line `lineIndex` not taken yet
+    // (BlockAside::TakePoliciesBefore).
+    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) { return aside.TakePoliciesBefore(lineIndex); }
     // Takes them and applies them.
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
@@ -258,6 +231,11 @@ public:
     // True when the line holds more than the columns take (see ColumnStage::Cut):
     // the rest is in its last cell.
     bool SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert);
+    // SplitLineIntoCells into the engine's scratch row, which is returned.
+    const TableCellRow& SplitIntoScratchRow(int lineIndex, int noConvert = 1) {
+        SplitLineIntoCells(&scratchRow, lineIndex, noConvert);
+        return scratchRow;
+    }
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert);
     bool SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, int noConvert);
     // The cut of SplitLineIntoCellsByColumns without the cells: one entry
@@ -266,26 +244,9 @@ public:
     // alignment); with a `cellLimit` above 0 the cut stops after that many
     // cells.  False, with no cuts, when there are no columns or no such line.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit = 0) const;
-    // The settings every cut reads (the table configuration's zero-width
-    // boundaries and cell alignment, the in-line tag delimiters), read once
-    // for a pass that cuts many lines while the settings cannot change.
-    struct CutSettings {
-        bool zeroWidth = false;
-        int configured = 0;
-        const TextString* open = nullptr;
-        const TextString* close = nullptr;
-    };
+    // The settings every cut reads (see CutSettings).
     CutSettings ReadCutSettings() const;
-    // The settings the output conversion of a cell text reads (cross
-    // references asked for, numbered headings expected, an empty link
-    // dictionary, UTF-8 text), read once for a pass that converts many
-    // lines while the settings cannot change.
-    struct ConversionSettings {
-        bool references = false;
-        bool dotsMayBeReferences = false;
-        bool dictionaryEmpty = false;
-        bool utf8Text = false;
-    };
+    // The settings the output conversion of a cell text reads (see ConversionSettings).
     ConversionSettings ReadConversionSettings() const;
     // SplitLineIntoCellsByColumns for output of a line whose one filled cell
     // starts at `column`, for a reader of that cell's text alone: only that
@@ -299,14 +260,8 @@ public:
     // The same for output, with the conversion settings read beforehand too.
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
                                      const ConversionSettings& conversion);
-    // How the cut of line `lineIndex` of a block of two columns
-    // (CutLineAtColumns) leaves its cells, read from the first boundary and
-    // the bytes after it: the first cell runs on over the boundary
-    // (`kSpans`), or the second cell is empty or holds text.  `kUnknown`
-    // where only the cut can tell: a wide line, an in-line tag that may hold
-    // the boundary, a second cell of "|" and blanks (borders?), or not two
-    // columns.
-    enum class TwoColumnCut { kUnknown, kSpans, kLastEmpty, kLastFilled };
+    // How the cut of line `lineIndex` of a block of two columns leaves its
+    // cells (see TwoColumnCut).
     TwoColumnCut CutOfTwoColumns(int lineIndex, const CutSettings& settings) const;
     // CutLineAtColumns with settings read by ReadCutSettings.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit,
@@ -452,4 +407,15 @@ public:
     // `gutter`) at its tab.
     void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
                        TextString& gutter);
+
+private:
+    friend struct EngineSetUp;  // tests/support/engine_fixture.h: what a skipped stage leaves
+    TabConfig* tabConfig = nullptr;
+    ColumnStage columns;
+    DeclaredBlock kind;
+    BlockVerdict verdict;
+    BlockMessages messages;  // reported together when the block is written
+    BlockAside aside;
+    UserTableState userTable;
+    CellTagPass cellTagPass = CellTagPass::kAll;
 };

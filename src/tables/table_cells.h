@@ -122,6 +122,36 @@ struct CellCut {
     int alignment = 1;
 };
 
+// The settings every cut of a line into cells reads (the table
+// configuration's zero-width boundaries and cell alignment, the in-line tag
+// delimiters), read once (PreForm::ReadCutSettings) for a pass that cuts
+// many lines while the settings cannot change.
+struct CutSettings {
+    bool zeroWidth = false;
+    int configured = 0;
+    const TextString* open = nullptr;
+    const TextString* close = nullptr;
+};
+
+// The settings the output conversion of a cell text reads (cross
+// references asked for, numbered headings expected, an empty link
+// dictionary, UTF-8 text), read once (PreForm::ReadConversionSettings) for
+// a pass that converts many lines while the settings cannot change.
+struct ConversionSettings {
+    bool references = false;
+    bool dotsMayBeReferences = false;
+    bool dictionaryEmpty = false;
+    bool utf8Text = false;
+};
+
+// How the cut of a line of a block of two columns leaves its cells, read
+// from the first boundary and the bytes after it (PreForm::CutOfTwoColumns):
+// the first cell runs on over the boundary (`kSpans`), or the second cell is
+// empty or holds text.  `kUnknown` where only the cut can tell: a wide line,
+// an in-line tag that may hold the boundary, a second cell of "|" and blanks
+// (borders?), or not two columns.
+enum class TwoColumnCut { kUnknown, kSpans, kLastEmpty, kLastFilled };
+
 // The cells of one row, one per column.
 //
 // Padding.  A line of a wide table often fills only its first few cells,

@@ -14,6 +14,7 @@
 #include "policies/fc.h"
 #include "policies/tab_config.h"
 #include "support/html_file_lines.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
 #include "output/table_records.h"
@@ -21,12 +22,6 @@
 #include "tables/rule_lines.h"
 
 namespace {
-
-// The header rows a table start would have decided.
-void SetHeaderRows(PreForm& engine, int rows) {
-    engine.tableDecision.header.hasHeader = rows > 0;
-    engine.tableDecision.header.headerRowCount = rows;
-}
 
 // What the statistics would have found of the first column.
 struct FirstColumn {
@@ -47,7 +42,7 @@ std::vector<std::string> WriteHtmlCellAlone(PreForm& engine, RecordingDocument& 
     engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub);
     document.Clear();
     TableWriterScratch scratch;
-    RowWriterContext out{engine.policies, &document, scratch};
+    RowWriterContext out{engine.Policies(), &document, scratch};
     WriteHtmlRow(row, out);
     std::vector<std::string> lines = document.Texts();
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
@@ -95,12 +90,12 @@ protected:
             }
             engine->AddColumn(std::move(column));
         }
-        engine->tabConfig = config;
+        engine->UseTableConfig(config);
         return engine;
     }
     static void SetRow(PreForm& engine, const std::vector<const char*>& texts, int lineCount = 1) {
         for (size_t c = 0; c < texts.size(); ++c) {
-            TableCell* cell = engine.cellRow.GetAt(static_cast<int>(c));
+            TableCell* cell = engine.Rows().cellRow.GetAt(static_cast<int>(c));
             cell->text = texts[c];
             cell->lineCount = lineCount;
         }
@@ -132,8 +127,7 @@ TEST_F(TableOutputTest, StartTagFollowsBorderAndPaddingRules) {
     for (const Case& c : cases) {
         context.tableCounter = 0;
         auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant});
-        engine->ruleLineCount = c.rules;
-        engine->firstRuleLine = c.firstRule;
+        EngineSetUp::RuleLines(*engine, c.rules, c.firstRule);
         EXPECT_EQ(StartTag(*engine), c.expected) << c.lines << " lines, " << c.columns << " columns";
         EXPECT_EQ(document.entries[0].text, "<!-- Automatically detected TABLE structure -->");
     }
@@ -163,10 +157,10 @@ TEST_F(TableOutputTest, TablesAreNumberedThroughTheRun) {
 
 TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     auto engine = Engine(5, 4);
-    engine->headerColumnCount = 1;
+    EngineSetUp::HeaderColumns(*engine, 1);
     SetRow(*engine, {"name", "x", "&nbsp;", "-----"});
-    engine->cellRow.GetAt(1)->alignment = 2;
-    engine->cellRow.GetAt(2)->alignment = 3;
+    engine->Rows().cellRow.GetAt(1)->alignment = 2;
+    engine->Rows().cellRow.GetAt(2)->alignment = 3;
     engine->OutputTableRow(2);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR>",
@@ -179,11 +173,11 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
 
     // A header row, a spanning cell and a cell of two lines.
     document.Clear();
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->cellRow.GetAt(0)->lineCount = 2;
-    engine->cellRow.GetAt(1)->span = 2;
-    engine->cellRow.GetAt(1)->alignment = 1;
+    engine->Rows().cellRow.GetAt(0)->lineCount = 2;
+    engine->Rows().cellRow.GetAt(1)->span = 2;
+    engine->Rows().cellRow.GetAt(1)->alignment = 1;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR VALIGN=\"TOP\">",
@@ -198,7 +192,7 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     document.Clear();
     set.SetInt(Pol::MinimiseHTMLFileSize, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->cellRow.GetAt(0)->lineCount = 2;
+    engine->Rows().cellRow.GetAt(0)->lineCount = 2;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Joined(),
               "<TR VALIGN=\"TOP\">|<TH ALIGN=\"LEFT\">a<BR>|b</TH>|"
@@ -252,16 +246,17 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto engine = Engine(c.lines, static_cast<int>(c.texts.size()));
-        engine->columns.SetRtfWidth(0, 1000);
-        if (engine->columns.Count() > 1) engine->columns.SetRtfWidth(1, 500);
-        SetHeaderRows(*engine, c.headerRows);
-        engine->leadingBlankCount = c.leadingBlanks;
-        engine->headerColumnCount = c.headerColumns;
-        for (int line : c.ruleLines) engine->lines[static_cast<size_t>(line)]->isRuleLine = 1;
+        EngineSetUp::RtfWidth(*engine, 0, 1000);
+        if (engine->Columns().Count() > 1) EngineSetUp::RtfWidth(*engine, 1, 500);
+        EngineSetUp::HeaderRows(*engine, c.headerRows);
+        EngineSetUp::LeadingBlanks(*engine, c.leadingBlanks);
+        EngineSetUp::HeaderColumns(*engine, c.headerColumns);
+        for (int line : c.ruleLines) engine->Lines()[static_cast<size_t>(line)]->isRuleLine = 1;
         SetRow(*engine, c.texts);
-        for (size_t k = 0; k < c.spans.size(); ++k) engine->cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
+        for (size_t k = 0; k < c.spans.size(); ++k)
+            engine->Rows().cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
-            engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
+            engine->Rows().cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
         engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, &document);
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
@@ -286,9 +281,9 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
             for (const CellRecord& cell : row.cells) written += "@" + std::to_string(cell.rightEdge);
         };
         if (c.rtf)
-            engine->rowWriter = recordRtf;
+            engine->UseRowWriter(recordRtf);
         else
-            engine->rowWriter = record;
+            engine->UseRowWriter(record);
         engine->OutputTableRow(c.closingLine);
         EXPECT_EQ(written, c.expected);
         EXPECT_TRUE(document.entries.empty());
@@ -345,7 +340,7 @@ TEST_F(TableOutputTest, CellsComeOutAsTheTidyPassesMakeThem) {
         HTML_TidyEmphasis(&set, &tidy);
 
         document.Clear();
-        TableCell* cell = engine->cellRow.GetAt(0);
+        TableCell* cell = engine->Rows().cellRow.GetAt(0);
         cell->text = cellText.c_str();
         TextString text(cell->text);
         HtmlCellPlace place;
@@ -418,8 +413,8 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         config->SetInt(TabPol::CellAlignment, c.cellAlignment);
         config->SetInt(TabPol::ColourDataRows, c.colours ? 1 : 0);
         auto engine = Engine(5, 4);
-        SetHeaderRows(*engine, c.headerRow ? 1 : 0);
-        engine->headerColumnCount = c.headerColumn ? 2 : 0;
+        EngineSetUp::HeaderRows(*engine, c.headerRow ? 1 : 0);
+        EngineSetUp::HeaderColumns(*engine, c.headerColumn ? 2 : 0);
         auto setCell = [&](TableCell& cell) {
             cell.text = c.text;
             cell.lineCount = 1;
@@ -445,8 +440,8 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         // The same cell second in a row of cells with text.
         document.Clear();
         SetRow(*engine, {"a", c.text, "b", "c"});
-        setCell(*engine->cellRow.GetAt(1));
-        if (c.span > 1) engine->cellRow.GetAt(2)->text = "";
+        setCell(*engine->Rows().cellRow.GetAt(1));
+        if (c.span > 1) engine->Rows().cellRow.GetAt(2)->text = "";
         engine->OutputTableRow(c.headerRow ? 0 : 2);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_GE(texts.size(), 3u);
@@ -477,7 +472,7 @@ TEST_F(TableOutputTest, WSTagsAreFoundInShortAndLongCells) {
                     document.Clear();
                     SetRow(*engine, {text.c_str()});
                     engine->OutputTableRow(2);
-                    EXPECT_EQ(engine->cellRow.GetAt(0)->quadAlignment, tagged ? 2 : 0) << tagged;
+                    EXPECT_EQ(engine->Rows().cellRow.GetAt(0)->quadAlignment, tagged ? 2 : 0) << tagged;
                 }
             }
         }
@@ -557,20 +552,20 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
             // The row's lines and what its cell is told.
             auto write = [&](bool padded) {
                 auto engine = Engine(5, 1);
-                engine->columns.SetRtfWidth(0, 1000);
+                EngineSetUp::RtfWidth(*engine, 0, 1000);
                 engine->UseOutput(v.rtf ? kOutputRTF : kOutputHTML, &document);
-                SetHeaderRows(*engine, v.headerRow ? 1 : 0);
-                engine->headerColumnCount = v.headerColumn ? 1 : 0;
+                EngineSetUp::HeaderRows(*engine, v.headerRow ? 1 : 0);
+                EngineSetUp::HeaderColumns(*engine, v.headerColumn ? 1 : 0);
                 TableCellFields fields;
                 fields.lineCount = v.lineCount;
                 fields.alignment = v.alignment;
-                engine->cellRow.PadFrom(0, fields).text = text;
-                if (!padded) engine->cellRow.GetAt(0);  // filled in: no padding cell
-                EXPECT_EQ(engine->cellRow.PaddingStart(), padded ? 0 : 1);
+                EngineSetUp::AssembledRow(*engine).PadFrom(0, fields).text = text;
+                if (!padded) engine->Rows().cellRow.GetAt(0);  // filled in: no padding cell
+                EXPECT_EQ(engine->Rows().cellRow.PaddingStart(), padded ? 0 : 1);
                 document.Clear();
                 engine->OutputTableRow(v.headerRow ? 0 : 2);
                 std::vector<std::string> written = document.Texts();
-                const TableCell& cell = *engine->cellRow.GetAt(0);
+                const TableCell& cell = *engine->Rows().cellRow.GetAt(0);
                 written.push_back("cell " + std::to_string(cell.isHeaderCell) + " " + std::to_string(cell.row) +
                                   " " + std::to_string(cell.column) + " " + std::to_string(cell.quadAlignment));
                 return written;
@@ -588,7 +583,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     config->SetText(TabPol::OddRowColour, "#F0F0F0");
     config->SetText(TabPol::EvenRowColour, "Silver");
     auto engine = Engine(6, 1);
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     SetRow(*engine, {"x"});
     engine->ReadRowSettings();
     std::vector<std::string> rows;
@@ -617,11 +612,11 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
     for (int lines : {5, 40}) {
         document.Clear();
         auto engine = Engine(lines, 2);
-        engine->columns.SetRtfWidth(0, 1000);
-        engine->columns.SetRtfWidth(1, 500);
-        SetHeaderRows(*engine, 1);
+        EngineSetUp::RtfWidth(*engine, 0, 1000);
+        EngineSetUp::RtfWidth(*engine, 1, 500);
+        EngineSetUp::HeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
-        engine->cellRow.GetAt(1)->alignment = 3;
+        engine->Rows().cellRow.GetAt(1)->alignment = 3;
         engine->OutputTableRow(0);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_EQ(texts.size(), 7u);
@@ -667,12 +662,12 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
         SCOPED_TRACE(format);
         auto engine = Engine(200, kColumns, &document);
         engine->UseOutput(format, &document);
-        for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
+        for (int c = 0; c < kColumns; ++c) EngineSetUp::RtfWidth(*engine, c, 100);
         engine->OutputTableStart(nullptr, nullptr);
         SetRow(*engine, {"x"});
         for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
         // The block collects its messages; the warning is given once.
-        const std::string collected = std::string(engine->messages.Text());
+        const std::string collected = std::string(engine->Messages().Text());
         EXPECT_EQ(collected.rfind("WARNING: Table has too many empty cells"), collected.find("WARNING: Table has"));
         EXPECT_NE(collected.find("WARNING: Table has too many empty cells"), std::string::npos) << collected;
         return engine;
@@ -879,7 +874,7 @@ TEST_F(TableOutputTest, ARowCellOfAWholeBlockIsWrittenLineByLine) {
             EXPECT_EQ(document.entries[2].text, "      some text of a line<BR>");
         }
         EXPECT_EQ(document.entries[document.entries.size() - 2].text, large ? "      last</TD>" : "      it</TD>");
-        EXPECT_TRUE(engine->cellRow.GetAt(0)->text.IsEmpty());
+        EXPECT_TRUE(engine->Rows().cellRow.GetAt(0)->text.IsEmpty());
     }
 }
 
