@@ -1,8 +1,8 @@
 // The kind of a block: what its text declared it to be (its special format
 // code, DeclaredBlock) and what the analysis found it to be (BlockVerdict).
 // The engine keeps both privately; block processing chooses the block's
-// output from them, and the writers read them through PreForm::Kind and
-// PreForm::Verdict.
+// output from them (BlockOutput), and the writers read them through
+// PreForm::Kind and PreForm::Verdict.
 #pragma once
 
 #include "tables/delimited_fields.h"
@@ -75,4 +75,19 @@ struct BlockVerdict {
     bool barFramedLines = false;
     int mergeCount = 0;  // merges of the analysis
     int leftMargin = 0;  // the block's margin in characters, cut off the layout texts
+};
+
+// How a block is written, as its kind and the analysis decide
+// (PreForm::ChooseOutput).
+enum class BlockOutput {
+    kUserTable,
+    kDelimitedTable,
+    kRefused,  // the underwriter kind
+    kInversePyramid,
+    kPreformatted,
+    kCodeSample,
+    kMailHeader,
+    kTextBlock,
+    kTable,
+    kText,  // ordinary text (OutputAsNormal)
 };

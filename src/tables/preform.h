@@ -1,27 +1,17 @@
 // PreForm: the table engine of one block of an input file (a file without
-// user tables is one block).  The blocks of the file (file_blocks.h) give
-// it the block's lines once the whole input has been read, and
-// PreForm::Process writes the block through the output document.
-//
-// The engine's state is its stages', each declared in a header of its own
-// and held privately: no other code and no test reaches a field of the
-// engine.  They hand the engine values, and read what a stage found through
-// the const views below (Lines, LineState, Columns, Rows, Verdict, Kind,
-// Aside, Messages, UserTable):
-// - the block's lines and their counts, and the user's HTML and the
-//   CHANGE_POLICY lines kept beside them (block_lines.h: BlockLines,
-//   BlockLineState, BlockAside);
-// - the block's kind as its text declared it and as the analysis found it
-//   (block_kind.h: DeclaredBlock, BlockVerdict);
-// - the column stage, an object with its data private (columns.h);
-// - the cells, the rows and the table's decision (table_cells.h: RowState,
-//   the cut settings; table_decision.h: TableDecision);
-// - the user table being written (user_tables.h: UserTableState);
-// - the block's messages (block_messages.h: BlockMessages);
-// - the policies, the document and its writers (output_switches.h), and the
-//   scratch buffers of the cutting and the writers (scratch_buffers.h).
-// Below, the routines of every stage, in the order a block goes through
-// them.
+// user tables is one block).  The blocks of the file (file_blocks.h) hand
+// it the block's lines once the whole input has been read (TakeLines), and
+// Process writes the block through the output document.  The engine's state
+// is its stages', each declared in a header of its own and held privately:
+// no code outside the engine, and no test, reaches a field of it.  The
+// stages: the lines, their counts and the lines kept aside (block_lines.h);
+// the declared kind and the analysis's verdict (block_kind.h); the columns
+// (columns.h); the cells and rows (table_cells.h) and the table's decision
+// (table_decision.h); the user table (user_tables.h); the messages
+// (block_messages.h); the policies and writers (output_switches.h); the
+// scratch buffers (scratch_buffers.h).  Other code hands the engine values
+// and reads the stages through the const views below; then come the
+// routines of every stage, in the order a block goes through them.
 #pragma once
 
 #include <memory>
@@ -40,7 +30,6 @@
 #include "tables/block_lines.h"
 #include "tables/block_messages.h"
 #include "tables/columns.h"
-#include "tables/delimited_fields.h"
 #include "tables/output_switches.h"
 #include "tables/scratch_buffers.h"
 #include "tables/table_cells.h"
@@ -59,17 +48,10 @@ public:
     using FilledCells = ColumnStage::FilledCells;
     using ColumnCut = ColumnStage::ColumnCut;
     using ScratchBuffers = EngineScratch::ScratchBuffers;
+    using BlockOutput = ::BlockOutput;
 
-    // Which tags of a cell ProcessCellTags runs; the others stay in the
-    // cell's text as they are.  The cells of a table found by its columns
-    // run all their tags when they are written.  A user table's cells run
-    // theirs as their texts are added (the columns' widths are measured on
-    // what the tags write): all of them in RTF, in HTML all but the font
-    // tags (FONT, COLOR, COLOUR), which change fonts from the cell's own font
-    // and so run when the cell is written, inside its font markup
-    // (ApplyCellFontAndLink).  Each tag runs once.
-    enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
-    // Sets the pass for its lifetime, and puts the one before back.
+    using CellTagPass = ::CellTagPass;
+    // Sets the cell tags' pass for its lifetime, and puts the one before back.
     class CellTagPassScope {
     public:
         CellTagPassScope(PreForm& engine, CellTagPass pass)
@@ -83,25 +65,21 @@ public:
         CellTagPass saved_;
     };
 
-    // `writer` becomes the engine's document, written in the format the
-    // Context's output format is written as (HTML without a Context).
-    // `directiveLine` is not used (always null).
+    // `writer` becomes the engine's document, written in the format the Context's
+    // output format is written as (HTML without one); `directiveLine` is unused.
     PreForm(OutputDocument* writer, FC* set, AnalysedLine* directiveLine);
     ~PreForm();
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    // Writes `writer` (may be null: nothing is written) in the output format
-    // `code` (policies/output_formats.h) as that format is written, through
-    // the table writer the writer factory makes for it.
+    // Writes `writer` (null: nothing is written) in the output format `code`
+    // (policies/output_formats.h), through the writers the factory makes for it.
     void UseOutput(int code, OutputDocument* writer);
-    // The table writer of the engine's output, which answers what the
-    // format of the output decides.
+    // The table writer of the engine's output: it answers what the format decides.
     TableWriter& Writer() const { return *tableWriter; }
     // The block writer of the engine's output: the blocks that are not tables.
     BlockWriter& Blocks() const { return *blockWriter; }
-    // Whether the engine has a document to write; without one a program
-    // error "No <document> inside `where`" is reported (preform.cpp).
+    // Whether there is a document; without one "No <document> inside `where`" is reported.
     bool HasDocument(const char* where);
 
     // ---- What the stages hold, as const views and values ----
@@ -120,56 +98,44 @@ public:
     CellTagPass TagPass() const { return cellTagPass; }
     FC* Policies() const { return policies; }
     OutputDocument* Document() const { return document; }
-    // The block's table configuration: chosen when the block is processed
-    // (not owned; null before).
+    // The block's table configuration (not owned; chosen by Process, null before).
     TabConfig* Config() const { return tabConfig; }
     int ExtendedMarkupMode() const { return extendedMarkupMode; }
     const CellFormat& DefaultCellFormat(int k) const { return defaultCellFormats[static_cast<size_t>(k)]; }
-    // The scratch buffers, which the writers and the cell routines refill
-    // (nothing in them outlives the call that fills it).
+    // The scratch buffers the writers and cell routines refill (see EngineScratch).
     ScratchBuffers& Scratch() const { return scratchBuffers; }
 
     // ---- What is handed to the engine ----
-    // The lines of a block gathered beforehand, their measures, and the
-    // lines kept beside them (FileBlocks).
+    // A block's lines gathered beforehand, their measures and the lines aside (FileBlocks).
     void TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html, PolicyLines policy);
     // The table configuration the block uses (Process chooses it).
     void UseTableConfig(TabConfig* config) { tabConfig = config; }
-    // The block's declared kind (Process takes it from the special format
-    // code: SetSpecialFormat).
+    // The block's declared kind (Process takes it from its code: SetSpecialFormat).
     void Declare(const DeclaredBlock& declared) { kind = declared; }
     // What the analysis found, for a block written without being analysed.
     void AssumeVerdict(const BlockVerdict& found) { verdict = found; }
-    // The markup mode the alignment guess allows (0: plain numeric
-    // characters only).
+    // The markup mode the alignment guess allows (0: plain numeric characters only).
     void UseMarkupMode(int mode) { extendedMarkupMode = mode; }
-    // A row writer put in place of the table writer's rows (a test reads
-    // the row records so).
+    // A row writer in place of the table writer's rows (a test reads the records so).
     void UseRowWriter(RowWriter writer) { rowWriter = std::move(writer); }
-    // Hands a row record to the table writer, or to the row writer put in
-    // its place.
+    // Hands a row record to the table writer, or to the row writer in its place.
     void WriteRowRecord(const RowRecord& row);
 
     // ---- Line intake (preform.cpp) ----
-    // Appends one line and updates the longest and shortest lengths, the
-    // smallest indent and the count of mail-header lines; a CHANGE_POLICY
-    // line is kept beside the lines, where it stands.
+    // Appends one line and updates the block's measures (LineMeasures); a
+    // CHANGE_POLICY line is kept beside the lines, where it stands.
     void AddLine(const AnalysedLine& line);
-    // Keeps the line's text as the user's HTML, at the block's end as it
-    // stands now.
+    // Keeps the line's text as the user's HTML, at the block's end as it stands now.
     void AddPassThroughLine(const AnalysedLine& line) { aside.AddPassThrough(PassThroughText(line), lines.size()); }
-    // Appends one column (typical alignment and span 1, alphanumeric) and a
-    // cell for it, placed at the origin of the block's first line.
+    // Appends one column (ColumnStage::Add) and a cell for it, at the first line's origin.
     void AddColumn(int start, int gapEnd, int boundary, int score);
     // The same for a column made beforehand, with its values.
     void AddColumn(std::unique_ptr<PreFormColumn> column);
     // Removes every column and its cell.
     void DropColumns();
-    // Puts a cut margin of `margin` positions back as a column of its own
-    // in front of the columns, and into the lines' layout texts.
+    // Puts a cut margin back as a column of its own in front, and into the lines.
     void AddIndentColumn(int margin);
-    // Rebuilds the columns from the TABLE_LAYOUT of the table configuration;
-    // positions that go backwards are reported as overlapping columns.
+    // The columns of the configuration's TABLE_LAYOUT (backward positions reported).
     void ApplyTableLayout();
     // A cell format back to its defaults.
     static void ResetCellFormat(CellFormat& format);
@@ -191,27 +157,13 @@ public:
     }
     // Applies one CHANGE_POLICY line (its directive, then a policy line).
     void ApplyPolicyLine(std::string_view line);
-    // Takes the CHANGE_POLICY lines before line `lineIndex` not taken yet
-    // (BlockAside::TakePoliciesBefore).
+    // Takes the CHANGE_POLICY lines before a line (BlockAside::TakePoliciesBefore).
     std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) { return aside.TakePoliciesBefore(lineIndex); }
     // Takes them and applies them.
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
-    enum class BlockOutput {
-        kUserTable,
-        kDelimitedTable,
-        kRefused,  // the underwriter kind
-        kInversePyramid,
-        kPreformatted,
-        kCodeSample,
-        kMailHeader,
-        kTextBlock,
-        kTable,
-        kText,  // ordinary text (OutputAsNormal)
-    };
     BlockOutput ChooseOutput(const TabConfig* config) const;
-    // Writes the user's HTML that stands above the block's last line of
-    // text (`below` false) or below it (true).
+    // Writes the user's HTML above the block's last line of text, or (`below`) below it.
     void WritePassThroughLines(bool below);
     void WritePassThroughLine(const PassThroughLines::Line& line);
 
@@ -219,17 +171,15 @@ public:
     void Analyse();
     void AnalyseLineStatistics();
     void GatherPositionStatistics();
-    // Detects the columns of the block afresh (gathering the position
-    // statistics first when there are none), with a cell for each; true
-    // when the detection stopped at its bound (ColumnStage::Detect).
+    // Detects the columns afresh (position statistics first when there are none),
+    // with a cell for each; true when it stopped at its bound (ColumnStage::Detect).
     bool DetectColumns(int separation);
     void GatherColumnStatistics();
 
     // ---- Cells (table_cells.cpp) ----
-    // Cuts line `lineIndex` into `row` (by columns, or by the delimiter);
-    // without `noConvert` each cell is escaped and converted for output.
-    // True when the line holds more than the columns take (see ColumnStage::Cut):
-    // the rest is in its last cell.
+    // Cuts line `lineIndex` into `row` (by columns, or by the delimiter); without
+    // `noConvert` each cell is escaped and converted for output.  True when the
+    // line holds more than the columns take (ColumnStage::Cut): its last cell has it.
     bool SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert);
     // SplitLineIntoCells into the engine's scratch row, which is returned.
     const TableCellRow& SplitIntoScratchRow(int lineIndex, int noConvert = 1) {
@@ -238,21 +188,17 @@ public:
     }
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert);
     bool SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, int noConvert);
-    // The cut of SplitLineIntoCellsByColumns without the cells: one entry
-    // per cell of line `lineIndex`, alignments guessed from the text when
-    // `force` is set (else a cell of one column takes its column's typical
-    // alignment); with a `cellLimit` above 0 the cut stops after that many
-    // cells.  False, with no cuts, when there are no columns or no such line.
+    // The cut of SplitLineIntoCellsByColumns without the cells (CellCut): alignments
+    // guessed from the text with `force` (else a one-column cell's is its column's),
+    // at most `cellLimit` cells above 0; false, no cuts, without columns or line.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit = 0) const;
     // The settings every cut reads (see CutSettings).
     CutSettings ReadCutSettings() const;
     // The settings the output conversion of a cell text reads (see ConversionSettings).
     ConversionSettings ReadConversionSettings() const;
-    // SplitLineIntoCellsByColumns for output of a line whose one filled cell
-    // starts at `column`, for a reader of that cell's text alone: only that
-    // cell's text is cut and converted, the row's other cells are left as
-    // they were.  A line that holds text elsewhere is split whole.  The
-    // settings are read beforehand (ReadCutSettings, ReadConversionSettings).
+    // SplitLineIntoCellsByColumns for output of a line whose one filled cell starts
+    // at `column`: only that cell is cut and converted, the others are left as they
+    // were (a line with text elsewhere is split whole).
     bool SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int column, const CutSettings& settings,
                                   const ConversionSettings& conversion);
     // SplitLineIntoCellsByColumns with the cut settings read beforehand.
@@ -266,16 +212,12 @@ public:
     // CutLineAtColumns with settings read by ReadCutSettings.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit,
                           const CutSettings& settings) const;
-    // The one cut CutLineAtColumns makes of line `lineIndex` of a block of
-    // one column, into `*cut`, for a line of ASCII text; false, with no cut,
-    // for any other line or block.
+    // The one cut CutLineAtColumns makes of an ASCII line of a block of one
+    // column; false, with no cut, for any other line or block.
     bool CutOnlyCell(int lineIndex, int force, const CutSettings& settings, CellCut* cut) const;
-    // The cut of SplitLineIntoCellsByDelimiter for the statistics (texts
-    // trimmed, alignments guessed from the texts) without the cells: one
-    // entry per field, its text in `*record` (the line's raw text, which
-    // may be made in `scratch`).  False, with no cuts, for a line that
-    // needs the split: a field to unquote, fields beyond the last column, a
-    // record of several lines, no columns or no such line.
+    // The cut of SplitLineIntoCellsByDelimiter for the statistics, without the
+    // cells: one per field of `*record` (made in `scratch` where need be); false
+    // for a line that needs the split (quotes, extra fields, a record of lines).
     bool CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record, std::vector<CellCut>* cuts) const;
     int GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const;
     void CountCellLines(TableCellRow* row);
@@ -285,14 +227,11 @@ public:
     const FontSpec* LineFont(int lineIndex) const;
 
     // ---- Comma-delimited records (delimited_fields.cpp) ----
-    // Marks the further lines of the block's records: in a comma-delimited
-    // table a field that begins with a quote runs over line ends until its
-    // closing quote (see kMaxRecordLines for the bound).
+    // Marks the further lines of records: in a comma-delimited table a quoted
+    // field runs over line ends to its closing quote (up to kMaxRecordLines).
     void FindRecords();
-    // The raw text of the record that starts at line `lineIndex`: its lines
-    // joined by line feeds (a line feed stands in the record for the line
-    // end inside a field).  A record of one line is the line's raw text
-    // (see PreFormLine::Raw); a longer one is made in `scratch`.
+    // The raw text of the record starting at line `lineIndex`: its lines joined
+    // by line feeds (a longer record than one line is made in `scratch`).
     LineText RecordRaw(int lineIndex, TextString& scratch) const;
 
     // ---- Table parsing (table_parsing.cpp) ----
@@ -301,52 +240,42 @@ public:
     void EndRow(int parseType, int lineIndex);
     void EndTable(int parseType);
     void AddCellLineBreak(int parseType, int column);
-    // The line break AddCellLineBreak puts into a cell of a table of this
-    // parse type ("" for a trial).
+    // The line break AddCellLineBreak puts into a cell ("" for a trial).
     const char* CellLineBreak(int parseType) const;
-    // Every cell of `row` empty, line count 0, span 1, the column's default
-    // alignments and the font of line `lineIndex`.
+    // Every cell of `row` fresh for line `lineIndex` (its columns' alignments, its font).
     void ResetRowForLine(TableCellRow* row, int lineIndex);
 
     // ---- Table output (table_output.cpp) ----
     void OutputTableStart(int* bordered, int* hasHeader);
     // Reads `rowSettings` from the configuration and policies as they are.
     void ReadRowSettings();
-    // RTF: the columns' widths in twips for the page, once the header rows
-    // are known: widened where the page has room so that no title's word is
-    // broken, narrowed when the table is wider than the printable width so
-    // that it fits, as far as it can.
+    // RTF: the columns' widths fitted to the page once the header rows are known:
+    // widened so that no title's word breaks, narrowed to the printable width.
     void FitRtfTableToPage();
     // RTF: the left edge of the table's rows, in twips from the margin.
     long RtfTableOffset() const;
     void OutputTableEnd();
-    // RTF: the table caption ("Default TABLE caption"), when there is one, as
-    // a centred paragraph in the table font; written before the first row of
-    // a table, a definition list or a user table.
+    // RTF: the table caption, if any, as a centred paragraph in the table font,
+    // before the first row of a table, a definition list or a user table.
     void OutputRtfCaption();
-    // Writes the row once: the HTML cells take their texts over from the
-    // row's cells (a cell may hold a whole block) and leave them empty.
+    // Writes the row once: the HTML cells take the row's cells' texts over.
     void OutputTableRow(int lineIndex);
-    // Fills the record of one HTML cell standing at `place`, holding `text`
-    // (converted for the cell in place: its extra leading, tags, font and
-    // link markup, line breaks): how it is written, its spans, width,
-    // alignments, spacer cells and laid-out extras (the gutter and stub
-    // texts formatted into `gutterOut` and `stubOut`).
+    // Fills the record of one HTML cell at `place` holding `text` (converted in
+    // place): how it is written, its spans, width, alignments, spacer cells, and
+    // the gutter and stub texts formatted into `gutterOut` and `stubOut`.
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut);
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
-    // Whether the block has header rows, from the header-rows policy and the
-    // rule lines (DecideHeaderRows, kept in tableDecision); may move
-    // `firstRuleLine` to the rule that ends the header.
+    // Whether the block has header rows (DecideHeaderRows, kept in tableDecision);
+    // may move `firstRuleLine` to the rule that ends the header.
     bool DecideTableHeader();
     // What the header-row rule reads of the block and its configuration.
     HeaderRuleInput HeaderRule() const;
     // The border, cell spacing and padding of tableDecision.
     void DecideTableBorder(const TabConfig* config, bool header);
-    // The HTML indent level of a block at `leftMargin`; a block indented far
-    // without indent positions gets level 0 and `*centre` set.
+    // The HTML indent level of the block's margin (far without indents: 0, `*centre`).
     int TableIndentLevel(int* centre) const;
 
     // ---- Other block output (other_block_output.cpp) ----
@@ -366,14 +295,10 @@ public:
 
     // ---- Cell tags (cell_tags.cpp) ----
     void ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where);
-    // Handles the tag between `tagStart` and `tagEnd` (inclusive) of the
-    // scratch line's text; mode 1 while the configuration is built, mode 2
-    // for output.  Returns 1 when the tag was consumed.  Without `done` the
-    // tag's replacement is written into the scratch line.  With it (the
-    // one-pass scan of ProcessCellTags) the replacement, or the kept tag, is
-    // appended to *done and *position is set after the tag; a tag run by its
-    // executor leaves *done holding everything up to where the scan goes on
-    // and the scratch line the rest, with *position 0.
+    // Handles the tag from `tagStart` to `tagEnd` of the scratch line (mode 1: the
+    // configuration is built, 2: output); 1 when consumed.  Without `done` its
+    // replacement goes into the scratch line; with it (ProcessCellTags' scan) onto
+    // *done, *position after the tag (0, the rest in the line, for an executor's).
     int ProcessCellTag(int mode, TableCell* cell, AnalysedLine* scratch, int* position, int tagStart, int tagEnd,
                        const TextString& tagText, int* keep, TextString* done = nullptr);
     void ApplyCellFontAndLink(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
@@ -381,30 +306,24 @@ public:
     void ProcessWSTags(TableCell* cell, TextString* text);
 
     // ---- User-specified tables (user_tables.cpp) ----
-    // Reads the NEW_ROW, NEW_CELL and COLUMN_DETAILS lines of the block into
-    // its tables and writes them.
+    // Reads the block's NEW_ROW, NEW_CELL and COLUMN_DETAILS lines into tables, writes them.
     void ParseUserTable();
     // Adds a LINERULE or BEGIN_USER_TABLE line to a cell as an in-line tag.
     void AddUserTableLine(TableCell* cell, const TextString& line);
-    // Escapes and converts a text for output, runs its in-line tags and
-    // joins it to the cell's text.
+    // Escapes, converts and runs the tags of a text, and joins it to the cell's.
     void AddCellText(TableCell* cell, const TextString& text);
-    // Writes one table section; the first that writes anything starts the
-    // table and sets `*started`.
+    // Writes one table section; the first that writes starts the table (`*started`).
     void OutputUserTable(int* started, int indentLevel, UserTableSection* section);
-    // Checks the cells of a grid and builds its occupancy map; 0 when the
-    // grid is not to be written.
+    // Checks a grid's cells and builds its occupancy map; 0: the grid is not written.
     int PlaceUserTableCells(UserTableGrid* grid, int isHeader);
-    // The table's start; `listLevel`: the list level the table stands at
-    // (-1: the text's stays).
+    // The table's start at list level `listLevel` (-1: the text's stays).
     void OutputUserTableStart(int listLevel = -1);
     void OutputUserTableEnd();
     // The rows of a placed grid, in HTML or in RTF.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
     void OutputUserTableRtfRows(UserTableGrid* grid, int isHeader);
-    // Fills the record of one RTF cell of a user table: its text (into
-    // `text`), font size, bold and italic, alignment or gutter text (into
-    // `gutter`) at its tab.
+    // Fills the record of a user table's RTF cell: its text (into `text`), font,
+    // alignment or gutter text (into `gutter`) at its tab.
     void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
                        TextString& gutter);
 

@@ -110,6 +110,16 @@ public:
     void JoinBelow(const PreForm& engine, TableCell* other);
 };
 
+// Which tags of a cell PreForm::ProcessCellTags runs; the others stay in the
+// cell's text as they are.  The cells of a table found by its columns run
+// all their tags when they are written.  A user table's cells run theirs as
+// their texts are added (the columns' widths are measured on what the tags
+// write): all of them in RTF, in HTML all but the font tags (FONT, COLOR,
+// COLOUR), which change fonts from the cell's own font and so run when the
+// cell is written, inside its font markup (PreForm::ApplyCellFontAndLink).
+// Each tag runs once.
+enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
+
 // One cell of a line cut at the column boundaries, without its text copied:
 // the cell's column and span, its text (the piece of the layout text from
 // `first`, `length` bytes, without the blanks and tabs around it) and the
