@@ -722,7 +722,8 @@ struct LineMeasures {
     void Note(const PreFormLine& line, const AnalysedLine& analysed);
 };
 
-// The engine's lines and their counts (a stage of PreForm).
+// The engine's lines and their counts: a stage of PreForm, which holds it
+// as a private base and hands out a const view (PreForm::LineState).
 struct BlockLineState {
     // ---- Counters ----
     int lineCount = 0;

@@ -77,8 +77,9 @@ struct LineText;
 // block's lines, the columns found in them (by their blanks and
 // separators, or as a TABLE_LAYOUT places them), their statistics over the
 // lines, and the merges that the analysis makes of them.  PreForm holds one
-// (`PreForm::columns`); the other stages read the columns through the
-// members below and change them only through its operations.
+// privately (`PreForm::Columns` reads it); the other stages read the
+// columns through the members below and change them only through its
+// operations.
 //
 // Detection (Detect) reads the position statistics alone: the values it
 // needs of the block come in a DetectionInput, so that it can be tried on

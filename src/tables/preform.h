@@ -72,8 +72,9 @@ public:
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    // Writes `writer` (null: nothing is written) in the output format `code`
-    // (policies/output_formats.h), through the writers the factory makes for it.
+    // Writes `writer` (may be null: nothing is written) in the output format
+    // `code` (policies/output_formats.h) as that format is written, through
+    // the table writer the writer factory makes for it.
     void UseOutput(int code, OutputDocument* writer);
     // The table writer of the engine's output: it answers what the format decides.
     TableWriter& Writer() const { return *tableWriter; }
@@ -260,9 +261,11 @@ public:
     void OutputRtfCaption();
     // Writes the row once: the HTML cells take the row's cells' texts over.
     void OutputTableRow(int lineIndex);
-    // Fills the record of one HTML cell at `place` holding `text` (converted in
-    // place): how it is written, its spans, width, alignments, spacer cells, and
-    // the gutter and stub texts formatted into `gutterOut` and `stubOut`.
+    // Fills the record of one HTML cell standing at `place`, holding `text`
+    // (converted for the cell in place: its extra leading, tags, font and
+    // link markup, line breaks): how it is written, its spans, width,
+    // alignments, spacer cells and laid-out extras (the gutter and stub
+    // texts formatted into `gutterOut` and `stubOut`).
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut);

@@ -271,7 +271,8 @@ inline constexpr int kParseTable = 1;
 inline constexpr int kParseDefinitionList = 2;
 inline constexpr int kParseTextBlock = 3;
 
-// The rows of the table being parsed and written (a stage of PreForm).
+// The rows of the table being parsed and written: a stage of PreForm, which
+// holds it as a private base and hands out a const view (PreForm::Rows).
 struct RowState {
     TableCellRow cellRow;  // the row being assembled
     TableCellRow scratchRow;  // the row each line is cut into
