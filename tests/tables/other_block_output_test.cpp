@@ -13,6 +13,7 @@
 #include "output/rtf_paragraphs.h"
 #include "policies/fc.h"
 #include "support/reading_harness.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 
 namespace {
@@ -246,10 +247,10 @@ TEST_F(OtherBlockOutputTest, DefinitionListRowIsFourRTFLines) {
     engine->AssumeVerdict({.leftMargin = 6});
     int bordered = -1, hasHeader = -1;
     engine->StartDefinitionList(&bordered, &hasHeader);
-    TableCell* termCell = engine->Rows().cellRow.GetAt(0);
+    TableCell* termCell = EngineSetUp::AssembledRow(*engine).GetAt(0);
     termCell->text = " term ";
     termCell->lineCount = 1;
-    engine->Rows().cellRow.GetAt(1)->text = "definition ";
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->text = "definition ";
     engine->OutputDefinitionRow(0);
     termCell->lineCount = 0;
     engine->OutputDefinitionRow(0);  // a row without lines writes nothing

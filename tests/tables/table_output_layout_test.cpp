@@ -28,7 +28,7 @@ protected:
         engine->UseTableConfig(config);
     }
     TableCell& Cell(int c, const char* text) {
-        TableCell& cell = *engine->Rows().cellRow.GetAt(c);
+        TableCell& cell = *EngineSetUp::AssembledRow(*engine).GetAt(c);
         cell.text = text;
         cell.lineCount = 1;
         return cell;
@@ -90,7 +90,7 @@ TEST_F(LayoutOutputTest, StubCellsHiddenColumnsAndGutterText) {
     config->Column(1)->hidden = 1;
     config->Column(2)->stubWidth = 10;
     Cell(0, "a").stubText = "S";
-    engine->Rows().cellRow.GetAt(0)->vAlignment =
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->vAlignment =
         VerticalAlignment::kBottom;  // the column's alignment replaces the tag's
     Cell(1, "hidden");
     Cell(2, "5").gutterText = "$";

@@ -95,7 +95,7 @@ protected:
     }
     static void SetRow(PreForm& engine, const std::vector<const char*>& texts, int lineCount = 1) {
         for (size_t c = 0; c < texts.size(); ++c) {
-            TableCell* cell = engine.Rows().cellRow.GetAt(static_cast<int>(c));
+            TableCell* cell = EngineSetUp::AssembledRow(engine).GetAt(static_cast<int>(c));
             cell->text = texts[c];
             cell->lineCount = lineCount;
         }
@@ -159,8 +159,8 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     auto engine = Engine(5, 4);
     EngineSetUp::HeaderColumns(*engine, 1);
     SetRow(*engine, {"name", "x", "&nbsp;", "-----"});
-    engine->Rows().cellRow.GetAt(1)->alignment = 2;
-    engine->Rows().cellRow.GetAt(2)->alignment = 3;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(2)->alignment = 3;
     engine->OutputTableRow(2);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR>",
@@ -175,9 +175,9 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     document.Clear();
     EngineSetUp::HeaderRows(*engine, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->Rows().cellRow.GetAt(0)->lineCount = 2;
-    engine->Rows().cellRow.GetAt(1)->span = 2;
-    engine->Rows().cellRow.GetAt(1)->alignment = 1;
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->lineCount = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->span = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 1;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR VALIGN=\"TOP\">",
@@ -192,7 +192,7 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     document.Clear();
     set.SetInt(Pol::MinimiseHTMLFileSize, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->Rows().cellRow.GetAt(0)->lineCount = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->lineCount = 2;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Joined(),
               "<TR VALIGN=\"TOP\">|<TH ALIGN=\"LEFT\">a<BR>|b</TH>|"
@@ -254,9 +254,9 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
         for (int line : c.ruleLines) engine->Lines()[static_cast<size_t>(line)]->isRuleLine = 1;
         SetRow(*engine, c.texts);
         for (size_t k = 0; k < c.spans.size(); ++k)
-            engine->Rows().cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
+            EngineSetUp::AssembledRow(*engine).GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
-            engine->Rows().cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
+            EngineSetUp::AssembledRow(*engine).GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
         engine->UseOutput(c.rtf ? kOutputRTF : kOutputHTML, &document);
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext&) {
@@ -340,7 +340,7 @@ TEST_F(TableOutputTest, CellsComeOutAsTheTidyPassesMakeThem) {
         HTML_TidyEmphasis(&set, &tidy);
 
         document.Clear();
-        TableCell* cell = engine->Rows().cellRow.GetAt(0);
+        TableCell* cell = EngineSetUp::AssembledRow(*engine).GetAt(0);
         cell->text = cellText.c_str();
         TextString text(cell->text);
         HtmlCellPlace place;
@@ -440,8 +440,8 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         // The same cell second in a row of cells with text.
         document.Clear();
         SetRow(*engine, {"a", c.text, "b", "c"});
-        setCell(*engine->Rows().cellRow.GetAt(1));
-        if (c.span > 1) engine->Rows().cellRow.GetAt(2)->text = "";
+        setCell(*EngineSetUp::AssembledRow(*engine).GetAt(1));
+        if (c.span > 1) EngineSetUp::AssembledRow(*engine).GetAt(2)->text = "";
         engine->OutputTableRow(c.headerRow ? 0 : 2);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_GE(texts.size(), 3u);
@@ -560,7 +560,7 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
                 fields.lineCount = v.lineCount;
                 fields.alignment = v.alignment;
                 EngineSetUp::AssembledRow(*engine).PadFrom(0, fields).text = text;
-                if (!padded) engine->Rows().cellRow.GetAt(0);  // filled in: no padding cell
+                if (!padded) EngineSetUp::AssembledRow(*engine).GetAt(0);  // filled in: no padding cell
                 EXPECT_EQ(engine->Rows().cellRow.PaddingStart(), padded ? 0 : 1);
                 document.Clear();
                 engine->OutputTableRow(v.headerRow ? 0 : 2);
@@ -616,7 +616,7 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
         EngineSetUp::RtfWidth(*engine, 1, 500);
         EngineSetUp::HeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
-        engine->Rows().cellRow.GetAt(1)->alignment = 3;
+        EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 3;
         engine->OutputTableRow(0);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_EQ(texts.size(), 7u);

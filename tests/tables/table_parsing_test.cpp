@@ -424,7 +424,7 @@ TEST_F(TableParsingTest, CellLineBreakFollowsTheOutput) {
         auto engine = Engine({"a"});
         engine->UseOutput(c.html ? kOutputHTML : kOutputRTF, engine->Document());
         Assume(*engine, [&](BlockVerdict& found) { found.canUseDefinitionList = c.definitionList; });
-        TableCell* cell = engine->Rows().cellRow.GetAt(0);
+        TableCell* cell = EngineSetUp::AssembledRow(*engine).GetAt(0);
         cell->text = "a";
         engine->AddCellLineBreak(c.parseType, 0);  // a cell without lines needs none
         cell->lineCount = 1;
