@@ -74,13 +74,6 @@ struct EngineSetUp {
     static void LeadingBlanks(PreForm& engine, int lines) { engine.leadingBlankCount = lines; }
     // The vertical alignment a table start would have given the rows.
     static void DefaultVAlignment(PreForm& engine, int alignment) { engine.defaultVAlignment = alignment; }
-    // The rule lines the line statistics would have counted: `first` and
-    // `second` (-1: none) of `count`.
-    static void RuleLines(PreForm& engine, int count, int first, int second = -1) {
-        engine.ruleLineCount = count;
-        engine.firstRuleLine = first;
-        engine.secondRuleLine = second;
-    }
     // The RTF width of column `k` as the column statistics would have found it.
     static void RtfWidth(PreForm& engine, int k, int twips) { engine.columns.SetRtfWidth(k, twips); }
     // Where the analysis would have stopped making columns.

@@ -73,15 +73,16 @@ protected:
     }
 
     // An engine of `lineCount` lines and `columnCount` columns writing to
-    // `writer`.
+    // `writer`; line `ruleLine` a rule, as the line statistics find it.
     std::unique_ptr<PreForm> Engine(int lineCount, int columnCount, OutputDocument* writer = nullptr,
-                                    FirstColumn first = {}) {
+                                    FirstColumn first = {}, int ruleLine = -1) {
         auto engine = std::make_unique<PreForm>(writer ? writer : &document, &set, nullptr);
         for (int i = 0; i < lineCount; ++i) {
             AnalysedLine line;
-            line.SetText("some text");
+            line.SetText(i == ruleLine ? "---------" : "some text");
             engine->AddLine(line);
         }
+        if (ruleLine >= 0) engine->AnalyseLineStatistics();
         for (int c = 0; c < columnCount; ++c) {
             auto column = std::make_unique<PreFormColumn>(c * 10, c * 10, c * 10 + 9, -1);
             if (c == 0) {
@@ -111,23 +112,22 @@ protected:
 
 TEST_F(TableOutputTest, StartTagFollowsBorderAndPaddingRules) {
     struct Case {
-        int lines, columns, rules, firstRule, dominant;
+        int lines, columns, ruleLine, dominant;
         const char* expected;
     };
     const std::vector<Case> cases = {
         // A names-and-values list of four or more lines gets no grid.
-        {5, 2, 0, -1, 1, "<TABLE ID=\"table_0\" CELLSPACING=0 CELLPADDING=4>"},
-        {5, 2, 0, -1, 0, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
-        {5, 3, 0, -1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 2, -1, 1, "<TABLE ID=\"table_0\" CELLSPACING=0 CELLPADDING=4>"},
+        {5, 2, -1, 0, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 3, -1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
         // Fewer than four content lines.
-        {3, 2, 0, -1, 0, "<TABLE ID=\"table_0\" BORDER=0 CELLSPACING=0 CELLPADDING=4>"},
+        {3, 2, -1, 0, "<TABLE ID=\"table_0\" BORDER=0 CELLSPACING=0 CELLPADDING=4>"},
         // A rule under the first line makes a header and a grid.
-        {5, 2, 1, 1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 2, 1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
     };
     for (const Case& c : cases) {
         context.tableCounter = 0;
-        auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant});
-        EngineSetUp::RuleLines(*engine, c.rules, c.firstRule);
+        auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant}, c.ruleLine);
         EXPECT_EQ(StartTag(*engine), c.expected) << c.lines << " lines, " << c.columns << " columns";
         EXPECT_EQ(document.entries[0].text, "<!-- Automatically detected TABLE structure -->");
     }
