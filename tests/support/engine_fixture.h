@@ -74,8 +74,6 @@ struct EngineSetUp {
     static void LeadingBlanks(PreForm& engine, int lines) { engine.leadingBlankCount = lines; }
     // The vertical alignment a table start would have given the rows.
     static void DefaultVAlignment(PreForm& engine, int alignment) { engine.defaultVAlignment = alignment; }
-    // The RTF width of column `k` as the column statistics would have found it.
-    static void RtfWidth(PreForm& engine, int k, int twips) { engine.columns.SetRtfWidth(k, twips); }
     // Where the analysis would have stopped making columns.
     static void StopColumnsAt(PreForm& engine, const ColumnStage::ColumnCut& cut) { engine.columns.StopAt(cut); }
     // Line `index`'s layout text as a stage before would have left it.

@@ -73,9 +73,11 @@ protected:
     }
 
     // An engine of `lineCount` lines and `columnCount` columns writing to
-    // `writer`; line `ruleLine` a rule, as the line statistics find it.
+    // `writer`; line `ruleLine` a rule, as the line statistics find it; the
+    // columns of the RTF widths given have them, as the statistics find them.
     std::unique_ptr<PreForm> Engine(int lineCount, int columnCount, OutputDocument* writer = nullptr,
-                                    FirstColumn first = {}, int ruleLine = -1) {
+                                    FirstColumn first = {}, int ruleLine = -1,
+                                    const std::vector<int>& rtfWidths = {}) {
         auto engine = std::make_unique<PreForm>(writer ? writer : &document, &set, nullptr);
         for (int i = 0; i < lineCount; ++i) {
             AnalysedLine line;
@@ -89,6 +91,7 @@ protected:
                 column->hasDominantValue = first.dominantValue;
                 column->width = first.width;
             }
+            if (static_cast<size_t>(c) < rtfWidths.size()) column->rtfWidth = rtfWidths[static_cast<size_t>(c)];
             engine->AddColumn(std::move(column));
         }
         engine->UseTableConfig(config);
@@ -245,9 +248,7 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = Engine(c.lines, static_cast<int>(c.texts.size()));
-        EngineSetUp::RtfWidth(*engine, 0, 1000);
-        if (engine->Columns().Count() > 1) EngineSetUp::RtfWidth(*engine, 1, 500);
+        auto engine = Engine(c.lines, static_cast<int>(c.texts.size()), nullptr, {}, -1, {1000, 500});
         EngineSetUp::HeaderRows(*engine, c.headerRows);
         EngineSetUp::LeadingBlanks(*engine, c.leadingBlanks);
         EngineSetUp::HeaderColumns(*engine, c.headerColumns);
@@ -551,8 +552,7 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
             SCOPED_TRACE(std::string(v.what) + ": \"" + text + "\"");
             // The row's lines and what its cell is told.
             auto write = [&](bool padded) {
-                auto engine = Engine(5, 1);
-                EngineSetUp::RtfWidth(*engine, 0, 1000);
+                auto engine = Engine(5, 1, nullptr, {}, -1, {1000});
                 engine->UseOutput(v.rtf ? kOutputRTF : kOutputHTML, &document);
                 EngineSetUp::HeaderRows(*engine, v.headerRow ? 1 : 0);
                 EngineSetUp::HeaderColumns(*engine, v.headerColumn ? 1 : 0);
@@ -611,9 +611,7 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
     context.outputFormat = 1;
     for (int lines : {5, 40}) {
         document.Clear();
-        auto engine = Engine(lines, 2);
-        EngineSetUp::RtfWidth(*engine, 0, 1000);
-        EngineSetUp::RtfWidth(*engine, 1, 500);
+        auto engine = Engine(lines, 2, nullptr, {}, -1, {1000, 500});
         EngineSetUp::HeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
         EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 3;
@@ -660,9 +658,8 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     // 101 such rows written in `format` through `document`.
     auto writeRows = [this](int format, CountingDocument& document) {
         SCOPED_TRACE(format);
-        auto engine = Engine(200, kColumns, &document);
+        auto engine = Engine(200, kColumns, &document, {}, -1, std::vector<int>(kColumns, 100));
         engine->UseOutput(format, &document);
-        for (int c = 0; c < kColumns; ++c) EngineSetUp::RtfWidth(*engine, c, 100);
         engine->OutputTableStart(nullptr, nullptr);
         SetRow(*engine, {"x"});
         for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
