@@ -72,8 +72,6 @@ struct EngineSetUp {
     static TableCellRow& AssembledRow(PreForm& engine) { return engine.cellRow; }
     // The blank lines a table parse would have found above the table.
     static void LeadingBlanks(PreForm& engine, int lines) { engine.leadingBlankCount = lines; }
-    // The vertical alignment a table start would have given the rows.
-    static void DefaultVAlignment(PreForm& engine, int alignment) { engine.defaultVAlignment = alignment; }
     // Where the analysis would have stopped making columns.
     static void StopColumnsAt(PreForm& engine, const ColumnStage::ColumnCut& cut) { engine.columns.StopAt(cut); }
     // Line `index`'s layout text as a stage before would have left it.

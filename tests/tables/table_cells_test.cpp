@@ -1079,7 +1079,7 @@ TEST_F(TableCellsTest, VerticalAlignmentGuesses) {
     EXPECT_EQ(engine.GuessHeaderVerticalAlignment(&row, &mixed), 1);
     EXPECT_EQ(mixed, 1);
 
-    EngineSetUp::DefaultVAlignment(engine, 0);
+    // The rows need no vertical alignment of their own (Rows().defaultVAlignment is 0).
     fill("first<BR>second", "b", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 4), 2);
     EXPECT_EQ(std::string(engine.Messages().Text()), "INFO: Adjusting vert. alignment in row.4");
