@@ -129,8 +129,8 @@ int CountOf(const FrequencyTable& table, int value) {
 }
 
 const TabConfig* ConfigOf(const PreForm& engine) {
-    if (engine.tabConfig) return engine.tabConfig;
-    return engine.policies ? engine.policies->GetDefaultTabConfig() : nullptr;
+    if (engine.Config()) return engine.Config();
+    return engine.Policies() ? engine.Policies()->GetDefaultTabConfig() : nullptr;
 }
 
 int TableSetting(const PreForm& engine, TabPol id) {
@@ -139,7 +139,7 @@ int TableSetting(const PreForm& engine, TabPol id) {
 }
 
 int Setting(const PreForm& engine, Pol id, int fallback) {
-    return engine.policies ? engine.policies->GetInt(id) : fallback;
+    return engine.Policies() ? engine.Policies()->GetInt(id) : fallback;
 }
 
 int PageWidth(const PreForm& engine) {
@@ -148,13 +148,14 @@ int PageWidth(const PreForm& engine) {
 }
 
 int DataLineCount(const PreForm& engine) {
-    const int n = engine.lineCount - engine.headerLineCount - engine.ruleLineCount - engine.blankLineCount;
+    const int n = engine.LineState().lineCount - engine.LineState().headerLineCount -
+                  engine.LineState().ruleLineCount - engine.LineState().blankLineCount;
     return n > 0 ? n : 0;
 }
 
 bool IsDataLine(const PreForm& engine, int index) {
-    const PreFormLine& line = *engine.lines[static_cast<size_t>(index)];
-    return index >= engine.headerLineCount && !line.isBlank && !line.isRuleLine &&
+    const PreFormLine& line = *engine.Lines()[static_cast<size_t>(index)];
+    return index >= engine.LineState().headerLineCount && !line.isBlank && !line.isRuleLine &&
            line.lineType != kStatementChangePolicy;
 }
 
@@ -233,28 +234,28 @@ void FoldBlankColumns(const ColumnStage& stage, std::vector<DetectedColumn>& fou
 
 // Alphanumeric columns against symbolic ones: a block whose columns hold
 // mostly symbols is a drawing.
-void CheckDiagram(PreForm& engine) {
-    if (!Setting(engine, Pol::LookForDiagrams, 1) || engine.columns.FromLayout()) return;
+void CheckDiagram(PreForm& engine, BlockVerdict& verdict) {
+    if (!Setting(engine, Pol::LookForDiagrams, 1) || engine.Columns().FromLayout()) return;
     long long w = 0;
     long long y = 0;
     long long t = 0;
-    for (int k = 0; k < engine.columns.Count(); ++k) {
-        const PreFormColumn& column = engine.columns.At(k);
+    for (int k = 0; k < engine.Columns().Count(); ++k) {
+        const PreFormColumn& column = engine.Columns().At(k);
         t += column.width;
         if (column.isAlphanumeric) w += column.width;
         if (column.isSymbolic) y += column.width;
     }
-    if ((w == 0 || !engine.columns.FromSeparators()) && (w < y || 4 * w < t)) {
+    if ((w == 0 || !engine.Columns().FromSeparators()) && (w < y || 4 * w < t)) {
         engine.Message(MessageClass::kInfo, "Diagram detected", kLevelBlockNote);
-        engine.looksLikeDiagram = true;
-        engine.looksLikeTable = false;
+        verdict.looksLikeDiagram = true;
+        verdict.looksLikeTable = false;
     }
 }
 
 // Too many cells span columns for the block to be a table.
-void CheckMalformed(PreForm& engine) {
+void CheckMalformed(PreForm& engine, BlockVerdict& verdict) {
     const int d = DataLineCount(engine);
-    const ColumnStage::SpanCounts& spans = engine.columns.Spans();
+    const ColumnStage::SpanCounts& spans = engine.Columns().Spans();
     const double a = d > 0 ? static_cast<double>(spans.extraSpans) / d : 0.0;
     const double b = d > 0 ? static_cast<double>(spans.spanningCells) / d : 0.0;
     bool malformed;
@@ -267,46 +268,46 @@ void CheckMalformed(PreForm& engine) {
     else
         malformed = a > 0.4 && b > 0.2;
     if (malformed && Setting(engine, Pol::LookForDiagrams, 1) && TableSetting(engine, TabPol::MergingFactor) >= 2 &&
-        !engine.columns.FromSeparators() && !engine.columns.FromLayout()) {
+        !engine.Columns().FromSeparators() && !engine.Columns().FromLayout()) {
         engine.Message(MessageClass::kWarning, "Mal-formed table", kLevelWarning);
-        engine.looksLikeDiagram = true;
-        engine.looksLikeTable = false;
+        verdict.looksLikeDiagram = true;
+        verdict.looksLikeTable = false;
     }
 }
 
 // Merges columns j and j + 1 (or the last two); true when the column count
 // went down.
 bool MergePair(PreForm& engine, int first) {
-    const int before = engine.columns.Count();
+    const int before = engine.Columns().Count();
     engine.MergeColumns(first, first + 1);
-    return engine.columns.Count() < before;
+    return engine.Columns().Count() < before;
 }
 
 bool MergeLastTwo(PreForm& engine) {
-    const int before = engine.columns.Count();
+    const int before = engine.Columns().Count();
     engine.MergeLastTwoColumns();
-    return engine.columns.Count() < before;
+    return engine.Columns().Count() < before;
 }
 
 // The line-driven merge of blank-separated rows: the first line that is not
 // alone between blank lines and holds a cell spanning two columns of which
 // one is not numeric merges those columns.  `*attempted` is set when it
 // merges.
-bool MergeSpannedColumns(PreForm& engine, bool* attempted) {
-    const int n = engine.lineCount;
-    for (int i = std::max(engine.headerLineCount, 0); i < n; ++i) {
-        const bool blankBefore = i == 0 || engine.lines[static_cast<size_t>(i) - 1]->isBlank;
-        const bool blankAfter = i + 1 >= n || engine.lines[static_cast<size_t>(i) + 1]->isBlank;
+bool MergeSpannedColumns(PreForm& engine, BlockVerdict& verdict, bool* attempted) {
+    const int n = engine.LineState().lineCount;
+    for (int i = std::max(engine.LineState().headerLineCount, 0); i < n; ++i) {
+        const bool blankBefore = i == 0 || engine.Lines()[static_cast<size_t>(i) - 1]->isBlank;
+        const bool blankAfter = i + 1 >= n || engine.Lines()[static_cast<size_t>(i) + 1]->isBlank;
         if (blankBefore && blankAfter) continue;
-        engine.SplitLineIntoCells(&engine.scratchRow, i, 1);
-        const int count = engine.columns.Count();
+        engine.SplitIntoScratchRow(i);
+        const int count = engine.Columns().Count();
         for (int j = 0; j < count - 2;) {
-            const TableCell* cell = engine.scratchRow.GetAt(j);
+            const TableCell* cell = engine.Rows().scratchRow.GetAt(j);
             const int span = cell && cell->span > 1 ? cell->span : 1;
-            if (span >= 2 && (!engine.columns.At(j).isNumeric || !engine.columns.At(j + 1).isNumeric)) {
+            if (span >= 2 && (!engine.Columns().At(j).isNumeric || !engine.Columns().At(j + 1).isNumeric)) {
                 *attempted = true;
                 const bool merged = MergePair(engine, j);
-                engine.mergeCount = 0;
+                verdict.mergeCount = 0;
                 return merged;
             }
             j += span;
@@ -326,10 +327,10 @@ bool MergeSpannedColumns(PreForm& engine, bool* attempted) {
 // the statistics they were judged by.  True when columns were merged.
 bool MergeColumnsWithoutText(PreForm& engine) {
     bool merged = false;
-    for (int k = engine.columns.Count() - 1; k >= 0 && engine.columns.Count() > 1; --k) {
-        const PreFormColumn& column = engine.columns.At(k);
+    for (int k = engine.Columns().Count() - 1; k >= 0 && engine.Columns().Count() > 1; --k) {
+        const PreFormColumn& column = engine.Columns().At(k);
         if (column.ownCells > 0 || column.cellsIntoNext + column.cellsFromPrevious == 0) continue;
-        if (column.cellsIntoNext > 0 && k + 1 < engine.columns.Count()) {
+        if (column.cellsIntoNext > 0 && k + 1 < engine.Columns().Count()) {
             if (MergePair(engine, k)) merged = true;
         } else if (k > 0) {
             if (MergePair(engine, k - 1)) merged = true;
@@ -349,24 +350,24 @@ bool MergeColumnsWithoutText(PreForm& engine) {
 enum class TwoColumnMerge { kUnknown, kLastTwo, kPair };
 
 TwoColumnMerge MergeOfTwoColumns(const PreForm& engine, int sparse, int factor) {
-    if (engine.columns.Count() != 2 || engine.columns.FromSeparators() || engine.columns.FromLayout())
+    if (engine.Columns().Count() != 2 || engine.Columns().FromSeparators() || engine.Columns().FromLayout())
         return TwoColumnMerge::kUnknown;
     int data = 0;
-    for (int i = 0; i < engine.lineCount; ++i)
-        if (!engine.lines[static_cast<size_t>(i)]->continuesRecord && IsDataLine(engine, i)) ++data;
+    for (int i = 0; i < engine.LineState().lineCount; ++i)
+        if (!engine.Lines()[static_cast<size_t>(i)]->continuesRecord && IsDataLine(engine, i)) ++data;
     if (data == 0) return TwoColumnMerge::kUnknown;
-    const PreForm::CutSettings settings = engine.ReadCutSettings();
+    const CutSettings settings = engine.ReadCutSettings();
     int spans = 0;
     int filled = 0;
     int left = data;
-    for (int i = 0; i < engine.lineCount; ++i) {
-        if (engine.lines[static_cast<size_t>(i)]->continuesRecord || !IsDataLine(engine, i)) continue;
+    for (int i = 0; i < engine.LineState().lineCount; ++i) {
+        if (engine.Lines()[static_cast<size_t>(i)]->continuesRecord || !IsDataLine(engine, i)) continue;
         --left;
         switch (engine.CutOfTwoColumns(i, settings)) {
-            case PreForm::TwoColumnCut::kUnknown: return TwoColumnMerge::kUnknown;
-            case PreForm::TwoColumnCut::kSpans: ++spans; break;
-            case PreForm::TwoColumnCut::kLastFilled: ++filled; break;
-            case PreForm::TwoColumnCut::kLastEmpty: break;
+            case TwoColumnCut::kUnknown: return TwoColumnMerge::kUnknown;
+            case TwoColumnCut::kSpans: ++spans; break;
+            case TwoColumnCut::kLastFilled: ++filled; break;
+            case TwoColumnCut::kLastEmpty: break;
         }
         // Neither merge can come any more.
         if ((sparse || 4 * filled >= data) && (factor < 5 || 5 * (spans + left) <= data))
@@ -386,7 +387,7 @@ TwoColumnMerge MergeOfTwoColumns(const PreForm& engine, int sparse, int factor) 
 // is merged before the statistics are gathered: the merge is all the sweep
 // would do with them, and the next sweep gathers them afresh (so never in
 // the last sweep).
-bool MergeColumnsLoop(PreForm& engine) {
+bool MergeColumnsLoop(PreForm& engine, BlockVerdict& verdict) {
     const int sparse = TableSetting(engine, TabPol::ExpectSparseTables);
     const int factor = TableSetting(engine, TabPol::MergingFactor);
     bool attempted = false;
@@ -399,17 +400,17 @@ bool MergeColumnsLoop(PreForm& engine) {
                 MergeLastTwo(engine);
             else
                 MergePair(engine, 0);
-            ++engine.mergeCount;
+            ++verdict.mergeCount;
             continue;
         }
         engine.GatherColumnStatistics();
         bool merged = false;
-        const ColumnStage& columns = engine.columns;
+        const ColumnStage& columns = engine.Columns();
         if (!columns.FromSeparators() && !columns.FromLayout() && !sparse && columns.Count() >= 2 &&
             columns.Last().isMostlyEmpty) {
             attempted = true;
             merged = MergeLastTwo(engine);
-            ++engine.mergeCount;
+            ++verdict.mergeCount;
         }
         if (factor >= 5) {
             if (!columns.FromSeparators() && !columns.FromLayout() && !merged) {
@@ -417,7 +418,7 @@ bool MergeColumnsLoop(PreForm& engine) {
                     if (columns.At(j).typicalSpan <= 1) continue;
                     attempted = true;
                     if (MergePair(engine, j)) merged = true;
-                    ++engine.mergeCount;
+                    ++verdict.mergeCount;
                 }
             }
             if (!columns.FromSeparators()) {
@@ -426,12 +427,12 @@ bool MergeColumnsLoop(PreForm& engine) {
                         if (!columns.At(j).isMostlyEmpty) continue;
                         attempted = true;
                         merged = MergePair(engine, j - 1);
-                        engine.mergeCount = 0;
+                        verdict.mergeCount = 0;
                         break;
                     }
                 }
-                if (!columns.FromLayout() && engine.blankSeparatedRows && !merged)
-                    merged = MergeSpannedColumns(engine, &attempted);
+                if (!columns.FromLayout() && verdict.blankSeparatedRows && !merged)
+                    merged = MergeSpannedColumns(engine, verdict, &attempted);
             }
         }
         // Once the merges above leave the columns as they are, and unless
@@ -449,25 +450,6 @@ bool MergeColumnsLoop(PreForm& engine) {
     return false;
 }
 
-// Puts the block's margin back as a column of its own in front of the one
-// text column.
-void AddIndentColumn(PreForm& engine, int m) {
-    engine.columns.InsertIndentColumn(m);
-    engine.longestLength += m;
-    engine.shortestLength += m;
-    const std::string blanks(static_cast<size_t>(m), ' ');
-    for (size_t i = 0; i < engine.lines.size(); ++i) {
-        const PreFormLine* line = engine.lines[i];
-        if (line->lineType == kStatementChangePolicy) continue;
-        engine.lines.SetLayout(i, blanks + line->Layout().str());
-        // The column statistics that follow count every line's cells afresh.
-    }
-    engine.smallestIndent = 0;
-    engine.leftMargin = 0;
-    const SourcePosition where = engine.lines.empty() ? SourcePosition() : engine.lines.Origin(0);
-    engine.cellRow.Add(std::make_unique<TableCell>(engine.policies, where, nullptr));
-}
-
 // Whether a block of one column is a list of short values: at least
 // kShortListLeastLines lines of text besides the rules, no line wider than
 // kShortListWidest positions (the margin cut) and no blank line between two
@@ -476,7 +458,7 @@ bool IsShortList(const PreForm& engine) {
     int textLines = 0;
     bool started = false;  // a line that is not blank was seen
     bool gap = false;  // a blank line followed it
-    for (const PreFormLine* line : engine.lines) {
+    for (const PreFormLine* line : engine.Lines()) {
         if (!IsTableTextLine(*line)) continue;
         if (line->isBlank) {
             gap = started;
@@ -493,8 +475,8 @@ bool IsShortList(const PreForm& engine) {
 // checks.  Returns true when the pass gathered the column statistics once
 // and changed neither the columns nor the lines: a pass over the same
 // columns would then do exactly the same work.
-bool DetectionPass(PreForm& engine, int s) {
-    engine.isShortList = false;
+bool DetectionPass(PreForm& engine, BlockVerdict& verdict, int s) {
+    verdict.isShortList = false;
     const TabConfig* config = ConfigOf(engine);
     bool overflow = false;
     if (config && config->columnCount > 0) {
@@ -504,112 +486,114 @@ bool DetectionPass(PreForm& engine, int s) {
     }
 
     const int data = DataLineCount(engine);
-    if (Setting(engine, Pol::ExpectCodeSamples, 0) && data >= 1 && engine.codeLineCount * 10 > data * 7) {
+    if (Setting(engine, Pol::ExpectCodeSamples, 0) && data >= 1 &&
+        engine.LineState().codeLineCount * 10 > data * 7) {
         engine.Message(MessageClass::kInfo, "Code sample detected", kLevelBlockNote);
-        engine.looksLikeCode = true;
-        engine.looksLikeTable = false;
+        verdict.looksLikeCode = true;
+        verdict.looksLikeTable = false;
     }
-    if (data >= 1 && engine.mailHeaderLineCount * 10 > data * 7) {
+    if (data >= 1 && engine.LineState().mailHeaderLineCount * 10 > data * 7) {
         engine.Message(MessageClass::kInfo, "Mail header detected", kLevelBlockNote);
-        engine.looksLikeMailHeader = true;
-        engine.looksLikeTable = false;
+        verdict.looksLikeMailHeader = true;
+        verdict.looksLikeTable = false;
     }
-    const int counted = engine.lineCount - engine.headerLineCount;
+    const int counted = engine.LineState().lineCount - engine.LineState().headerLineCount;
     if (TableSetting(engine, TabPol::BlankLineSeparated) && counted >= 1 &&
-        engine.blankLineCount >= engine.ruleLineCount && engine.blankLineCount * 100 > counted * 15 &&
-        engine.blankLineCount >= 3)
-        engine.blankSeparatedRows = true;
+        engine.LineState().blankLineCount >= engine.LineState().ruleLineCount &&
+        engine.LineState().blankLineCount * 100 > counted * 15 && engine.LineState().blankLineCount >= 3)
+        verdict.blankSeparatedRows = true;
 
     if (overflow) {
         // Far more columns than any table has: not a table, though it may
         // be a drawing.
         engine.GatherColumnStatistics();
-        engine.looksLikeTable = false;
-        CheckDiagram(engine);
+        verdict.looksLikeTable = false;
+        CheckDiagram(engine, verdict);
         return false;
     }
 
     bool repeatable = true;
-    if (engine.Writer().HangsTwoColumnBlocks() && engine.columns.Count() == 2) {
+    if (engine.Writer().HangsTwoColumnBlocks() && engine.Columns().Count() == 2) {
         engine.GatherColumnStatistics();
-        engine.canUseDefinitionList = true;
+        verdict.canUseDefinitionList = true;
         engine.ParseTable(kParseTrial);
         repeatable = false;
     }
 
-    if (!MergeColumnsLoop(engine)) repeatable = false;
+    if (!MergeColumnsLoop(engine, verdict)) repeatable = false;
 
-    if (engine.columns.Count() == 2 && engine.columns.At(0).isMostlyEmpty && engine.columns.At(0).isConsistent) {
-        engine.looksLikeTable = false;
-        engine.isTextBlock = true;
-    } else if (engine.columns.Count() == 1) {
-        const bool headingRuleValue =
-            engine.lineCount == 3 && engine.ruleLineCount == 1 && engine.lines[1]->isRuleLine;
+    if (engine.Columns().Count() == 2 && engine.Columns().At(0).isMostlyEmpty &&
+        engine.Columns().At(0).isConsistent) {
+        verdict.looksLikeTable = false;
+        verdict.isTextBlock = true;
+    } else if (engine.Columns().Count() == 1) {
+        const bool headingRuleValue = engine.LineState().lineCount == 3 && engine.LineState().ruleLineCount == 1 &&
+                                      engine.Lines()[1]->isRuleLine;
         if (!headingRuleValue) {
             // An indented column is a text block (below); a short list, a
             // table of one column; any other column, text.
-            if (engine.smallestIndent >= PageWidth(engine) / 4)
-                engine.isTextBlock = true;
+            if (engine.LineState().smallestIndent >= PageWidth(engine) / 4)
+                verdict.isTextBlock = true;
             else if (IsShortList(engine))
-                engine.isShortList = true;
-            if (!engine.isShortList) engine.looksLikeTable = false;
+                verdict.isShortList = true;
+            if (!verdict.isShortList) verdict.looksLikeTable = false;
             // Blank lines around a list part no rows of it.
-            if (engine.isShortList) engine.blankSeparatedRows = false;
+            if (verdict.isShortList) verdict.blankSeparatedRows = false;
         }
     }
 
-    if (engine.isTextBlock && engine.columns.Count() == 1) {
+    if (verdict.isTextBlock && engine.Columns().Count() == 1) {
         // Only a margin that was cut can become the indent column; without
         // one the block is no text block (it would have no text column).
-        if (engine.leftMargin >= 1)
-            AddIndentColumn(engine, engine.leftMargin);
+        if (verdict.leftMargin >= 1)
+            engine.AddIndentColumn(verdict.leftMargin);
         else
-            engine.isTextBlock = false;
+            verdict.isTextBlock = false;
         repeatable = false;
     }
-    if (engine.isTextBlock) {
+    if (verdict.isTextBlock) {
         engine.GatherColumnStatistics();
         repeatable = false;
     }
 
-    CheckDiagram(engine);
-    CheckMalformed(engine);
+    CheckDiagram(engine, verdict);
+    CheckMalformed(engine, verdict);
     return repeatable;
 }
 
 // The line statistics of PreForm::AnalyseLineStatistics (below).
 template <bool kRawOnlyLines>
-void CountLineStatistics(PreForm& engine);
+void CountLineStatistics(BlockLineState& block, BlockVerdict& verdict, bool countCode);
 
-void AnalyseDelimited(PreForm& engine) {
+void AnalyseDelimited(PreForm& engine, BlockLineState& block, BlockVerdict& verdict, ColumnStage& columns) {
     // A delimited block keeps its lines as they are: no margin is cut.
-    engine.smallestIndent = 0;
-    engine.leftMargin = 0;
-    engine.longestLength = 1;
-    engine.shortestLength = 1;
+    block.smallestIndent = 0;
+    verdict.leftMargin = 0;
+    block.longestLength = 1;
+    block.shortestLength = 1;
     // The further lines of a record are no lines of their own: neither
     // blank nor rules, nor counted apart from their record.
     engine.FindRecords();
-    CountLineStatistics<true>(engine);
+    CountLineStatistics<true>(block, verdict, Setting(engine, Pol::ExpectCodeSamples, 0) != 0);
     int most = 0;
     TextString rawScratch;
-    for (size_t i = 0; i < engine.lines.size(); ++i) {
-        const PreFormLine& line = *engine.lines[i];
+    for (size_t i = 0; i < engine.Lines().size(); ++i) {
+        const PreFormLine& line = *engine.Lines()[i];
         if (line.lineType == kStatementChangePolicy || line.continuesRecord) continue;
         // A line whose raw text is kept as its tab runs has a field more
         // than runs when tabs delimit (and is a record of its own); one
         // that keeps its raw text alone, a field more than tabs.
-        const bool bareTabs = engine.delimiter == '\t' && engine.DelimiterQuotes() == FieldQuotes::kNone;
+        const bool bareTabs = engine.Kind().Delimiter() == '\t' && engine.DelimiterQuotes() == FieldQuotes::kNone;
         const unsigned char* runs = bareTabs ? line.TabRunsOfRaw() : nullptr;
         const int tabs = bareTabs ? line.TabsOfRawOnly() : -1;
         const int fields =
             runs        ? 1 + static_cast<int>(std::min<size_t>(TabRuns::Walk(runs).Left(), kMaxDelimitedColumns))
             : tabs >= 0 ? 1 + std::min(tabs, kMaxDelimitedColumns)
                         : CountDelimitedFields(engine.RecordRaw(static_cast<int>(i), rawScratch).view(),
-                                               engine.delimiter, engine.DelimiterQuotes());
+                                               engine.Kind().Delimiter(), engine.DelimiterQuotes());
         most = std::max(most, fields);
     }
-    if (most > kMaxDelimitedColumns) engine.columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});
+    if (most > kMaxDelimitedColumns) columns.StopAt(ColumnStage::ColumnCut{kMaxDelimitedColumns, -1});
     most = std::min(most, kMaxDelimitedColumns);
     engine.DropColumns();
     for (int i = 0; i < most; ++i) engine.AddColumn(-1, -1, -1, -1);
@@ -815,14 +799,33 @@ struct MajorityVote {
 
 }  // namespace
 
+// Puts the block's margin back as a column of its own in front of the one
+// text column.
+void PreForm::AddIndentColumn(int m) {
+    columns.InsertIndentColumn(m);
+    longestLength += m;
+    shortestLength += m;
+    const std::string blanks(static_cast<size_t>(m), ' ');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PreFormLine* line = lines[i];
+        if (line->lineType == kStatementChangePolicy) continue;
+        lines.SetLayout(i, blanks + line->Layout().str());
+        // The column statistics that follow count every line's cells afresh.
+    }
+    smallestIndent = 0;
+    verdict.leftMargin = 0;
+    const SourcePosition where = lines.empty() ? SourcePosition() : lines.Origin(0);
+    cellRow.Add(std::make_unique<TableCell>(policies, where, nullptr));
+}
+
 void PreForm::Analyse() {
     columns.ResetCut();
     // A block the text declared to be other than a table is not analysed;
     // a delimited one only for its fields.
-    switch (declared) {
+    switch (kind.Kind()) {
         case DeclaredKind::kNone:
         case DeclaredKind::kTable: break;
-        case DeclaredKind::kDelimited: AnalyseDelimited(*this); return;
+        case DeclaredKind::kDelimited: AnalyseDelimited(*this, *this, verdict, columns); return;
         case DeclaredKind::kCode:
         case DeclaredKind::kPreformatted:
         case DeclaredKind::kDiagram:
@@ -834,7 +837,7 @@ void PreForm::Analyse() {
     // The common margin of the block is cut off; table output indents the
     // table by it instead.
     const int m = smallestIndent;
-    leftMargin = 0;
+    verdict.leftMargin = 0;
     if (m >= 1 && m <= 79) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const PreFormLine* line = lines[i];
@@ -843,7 +846,7 @@ void PreForm::Analyse() {
         }
         longestLength -= m;
         shortestLength -= m;
-        leftMargin = m;
+        verdict.leftMargin = m;
     }
     if (longestLength < 1) longestLength = 1;
     if (shortestLength < 1) shortestLength = 1;
@@ -852,7 +855,8 @@ void PreForm::Analyse() {
     // A pipe table whose bars wander is laid out at its own bars first; its
     // lines are classified again (a delimiter row laid out is a rule).
     columns.SetLaidBars({});
-    if (AlignPipeRows(*this)) AnalyseLineStatistics();
+    if (!Declared(DeclaredKind::kDelimited) && verdict.barFramedLines && AlignPipeRows(*this, columns))
+        AnalyseLineStatistics();
     bool anyText = false;
     for (const PreFormLine* line : lines) {
         if (!line->isBlank) {
@@ -863,7 +867,7 @@ void PreForm::Analyse() {
     if (!anyText) {
         // Nothing to find columns in.
         DropColumns();
-        looksLikeTable = false;
+        verdict.looksLikeTable = false;
         return;
     }
     GatherPositionStatistics();
@@ -876,10 +880,10 @@ void PreForm::Analyse() {
     if (!asGiven && lineCount <= 5 && s < 2) s = 2;
 
     for (;;) {
-        const bool repeatable = DetectionPass(*this, s);
-        if (!looksLikeTable || columns.FromLayout() || asGiven) break;
+        const bool repeatable = DetectionPass(*this, verdict, s);
+        if (!verdict.looksLikeTable || columns.FromLayout() || asGiven) break;
         const int factor = TableSetting(*this, TabPol::MergingFactor);
-        if (mergeCount != 0 || factor < 2 || columns.Count() <= 2 || s > 1) break;
+        if (verdict.mergeCount != 0 || factor < 2 || columns.Count() <= 2 || s > 1) break;
         ColumnStage::ColumnList previous = columns.SetAside();
         DetectColumns(2);
         if (columns.Count() <= 1) {
@@ -901,7 +905,7 @@ void PreForm::Analyse() {
         }
     }
     // The two-column (definition list) form needs two columns.
-    if (columns.Count() != 2) canUseDefinitionList = false;
+    if (columns.Count() != 2) verdict.canUseDefinitionList = false;
 }
 
 namespace {
@@ -929,16 +933,15 @@ namespace {
 // PreForm::AnalyseLineStatistics; `kRawOnlyLines`: of a delimited block,
 // whose lines may keep their raw text alone (see OnLayoutText).
 template <bool kRawOnlyLines>
-void CountLineStatistics(PreForm& engine) {
-    const bool countCode = Setting(engine, Pol::ExpectCodeSamples, 0) != 0;
-    engine.codeLineCount = 0;
-    engine.blankLineCount = 0;
-    engine.ruleLineCount = 0;
-    engine.firstRuleLine = engine.secondRuleLine = engine.lastRuleLine = -1;
+void CountLineStatistics(BlockLineState& block, BlockVerdict& verdict, bool countCode) {
+    block.codeLineCount = 0;
+    block.blankLineCount = 0;
+    block.ruleLineCount = 0;
+    block.firstRuleLine = block.secondRuleLine = block.lastRuleLine = -1;
     int textLines = 0;
     int framedLines = 0;
-    for (int i = 0; i < engine.lineCount; ++i) {
-        PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
+    for (int i = 0; i < block.lineCount; ++i) {
+        PreFormLine& line = *block.lines[static_cast<size_t>(i)];
         if (line.continuesRecord) {
             line.isBlank = line.isRuleLine = 0;
             continue;
@@ -946,7 +949,7 @@ void CountLineStatistics(PreForm& engine) {
         // (On a delimited block, the raw text of a line that keeps it alone:
         // see OnLayoutText.)
         const LineText text = kRawOnlyLines ? line.KeptText() : line.Layout();
-        const bool counted = i >= engine.headerLineCount;
+        const bool counted = i >= block.headerLineCount;
         const int firstText = FirstNonBlank(text);
         line.isBlank = firstText == text.length ? 1 : 0;
         line.isRuleLine = !line.isBlank && kRuleStarts.may[static_cast<unsigned char>(text.buffer[firstText])] &&
@@ -955,7 +958,7 @@ void CountLineStatistics(PreForm& engine) {
                               ? 1
                               : 0;
         if (line.isBlank) {
-            if (counted) ++engine.blankLineCount;
+            if (counted) ++block.blankLineCount;
             continue;
         }
         if (!line.isRuleLine && line.lineType != kStatementChangePolicy) {
@@ -967,23 +970,25 @@ void CountLineStatistics(PreForm& engine) {
         if (!counted) continue;
         if (countCode &&
             OnLayoutText<kRawOnlyLines>(line, text, [](LineText layout) { return IsCodeLine(layout.view(), 1); }))
-            ++engine.codeLineCount;
+            ++block.codeLineCount;
         if (line.isRuleLine) {
             // Rule lines below the header lines are counted and remembered.
-            ++engine.ruleLineCount;
-            if (engine.firstRuleLine < 0)
-                engine.firstRuleLine = i;
-            else if (engine.secondRuleLine < 0)
-                engine.secondRuleLine = i;
-            engine.lastRuleLine = i;
+            ++block.ruleLineCount;
+            if (block.firstRuleLine < 0)
+                block.firstRuleLine = i;
+            else if (block.secondRuleLine < 0)
+                block.secondRuleLine = i;
+            block.lastRuleLine = i;
         }
     }
-    engine.barFramedLines = 2 * framedLines > textLines;
+    verdict.barFramedLines = 2 * framedLines > textLines;
 }
 
 }  // namespace
 
-void PreForm::AnalyseLineStatistics() { CountLineStatistics<false>(*this); }
+void PreForm::AnalyseLineStatistics() {
+    CountLineStatistics<false>(*this, verdict, Setting(*this, Pol::ExpectCodeSamples, 0) != 0);
+}
 
 namespace {
 
@@ -1365,35 +1370,36 @@ class ColumnTallyPass {
 public:
     // The filled cells of every line go into `filled` (one per line of the
     // block), the spanning cells into `spans`.
-    ColumnTallyPass(PreForm& owner, ColumnStage::FilledCellsList& filled, ColumnStage::SpanCounts& spans)
-        : engine(owner),
+    ColumnTallyPass(const ColumnStage::StatisticsInput& block, int columns, ColumnStage::FilledCellsList& filled,
+                    ColumnStage::SpanCounts& spans)
+        : input(block),
+          cutter(*block.cutter),
           filledCells(filled),
           spanCounts(spans),
-          count(owner.columns.Count()),
-          byColumns(!owner.Declared(DeclaredKind::kDelimited)),
+          count(columns),
+          byColumns(!block.delimited),
           oneColumn(byColumns && count == 1),
-          cutSettings(owner.ReadCutSettings()),
-          tallies(static_cast<size_t>(owner.columns.Count())),
-          emptyFrom(static_cast<size_t>(owner.columns.Count()), 0) {}
+          tallies(static_cast<size_t>(columns)),
+          emptyFrom(static_cast<size_t>(columns), 0) {}
 
     // Tallies line `i` and sets its cell flags.
     void TallyLine(int i) {
-        PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
+        PreFormLine& line = *(*input.lines)[static_cast<size_t>(i)];
         ColumnStage::FilledCells filled;
         line.hasSpanningCell = 0;
         line.onlyLastCellFilled = 0;
         line.lastCellEmpty = 1;
         // A further line of a record was split with the record's first line.
         if (count == 0 || line.continuesRecord) return;
-        LineTally tally{line, filled, IsDataLine(engine, i),
+        LineTally tally{line, filled, IsDataLine(i),
                         byColumns && !line.isBlank && !line.isRuleLine && IsTableTextLine(line)};
         if (tally.data) ++dataLines;
-        if (oneColumn && engine.CutOnlyCell(i, 1, cutSettings, &onlyCut)) {
+        if (oneColumn && cutter.CutOnlyCell(i, &onlyCut)) {
             // A block of one column: the line's one cell, without a list of cuts.
             CountCell(tally, 0, 1, line.Layout().buffer + onlyCut.first, onlyCut.length, onlyCut.alignment);
         } else if (byColumns) {
             // The cuts follow each other over all the columns.
-            engine.CutLineAtColumns(i, 1, &cuts, 0, cutSettings);
+            cutter.CutAtColumns(i, &cuts, 0);
             const char* layout = line.Layout().buffer;
             if (tally.text && IsHeadingLine(i)) [[unlikely]] {
                 TallyHeadingCells(tally, layout);
@@ -1423,14 +1429,14 @@ public:
                 if (hash == firstTexts.candidate) ++most;
             return decides(most);
         }
-        for (int i = 0; i < engine.lineCount; ++i) {
+        for (int i = 0; i < input.lineCount; ++i) {
             // Too few lines are left for the winner to reach the half.
-            if (2 * (most + (engine.lineCount - i)) <= dataLines) return false;
-            if (!IsDataLine(engine, i)) continue;
+            if (2 * (most + (input.lineCount - i)) <= dataLines) return false;
+            if (!IsDataLine(i)) continue;
             const char* text = "";
             int end = 0;
-            if (engine.CutLineAtColumns(i, 1, &cuts, 1, cutSettings) && !cuts.empty()) {
-                text = engine.lines[static_cast<size_t>(i)]->Layout().buffer + cuts[0].first;
+            if (cutter.CutAtColumns(i, &cuts, 1) && !cuts.empty()) {
+                text = (*input.lines)[static_cast<size_t>(i)]->Layout().buffer + cuts[0].first;
                 end = cuts[0].length;
             }
             int first = 0;
@@ -1478,20 +1484,28 @@ private:
         bool lastFilled = false;
     };
 
+    // Whether line `i` is a data line: below the header lines, neither blank
+    // nor a rule nor a CHANGE_POLICY line.
+    bool IsDataLine(int i) const {
+        const PreFormLine& line = *(*input.lines)[static_cast<size_t>(i)];
+        return i >= input.headerLineCount && !line.isBlank && !line.isRuleLine &&
+               line.lineType != kStatementChangePolicy;
+    }
+
     // Whether line `i` heads the block: the first line of text, or a line
     // above a rule under the block's first lines.
     bool IsHeadingLine(int i) {
         if (firstTextLine < 0) {
-            firstTextLine = engine.lineCount;
-            for (int k = 0; k < engine.lineCount; ++k) {
-                const PreFormLine& line = *engine.lines[static_cast<size_t>(k)];
+            firstTextLine = input.lineCount;
+            for (int k = 0; k < input.lineCount; ++k) {
+                const PreFormLine& line = *(*input.lines)[static_cast<size_t>(k)];
                 if (!line.isBlank && !line.isRuleLine && IsTableTextLine(line)) {
                     firstTextLine = k;
                     break;
                 }
             }
         }
-        const int rule = engine.firstRuleLine;
+        const int rule = input.firstRuleLine;
         return i == firstTextLine || (rule > 0 && rule <= kHeadingRuleLine && i < rule);
     }
 
@@ -1534,7 +1548,7 @@ private:
     // which the lines of a block with columns go through.
     [[gnu::noinline]] void TallyFields(LineTally& tally, int i) {
         LineText record{};
-        if (engine.CutLineAtDelimiters(i, rawScratch, &record, &cuts)) {
+        if (cutter.CutAtDelimiters(i, rawScratch, &record, &cuts)) {
             // A field each of the first columns; the rest are empty.  The
             // cuts are trimmed; a line holds no line feed (a field's width is
             // its length), but that is asked once rather than of each field.
@@ -1546,11 +1560,10 @@ private:
             splitOwed = i;
             return;
         }
-        engine.SplitLineIntoCells(&engine.scratchRow, i, 1);
+        const TableCellRow& row = cutter.Split(i);
         splitOwed = -1;
         // The cells after the line's last field are padding without text
         // (see TableCellRow): counted together.
-        const TableCellRow& row = engine.scratchRow;
         const bool emptyPadding = row.PaddingCells().text.IsEmpty();
         const int stop = emptyPadding ? std::min(count, row.PaddingStart()) : count;
         int k = 0;
@@ -1642,7 +1655,7 @@ private:
         const bool plainNumber = !counts.notPlainNumber && IsAsciiDigit(static_cast<unsigned char>(text[first]));
         const bool mostlyLetters = (length - letters) * 100 < 60 * length;
         const bool number =
-            plainNumber || (!mostlyLetters && IsNumberValue(engine.policies, text + first, end - first));
+            plainNumber || (!mostlyLetters && IsNumberValue(input.policies, text + first, end - first));
         ++tally.numeric[number ? 1 : 0];
         if (k == 0) {
             const uint64_t hash = HashText(text + first, end - first);
@@ -1724,7 +1737,8 @@ private:
         if (state.data) ++emptyFrom[static_cast<size_t>(first)];
     }
 
-    PreForm& engine;
+    const ColumnStage::StatisticsInput& input;
+    ColumnStage::LineCutter& cutter;
     ColumnStage::FilledCellsList& filledCells;
     ColumnStage::SpanCounts& spanCounts;
     const int count;
@@ -1743,8 +1757,6 @@ private:
     int splitOwed = -1;
     // The block's first line of text (IsHeadingLine; -1 until looked for).
     int firstTextLine = -1;
-    // Nothing in this pass changes the settings the cuts read.
-    const PreForm::CutSettings cutSettings;
     std::vector<ColumnTally> tallies;
     // Per column: the lines whose empty cells, counted together, begin there.
     std::vector<int> emptyFrom;
@@ -1790,17 +1802,17 @@ void DeriveColumnValues(PreFormColumn& column, const ColumnTally& tally) {
 // column's own boundary (the last column to the longest line), or the
 // widest field of a delimited column; in twips at the width of an "n"
 // of the table font, the average lower-case letter.
-void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, const ColumnTallyPass& pass) {
+void SetColumnWidths(const ColumnStage::StatisticsInput& input, ColumnStage::ColumnList& columns,
+                     const ColumnTallyPass& pass) {
     const int count = static_cast<int>(columns.size());
-    const double perCharacter = engine_support::TextTwips(engine, "n");
+    const double perCharacter = input.twipsOfN;
     for (int k = 0; k < count; ++k) {
         PreFormColumn& column = *columns[static_cast<size_t>(k)];
         long long width;
-        if (engine.Declared(DeclaredKind::kDelimited)) {
+        if (input.delimited) {
             width = pass.Tally(k).widest;
         } else {
-            const long long end =
-                k == count - 1 ? static_cast<long long>(engine.longestLength) - 1 : column.boundary;
+            const long long end = k == count - 1 ? static_cast<long long>(input.longestLength) - 1 : column.boundary;
             const long long before = k == 0 ? -1 : columns[static_cast<size_t>(k - 1)]->boundary;
             width = end - before;
         }
@@ -1809,8 +1821,8 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
         column.width = static_cast<int>(width);
         column.rtfWidth = ClampRtfWidth(static_cast<double>(width) * perCharacter);
     }
-    if (engine.Writer().HangsTwoColumnBlocks() && count == 2 && columns[0]->isMostlyEmpty) {
-        const int least = ClampRtfWidth(engine_support::TextTwips(engine, " ") * columns[0]->boundary + 108);
+    if (input.hangsTwoColumns && count == 2 && columns[0]->isMostlyEmpty) {
+        const int least = ClampRtfWidth(input.twipsOfBlank * columns[0]->boundary + 108);
         columns[0]->rtfWidth = std::max(columns[0]->rtfWidth, least);
     }
 }
@@ -1825,7 +1837,46 @@ void SetColumnWidths(const PreForm& engine, ColumnStage::ColumnList& columns, co
 // of the data lines; only the first column is judged.  Such a first column
 // holds labels that repeat (Yes/No, a unit, a category) rather than a list
 // of terms.
-void PreForm::GatherColumnStatistics() { columns.GatherStatistics(*this); }
+void PreForm::GatherColumnStatistics() {
+    // The cuts of the statistics, as the cell routines make them with the
+    // settings read once: nothing in the pass changes them.
+    class Cutter final : public ColumnStage::LineCutter {
+    public:
+        explicit Cutter(PreForm& owner) : engine(owner), settings(owner.ReadCutSettings()) {}
+        bool CutOnlyCell(int line, CellCut* cut) const override {
+            return engine.CutOnlyCell(line, 1, settings, cut);
+        }
+        bool CutAtColumns(int line, std::vector<CellCut>* cuts, int cellLimit) const override {
+            return engine.CutLineAtColumns(line, 1, cuts, cellLimit, settings);
+        }
+        bool CutAtDelimiters(int line, TextString& scratch, LineText* record,
+                             std::vector<CellCut>* cuts) const override {
+            return engine.CutLineAtDelimiters(line, scratch, record, cuts);
+        }
+        const TableCellRow& Split(int line) override {
+            engine.SplitLineIntoCells(&engine.scratchRow, line, 1);
+            return engine.scratchRow;
+        }
+
+    private:
+        PreForm& engine;
+        const CutSettings settings;
+    };
+    Cutter cutter(*this);
+    ColumnStage::StatisticsInput input;
+    input.lines = &lines;
+    input.lineCount = lineCount;
+    input.headerLineCount = headerLineCount;
+    input.firstRuleLine = firstRuleLine;
+    input.longestLength = longestLength;
+    input.delimited = Declared(DeclaredKind::kDelimited);
+    input.policies = policies;
+    input.twipsOfN = engine_support::TextTwips(*this, "n");
+    input.twipsOfBlank = engine_support::TextTwips(*this, " ");
+    input.hangsTwoColumns = Writer().HangsTwoColumnBlocks();
+    input.cutter = &cutter;
+    columns.GatherStatistics(input);
+}
 
 void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {
     lineCount = lines;
@@ -1865,23 +1916,23 @@ void ColumnStage::FilledCellsList::Put(size_t line, unsigned count, unsigned fir
     std::memcpy(&bytes[4 * line], numbers, sizeof numbers);
 }
 
-void ColumnStage::GatherStatistics(PreForm& engine) {
+void ColumnStage::GatherStatistics(const StatisticsInput& input) {
     spans = SpanCounts{};
-    const int lineCount = engine.lineCount;
-    ColumnTallyPass pass(engine, filledCells, spans);
+    const int lineCount = input.lineCount;
+    ColumnTallyPass pass(input, count, filledCells, spans);
     filledCells.Reset(static_cast<size_t>(lineCount), count);
     for (int i = 0; i < lineCount; ++i) pass.TallyLine(i);
     pass.AddEmptyCells();
     const bool dominant = pass.FirstColumnHasDominantValue();
     // The scratch row is left holding the last line's cells, as a split of
     // every line would leave it.
-    if (!engine.Declared(DeclaredKind::kDelimited) && count > 0 && lineCount > 0)
-        engine.SplitLineIntoCells(&engine.scratchRow, lineCount - 1, 1);
+    if (!input.delimited && count > 0 && lineCount > 0)
+        input.cutter->Split(lineCount - 1);
     else if (pass.SplitOwed() >= 0)
-        engine.SplitLineIntoCells(&engine.scratchRow, pass.SplitOwed(), 1);
+        input.cutter->Split(pass.SplitOwed());
 
     for (int k = 0; k < count; ++k) DeriveColumnValues(*columns[static_cast<size_t>(k)], pass.Tally(k));
     if (pass.FirstColumnVoted()) columns[0]->hasDominantValue = dominant ? 1 : 0;
 
-    SetColumnWidths(engine, columns, pass);
+    SetColumnWidths(input, columns, pass);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "context/statement_codes.h"
@@ -666,6 +667,40 @@ struct AsideLines {
 using PassThroughLines = AsideLines;
 using PolicyLines = AsideLines;
 
+// The lines kept beside the block's lines of one engine: the user's HTML
+// and the CHANGE_POLICY lines, with how many of the latter have been taken
+// (applied, or handed to the table's rows, which apply them when a row
+// ends).
+class BlockAside {
+public:
+    // The lists gathered for the block beforehand (see FileBlocks).
+    void Take(PassThroughLines html, PolicyLines policy) {
+        passThrough_ = std::move(html);
+        policyLines_ = std::move(policy);
+    }
+    void AddPassThrough(std::string_view text, size_t linesAbove) { passThrough_.Add(text, linesAbove); }
+    void AddPolicy(std::string_view text, size_t linesAbove) { policyLines_.Add(text, linesAbove); }
+
+    const PassThroughLines& PassThrough() const { return passThrough_; }
+    const PolicyLines& Policies() const { return policyLines_; }
+    // The text of CHANGE_POLICY line `k`.
+    std::string_view PolicyText(size_t k) const { return policyLines_.TextOf(policyLines_.lines[k]); }
+    bool AllPoliciesTaken() const { return taken_ == policyLines_.size(); }
+    // Takes the CHANGE_POLICY lines not taken yet that stand before line
+    // `lineIndex` of the block (all of them for the block's line count or
+    // more): the range [first, end) of Policies().
+    std::pair<size_t, size_t> TakePoliciesBefore(size_t lineIndex) {
+        const size_t first = taken_;
+        while (taken_ < policyLines_.size() && policyLines_.lines[taken_].linesAbove <= lineIndex) ++taken_;
+        return {first, taken_};
+    }
+
+private:
+    PassThroughLines passThrough_;
+    PolicyLines policyLines_;
+    size_t taken_ = 0;
+};
+
 // The text an HTML_LINE directive or a line of a BEGIN_HTML block writes:
 // the line as it was read (neither escaped nor converted, see
 // AnalysedLine::TidyLine), up to a NUL byte.
@@ -687,7 +722,8 @@ struct LineMeasures {
     void Note(const PreFormLine& line, const AnalysedLine& analysed);
 };
 
-// The engine's lines and their counts (a stage of PreForm).
+// The engine's lines and their counts: a stage of PreForm, which holds it
+// as a private base and hands out a const view (PreForm::LineState).
 struct BlockLineState {
     // ---- Counters ----
     int lineCount = 0;

@@ -30,7 +30,7 @@ bool HasNonBlankText(LineText text) {
 // Whether any line of the block holds text to write.  A block of blank or
 // directive lines only writes nothing: no empty table, no table number used.
 bool HasContent(const PreForm& engine) {
-    for (const PreFormLine* line : engine.lines)
+    for (const PreFormLine* line : engine.Lines())
         if (line && !IsDirectiveLine(*line) && HasNonBlankText(line->KeptText())) return true;
     return false;
 }
@@ -49,7 +49,7 @@ int HeaderLinesToSkip(int lines) {
 }
 
 void FlushWriters(PreForm& engine) {
-    if (engine.document) engine.document->FlushBuffer(engine.policies, engine.document, 1);
+    if (engine.Document()) engine.Document()->FlushBuffer(engine.Policies(), engine.Document(), 1);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void PreForm::Process(int specialFormatCode) {
     // A table marked by a directive uses the configuration its opening
     // directive queued; every other block the default one.
     TabConfig* config = nullptr;
-    switch (declared) {
+    switch (kind.Kind()) {
         case DeclaredKind::kTable:
         case DeclaredKind::kUserTable:
         case DeclaredKind::kDelimited:
@@ -93,7 +93,7 @@ void PreForm::Process(int specialFormatCode) {
             config->ParseTableLayoutTag(*policies, layout);
         }
         const TextString& delimiterText = config->GetText(TabPol::DelimiterCharacter);
-        if (!delimiterText.IsEmpty()) delimiter = delimiterText.buffer[0];
+        if (!delimiterText.IsEmpty()) kind.UseDelimiter(delimiterText.buffer[0]);
         config->tableFont.CopyValues(context->documentState.currentFont);
     }
     dataRowCount = 0;
@@ -121,8 +121,8 @@ void PreForm::Process(int specialFormatCode) {
             case BlockOutput::kMailHeader: OutputMailHeader(); break;
             case BlockOutput::kTextBlock: OutputTextBlock(); break;
             case BlockOutput::kTable:
-                releaseWrittenTexts = !canUseDefinitionList;
-                ParseTable(canUseDefinitionList ? kParseDefinitionList : kParseTable);
+                releaseWrittenTexts = !verdict.canUseDefinitionList;
+                ParseTable(verdict.canUseDefinitionList ? kParseDefinitionList : kParseTable);
                 break;
             case BlockOutput::kText: OutputAsNormal(); break;
         }
@@ -147,7 +147,7 @@ PreForm::BlockOutput PreForm::ChooseOutput(const TabConfig* config) const {
     if (Declared(DeclaredKind::kUnderwriter)) return BlockOutput::kRefused;
     if (Declared(DeclaredKind::kInversePyramid)) return BlockOutput::kInversePyramid;
     if (Declared(DeclaredKind::kDiagram) ||
-        (looksLikeDiagram && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kCode) &&
+        (verdict.looksLikeDiagram && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kCode) &&
          !Declared(DeclaredKind::kPreformatted))) {
         // A single real line is not worth a diagram.
         return lineCount - headerLineCount - blankLineCount > 1 || Declared(DeclaredKind::kDiagram)
@@ -155,44 +155,42 @@ PreForm::BlockOutput PreForm::ChooseOutput(const TabConfig* config) const {
                    : BlockOutput::kText;
     }
     if (Declared(DeclaredKind::kCode) ||
-        (looksLikeCode && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kPreformatted)))
+        (verdict.looksLikeCode && !Declared(DeclaredKind::kTable) && !Declared(DeclaredKind::kPreformatted)))
         return config && config->GetInt(TabPol::UseCodeMarkup) ? BlockOutput::kCodeSample
                                                                : BlockOutput::kPreformatted;
-    if (looksLikeMailHeader) return BlockOutput::kMailHeader;
+    if (verdict.looksLikeMailHeader) return BlockOutput::kMailHeader;
     if (Declared(DeclaredKind::kPreformatted)) return BlockOutput::kPreformatted;
-    if (isTextBlock) return BlockOutput::kTextBlock;
+    if (verdict.isTextBlock) return BlockOutput::kTextBlock;
     if (Declared(DeclaredKind::kTable) ||
-        (lineCount - headerLineCount - ruleLineCount - blankLineCount >= 2 && looksLikeTable))
+        (lineCount - headerLineCount - ruleLineCount - blankLineCount >= 2 && verdict.looksLikeTable))
         return BlockOutput::kTable;
     return BlockOutput::kText;
 }
 
-void PreForm::SetSpecialFormat(int specialFormatCode) {
-    declared = DeclaredKind::kNone;
-    delimiter = '\t';
-    commaDelimited = false;
+bool DeclaredBlock::TakeCode(int specialFormatCode) {
+    *this = DeclaredBlock();
     switch (specialFormatCode) {
         case kSpecialNone: break;
-        case kSpecialTable: declared = DeclaredKind::kTable; break;
-        case kSpecialCode: declared = DeclaredKind::kCode; break;
-        case kSpecialDiagram: declared = DeclaredKind::kDiagram; break;
-        case kSpecialPreformatted: declared = DeclaredKind::kPreformatted; break;
+        case kSpecialTable: kind_ = DeclaredKind::kTable; break;
+        case kSpecialCode: kind_ = DeclaredKind::kCode; break;
+        case kSpecialDiagram: kind_ = DeclaredKind::kDiagram; break;
+        case kSpecialPreformatted: kind_ = DeclaredKind::kPreformatted; break;
         case kSpecialUserTableAlias:
-        case kSpecialUserTable: declared = DeclaredKind::kUserTable; break;
-        case kSpecialDelimitedTable: declared = DeclaredKind::kDelimited; break;
-        case kSpecialCommaDelimitedTable:
-            declared = DeclaredKind::kDelimited;
-            commaDelimited = true;
-            delimiter = ',';
-            break;
-        case kSpecialUnderwriter: declared = DeclaredKind::kUnderwriter; break;
-        case kSpecialInversePyramid: declared = DeclaredKind::kInversePyramid; break;
-        default: {
-            TextString message("Special Format Code ");
-            message.AppendNumber('1', specialFormatCode, 0);
-            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
-            break;
-        }
+        case kSpecialUserTable: kind_ = DeclaredKind::kUserTable; break;
+        case kSpecialDelimitedTable: kind_ = DeclaredKind::kDelimited; break;
+        case kSpecialCommaDelimitedTable: *this = DeclaredBlock(DeclaredKind::kDelimited, ',', true); break;
+        case kSpecialUnderwriter: kind_ = DeclaredKind::kUnderwriter; break;
+        case kSpecialInversePyramid: kind_ = DeclaredKind::kInversePyramid; break;
+        default: return false;
+    }
+    return true;
+}
+
+void PreForm::SetSpecialFormat(int specialFormatCode) {
+    if (!kind.TakeCode(specialFormatCode)) {
+        TextString message("Special Format Code ");
+        message.AppendNumber('1', specialFormatCode, 0);
+        Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
     }
 }
 
@@ -208,7 +206,7 @@ void PreForm::Message(const char* text, int level) {
 }
 
 void PreForm::WritePassThroughLines(bool below) {
-    if (passThrough.lines.empty()) return;
+    if (aside.PassThrough().lines.empty()) return;
     // The lines up to the last one of text; the user's HTML among them
     // stands above or inside the table.
     size_t textEnd = 0;
@@ -219,7 +217,7 @@ void PreForm::WritePassThroughLines(bool below) {
             break;
         }
     }
-    for (const PassThroughLines::Line& line : passThrough.lines)
+    for (const PassThroughLines::Line& line : aside.PassThrough().lines)
         if ((line.linesAbove >= textEnd) == below) WritePassThroughLine(line);
 }
 
@@ -227,14 +225,14 @@ void PreForm::WritePassThroughLine(const PassThroughLines::Line& line) {
     // Only a writer that takes the user's own markup writes it.
     if (!document || !Writer().TakesUserMarkup()) return;
     TextString& text = scratchBuffers.passThroughLine;
-    const std::string_view bytes = passThrough.TextOf(line);
+    const std::string_view bytes = aside.PassThrough().TextOf(line);
     text.AssignChars(bytes.data(), static_cast<int>(bytes.size()));
     document->WriteText(policies, document, text.buffer);
 }
 
 void PreForm::ApplyPolicyLinesBefore(size_t lineIndex) {
     const auto [first, end] = TakePolicyLinesBefore(lineIndex);
-    for (size_t k = first; k < end; ++k) ApplyPolicyLine(policyLines.TextOf(policyLines.lines[k]));
+    for (size_t k = first; k < end; ++k) ApplyPolicyLine(aside.PolicyText(k));
 }
 
 void PreForm::ApplyPolicyLine(std::string_view text) {

@@ -291,7 +291,7 @@ int PointsToTwips(int64_t points) { return static_cast<int>(std::clamp<int64_t>(
 // not an HTML colour (which is warned about) or when colours are suppressed.
 TextString RuleColour(PreForm& engine, const TextString& arguments, int n) {
     TextString given, colour;
-    if (!TryGetTagString(*engine.policies, arguments, n, given)) return colour;
+    if (!TryGetTagString(*engine.Policies(), arguments, n, given)) return colour;
     if (!NormaliseHTMLColour(given, &colour)) {
         TextString warning("\"");
         warning.Append(given);
@@ -299,7 +299,7 @@ TextString RuleColour(PreForm& engine, const TextString& arguments, int n) {
         engine.Message(MessageClass::kWarning, warning.buffer, kLevelWarning);
         colour.MakeEmpty();
     }
-    if (engine.policies->IsOn(Pol::SuppressAllColourMarkup)) colour.MakeEmpty();
+    if (engine.Policies()->IsOn(Pol::SuppressAllColourMarkup)) colour.MakeEmpty();
     return colour;
 }
 
@@ -308,8 +308,8 @@ TextString RuleColour(PreForm& engine, const TextString& arguments, int n) {
 // or points), 2 the thickness, 5 the colour.
 TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString& arguments) {
     TextString out;
-    if (!engine.policies) return out;
-    FC& set = *engine.policies;
+    if (!engine.Policies()) return out;
+    FC& set = *engine.Policies();
     TextString length;
     const bool hasLength = TryGetTagString(set, arguments, 1, length);
     int percent = -1;
@@ -357,8 +357,8 @@ TextString CellLineRule(PreForm& engine, const TableCell* cell, const TextString
         cellTwips = PointsToTwips(engine.GetSpanWidth(cell, 0, column, span));
     } else {
         int64_t sum = 0;
-        for (int k = column; k < column + span && k < engine.columns.Count(); ++k)
-            sum += engine.columns.At(k).rtfWidth;
+        for (int k = column; k < column + span && k < engine.Columns().Count(); ++k)
+            sum += engine.Columns().At(k).rtfWidth;
         cellTwips = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
     }
     int tab = cellTwips;
@@ -485,7 +485,7 @@ int CellTagCall::Execute(int executorMode) {
     const TextString before(scratch);
     messages.MakeEmpty();
     int level = -1;
-    scratch.ExecuteTag(executorMode, engine.document, tagText, set, messages, level);
+    scratch.ExecuteTag(executorMode, engine.Document(), tagText, set, messages, level);
     if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
     const int tail = before.length - to - 1;
     const int markupEnd = scratch.length - tail;
@@ -524,7 +524,7 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
         // unless its name is one of the program's own: the line's tag batch
         // is not needed.
         TextString shown;
-        const bool escaped = AnalysedLine::ReportUnrecognisedTag(engine.document, tagText, reading, name, set,
+        const bool escaped = AnalysedLine::ReportUnrecognisedTag(engine.Document(), tagText, reading, name, set,
                                                                  messages, level, shown);
         if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
         if (!knownName) {
@@ -536,7 +536,7 @@ int CellTagCall::ExecuteTagAlone(int executorMode) {
     }
     Line();
     scratch.BeginTagBatch();
-    scratch.ExecuteReadTag(executorMode, engine.document, tagText, reading, name, arguments, set, messages, level);
+    scratch.ExecuteReadTag(executorMode, engine.Document(), tagText, reading, name, arguments, set, messages, level);
     std::vector<AnalysedLine::TagReplacement> batch = scratch.TakeTagBatch();
     if (!messages.IsEmpty()) engine.Message(messages.buffer, level >= 0 ? level : kLevelAlways);
     const std::string_view tag(scratch.buffer + tagStart, static_cast<size_t>(tagLength));
@@ -973,9 +973,9 @@ int RunCellTag(PreForm& engine, int mode, TableCell* cell, AnalysedLine& scratch
                CellTagTexts& texts) {
     kept = 0;
     next = tagStart;
-    if (!engine.policies || tagStart < 0 || tagEnd < tagStart || tagEnd >= scratch.length) return 0;
+    if (!engine.Policies() || tagStart < 0 || tagEnd < tagStart || tagEnd >= scratch.length) return 0;
     CellTagCall call{.engine = engine,
-                     .set = *engine.policies,
+                     .set = *engine.Policies(),
                      .config = ConfigOf(engine),
                      .cell = cell,
                      .scratch = scratch,
@@ -1003,9 +1003,9 @@ int RunCellTag(PreForm& engine, int mode, TableCell* cell, AnalysedLine& scratch
     const CellTagHandler handle = split ? FindCellTagHandler(call.name) : nullptr;
     // A tag another pass runs stays in the text as it is (see
     // PreForm::CellTagPass).
-    if (engine.cellTagPass != PreForm::CellTagPass::kAll) {
+    if (engine.TagPass() != PreForm::CellTagPass::kAll) {
         const bool fontTag = handle == HandleFont || handle == HandleColour;
-        if (fontTag != (engine.cellTagPass == PreForm::CellTagPass::kFontsOnly)) return call.Skip();
+        if (fontTag != (engine.TagPass() == PreForm::CellTagPass::kFontsOnly)) return call.Skip();
     }
     call.knownName = handle || (split && IsInlineTagTableName(call.name));
     const bool readArguments = handle || call.arguments.view().find('|') != std::string_view::npos;
@@ -1121,7 +1121,7 @@ namespace {
     // arguments are read into, are taken for the call and given back at its
     // end, so that a tag whose executor comes back here finds none and makes
     // its own.
-    PreForm::ScratchBuffers& buffers = engine.scratchBuffers;
+    PreForm::ScratchBuffers& buffers = engine.Scratch();
     std::unique_ptr<AnalysedLine> line = std::move(buffers.cellTagLine);
     if (!line) line = std::make_unique<AnalysedLine>();
     std::unique_ptr<CellTagTexts> tagTexts = std::move(buffers.cellTagTexts);
@@ -1134,7 +1134,7 @@ namespace {
 
     TextString& done = texts.done;
     done.MakeEmpty();
-    FC& policies = *engine.policies;
+    FC& policies = *engine.Policies();
     const CellTagsScope cellTags(policies.context);
     try {
         ScanCellTags(engine, cell, scratch, setUp, start, end, texts);
@@ -1150,7 +1150,7 @@ namespace {
     else
         text.AssignChars(done.buffer, done.length);
     if (setUp.ready) {
-        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.messages.Hold(scratch.annotation->view());
+        if (scratch.annotation && !scratch.annotation->IsEmpty()) engine.HoldMessage(scratch.annotation->view());
         if (policies.context) policies.context->ForgetLine(&scratch);
         // A line that held a long text gives its room back.
         scratch.ReleaseTexts(AnalysedLine::kKeptTextRoom);
@@ -1171,7 +1171,7 @@ namespace {
 // apart, so that the test every cell makes stays small.
 [[gnu::noinline]] void RunCellTagsIfAny(PreForm& engine, TableCell* cell, TextString& text,
                                         const SourcePosition& where, const TextString& start) {
-    const TextString& end = engine.policies->GetText(Pol::EndTagDelimiter);
+    const TextString& end = engine.Policies()->GetText(Pol::EndTagDelimiter);
     if (start.IsEmpty() || end.IsEmpty() || FindDelimiter(text, 0, start) < 0) return;
     RunCellTags(engine, cell, text, where, start, end);
 }

@@ -67,20 +67,25 @@ public:
 };
 
 class BlockLines;
-class PreForm;
+class FC;
+class TableCellRow;
+class TextString;
+struct CellCut;
+struct LineText;
 
 // The column stage of the engine: the per-position statistics of the
 // block's lines, the columns found in them (by their blanks and
 // separators, or as a TABLE_LAYOUT places them), their statistics over the
 // lines, and the merges that the analysis makes of them.  PreForm holds one
-// (`PreForm::columns`); the other stages read the columns through the
-// members below and change them only through its operations.
+// privately (`PreForm::Columns` reads it); the other stages read the
+// columns through the members below and change them only through its
+// operations.
 //
 // Detection (Detect) reads the position statistics alone: the values it
 // needs of the block come in a DetectionInput, so that it can be tried on
 // lines and settings of a test's own.  The statistics (GatherStatistics)
-// cut every line of the block, which is the engine's work: they are given
-// the engine.
+// read the lines and the settings in a StatisticsInput, and have the lines
+// cut into cells by the cell stage's routines through a LineCutter.
 class ColumnStage {
 public:
     using ColumnList = std::vector<std::unique_ptr<PreFormColumn>>;
@@ -161,6 +166,41 @@ public:
         int ruleLines = 0;  // rule lines among them
     };
 
+    // The cuts of the block's lines into cells that the column statistics
+    // take (the cell stage's: PreForm makes one over its cut routines, with
+    // the cut settings read once and cells guessed from their texts).
+    class LineCutter {
+    public:
+        // The one cut of a line of a block of one column; false when the
+        // line needs the cut of CutAtColumns.
+        virtual bool CutOnlyCell(int line, CellCut* cut) const = 0;
+        // The cuts of a line at the columns (at most `cellLimit` above 0).
+        virtual bool CutAtColumns(int line, std::vector<CellCut>* cuts, int cellLimit) const = 0;
+        // The fields of a delimited line, without the cells; false when the
+        // line needs the split (Split).
+        virtual bool CutAtDelimiters(int line, TextString& scratch, LineText* record,
+                                     std::vector<CellCut>* cuts) const = 0;
+        // The line split into the engine's scratch row, which then holds it.
+        virtual const TableCellRow& Split(int line) = 0;
+
+    protected:
+        ~LineCutter() = default;
+    };
+    // What the column statistics read of the block and its settings.
+    struct StatisticsInput {
+        const BlockLines* lines = nullptr;  // their cell flags are set
+        int lineCount = 0;
+        int headerLineCount = 0;  // leading lines that are no data lines
+        int firstRuleLine = -1;
+        int longestLength = 0;
+        bool delimited = false;  // the fields of a delimited block, not columns
+        FC* policies = nullptr;  // what a number is (not owned)
+        double twipsOfN = 0;  // the width of an "n" of the table font, in twips
+        double twipsOfBlank = 0;  // of a blank
+        bool hangsTwoColumns = false;  // TableWriter::HangsTwoColumnBlocks
+        LineCutter* cutter = nullptr;
+    };
+
     // ---- The columns ----
     int Count() const { return count; }
     bool Empty() const { return count == 0; }
@@ -231,8 +271,9 @@ public:
 
     // ---- The column statistics ----
     // The statistics of every column over the data lines, the filled cells
-    // of every line and the columns' widths (block_analysis.cpp).
-    void GatherStatistics(PreForm& engine);
+    // of every line and the columns' widths (block_analysis.cpp); the
+    // scratch row is left holding the cells of the last line split.
+    void GatherStatistics(const StatisticsInput& input);
 
     // ---- Merges and widths ----
     // Merges columns `first` to `last` into `first`; a `last` outside the

@@ -167,7 +167,7 @@ void PreForm::FindRecords() {
     for (size_t first = 0; first < count; ++first) {
         const PreFormLine& opening = *lines[first];
         if (!IsTableTextLine(opening) ||
-            !QuotedFieldRunsOn(opening.Raw(raw).view(), false, delimiter, DelimiterQuotes()))
+            !QuotedFieldRunsOn(opening.Raw(raw).view(), false, kind.Delimiter(), DelimiterQuotes()))
             continue;
         // The record runs on until a line closes the field (and opens no
         // other that runs on).
@@ -176,7 +176,7 @@ void PreForm::FindRecords() {
         for (; last < count && last - first < kMaxRecordLines; ++last) {
             const PreFormLine& next = *lines[last];
             if (!IsTableTextLine(next)) break;
-            if (!QuotedFieldRunsOn(next.Raw(raw).view(), true, delimiter, DelimiterQuotes())) {
+            if (!QuotedFieldRunsOn(next.Raw(raw).view(), true, kind.Delimiter(), DelimiterQuotes())) {
                 closed = true;
                 break;
             }

@@ -21,8 +21,8 @@ namespace engine_support {
 
 // The configuration the block was given, else the policy set's default one.
 inline TabConfig* ConfigOf(const PreForm& engine) {
-    if (engine.tabConfig) return engine.tabConfig;
-    return engine.policies ? engine.policies->GetDefaultTabConfig() : nullptr;
+    if (engine.Config()) return engine.Config();
+    return engine.Policies() ? engine.Policies()->GetDefaultTabConfig() : nullptr;
 }
 
 inline bool IsOn(const FC* set, Pol id) { return set && set->IsOn(id); }
@@ -30,7 +30,7 @@ inline bool IsOn(const FC* set, Pol id) { return set && set->IsOn(id); }
 // The width in twips of a text in the table font (bold where `bold` is set,
 // as the header cells of an RTF table are written).
 inline double TextTwips(const PreForm& engine, const char* text, bool bold = false) {
-    const Context* context = engine.policies ? engine.policies->context : nullptr;
+    const Context* context = engine.Policies() ? engine.Policies()->context : nullptr;
     const FontSpec* font = context ? &context->styleSet.fonts[kStyleTable] : nullptr;
     const int size = font && font->size > 0 ? font->size : 12;
     const int fixed = font ? !font->proportional : 0;
@@ -49,10 +49,10 @@ inline double TextTwips(const PreForm& engine, const char* text, bool bold = fal
 // tables come out without, and the markup builders need not run for each of
 // their cells.
 inline bool CellFontMarkupPossible(const PreForm& engine) {
-    const Context* context = engine.policies ? engine.policies->context : nullptr;
+    const Context* context = engine.Policies() ? engine.Policies()->context : nullptr;
     if (!engine.Writer().TakesFontMarkup() || !context || !context->IsOutputPass() || !context->fontTagSwitch)
         return false;
-    return engine.policies->IsOn(Pol::AddFontMarkup) || context->documentState.pendingFontFlag != 0;
+    return engine.Policies()->IsOn(Pol::AddFontMarkup) || context->documentState.pendingFontFlag != 0;
 }
 
 inline void Write(OutputDocument* document, FC* set, const char* text) {

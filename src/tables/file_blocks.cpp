@@ -196,15 +196,14 @@ void FileBlocks::Process() {
     for (Block& block : blocks) {
         // Each block's engine writes through writers of its own.
         PreForm engine(makeWriters(), &set);
+        BlockLines blockLines;
         if (one) {
-            engine.lines = std::move(lines);
+            blockLines = std::move(lines);
         } else {
-            for (size_t i = block.first; i < block.end; ++i) engine.lines.AddCopy(lines, i);
+            for (size_t i = block.first; i < block.end; ++i) blockLines.AddCopy(lines, i);
         }
-        engine.lineCount = static_cast<int>(engine.lines.size());
-        engine.TakeMeasures(block.measures);
-        engine.passThrough = std::move(block.passThrough);
-        engine.policyLines = std::move(block.policyLines);
+        engine.TakeLines(std::move(blockLines), block.measures, std::move(block.passThrough),
+                         std::move(block.policyLines));
         for (const std::string& warning : block.warnings) engine.Message(warning.c_str(), kLevelWarning);
         engine.Process(block.code);
         // The texts of the lines written are read no more.

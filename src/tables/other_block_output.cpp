@@ -26,8 +26,8 @@ namespace {
 using engine_support::ConfigOf;
 
 const TabConfig* Configuration(const PreForm& engine) {
-    if (engine.tabConfig) return engine.tabConfig;
-    return engine.policies ? engine.policies->GetDefaultTabConfig() : nullptr;
+    if (engine.Config()) return engine.Config();
+    return engine.Policies() ? engine.Policies()->GetDefaultTabConfig() : nullptr;
 }
 
 // The record of a block with the engine's lines.
@@ -35,16 +35,16 @@ BlockRecord BlockOf(const PreForm& engine, BlockKind kind, bool userSpecified) {
     BlockRecord block;
     block.kind = kind;
     block.userSpecified = userSpecified;
-    block.longBlock = static_cast<int>(engine.lines.size()) > kBlockKeptLines;
+    block.longBlock = static_cast<int>(engine.Lines().size()) > kBlockKeptLines;
     return block;
 }
 
 // A laid-out block's record: code, a diagram or pre-formatted text, as the
 // text declared it or the analysis found it.
 BlockRecord LaidOutBlock(const PreForm& engine) {
-    if (engine.Declared(DeclaredKind::kCode) || engine.looksLikeCode)
+    if (engine.Declared(DeclaredKind::kCode) || engine.Verdict().looksLikeCode)
         return BlockOf(engine, BlockKind::kPreformattedCode, engine.Declared(DeclaredKind::kCode));
-    if (engine.Declared(DeclaredKind::kDiagram) || engine.looksLikeDiagram)
+    if (engine.Declared(DeclaredKind::kDiagram) || engine.Verdict().looksLikeDiagram)
         return BlockOf(engine, BlockKind::kDiagram, engine.Declared(DeclaredKind::kDiagram));
     return BlockOf(engine, BlockKind::kPreformattedText, engine.Declared(DeclaredKind::kPreformatted));
 }
@@ -85,9 +85,9 @@ int ExecuteTags(OutputDocument* document, FC& set, AnalysedLine& scratch, int mo
 // The hanging indent of a two-column form: the first column's width in
 // whole indent steps plus one step (and one more for Windows Help).
 int HangingIndent(const PreForm& engine) {
-    const int firstWidth = engine.columns.Empty() ? 0 : engine.columns.At(0).rtfWidth;
+    const int firstWidth = engine.Columns().Empty() ? 0 : engine.Columns().At(0).rtfWidth;
     int indent = (firstWidth / 360) * 360 + 360;
-    if (engine.policies->IsOn(Pol::MakeWindowsHelpSource)) indent += 360;
+    if (engine.Policies()->IsOn(Pol::MakeWindowsHelpSource)) indent += 360;
     return indent;
 }
 
@@ -179,22 +179,22 @@ void PreForm::OutputAsNormal() {
     if (!HasDocument("ParseTable")) return;
 
     BlockRecord block = BlockOf(*this, BlockKind::kText, false);
-    if (looksLikeDiagram) {
+    if (verdict.looksLikeDiagram) {
         block.source = TextBlockSource::kDiagram;
         block.userSpecified = Declared(DeclaredKind::kDiagram);
-    } else if (looksLikeMailHeader) {
+    } else if (verdict.looksLikeMailHeader) {
         block.source = TextBlockSource::kMailHeader;
     }
     block.listLevel = TableIndentLevel(nullptr);
-    block.indentLevel = set.GetIndentLevel(leftMargin);
+    block.indentLevel = set.GetIndentLevel(verdict.leftMargin);
     Blocks().StartBlock(block);
 
     // The user's HTML goes where it stands among the lines: `next` is the
     // first of it not written yet.
     size_t next = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        for (; next < passThrough.lines.size() && passThrough.lines[next].linesAbove <= i; ++next)
-            WritePassThroughLine(passThrough.lines[next]);
+        for (; next < aside.PassThrough().lines.size() && aside.PassThrough().lines[next].linesAbove <= i; ++next)
+            WritePassThroughLine(aside.PassThrough().lines[next]);
         ApplyPolicyLinesBefore(i);
         const PreFormLine& line = *lines[i];
         const int type = line.lineType;
@@ -229,7 +229,7 @@ void PreForm::OutputAsNormal() {
     }
     ApplyPolicyLinesBefore(lines.size());
     Blocks().EndBlock(block);
-    for (; next < passThrough.lines.size(); ++next) WritePassThroughLine(passThrough.lines[next]);
+    for (; next < aside.PassThrough().lines.size(); ++next) WritePassThroughLine(aside.PassThrough().lines[next]);
 }
 
 // ---------------------------------------------------------------------------
@@ -326,7 +326,7 @@ void PreForm::OutputTextBlock() {
 BlockRecord PreForm::DefinitionListBlock() const {
     BlockRecord block = BlockOf(*this, BlockKind::kDefinitionList, false);
     block.hangingIndent = HangingIndent(*this);
-    block.margin = leftMargin;
+    block.margin = verdict.leftMargin;
     const TabConfig* config = ConfigOf(*this);
     if (config && config->IsSet(TabPol::Caption)) block.caption = &config->GetText(TabPol::Caption);
     return block;

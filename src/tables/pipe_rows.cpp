@@ -28,7 +28,8 @@
 #include "context/statement_codes.h"
 #include "foundation/text_string.h"
 #include "foundation/unicode_text.h"
-#include "tables/preform.h"
+#include "tables/block_lines.h"
+#include "tables/columns.h"
 
 namespace {
 
@@ -277,11 +278,11 @@ bool HoldsBarsAt(LineText text, const std::vector<int>& bars) {
 // positions of the first one's bars, its text framed by them: an aligned
 // pipe or box table, known by one look at each line's bars.  False when a
 // line's bars, or its number of bars, may stand elsewhere.
-bool BarsLineUp(const PreForm& engine, int first, int lineCount) {
+bool BarsLineUp(const BlockLines& lines, int first, int lineCount) {
     std::vector<int> reference;  // bytes and positions alike: the first line is ASCII
     std::vector<int> bars;
     for (int i = first; i < lineCount; ++i) {
-        const PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
+        const PreFormLine& line = *lines[static_cast<size_t>(i)];
         if (line.isBlank || line.isRuleLine || line.continuesRecord || line.lineType == kStatementChangePolicy)
             continue;
         const LineText text = line.Layout();
@@ -303,15 +304,14 @@ bool BarsLineUp(const PreForm& engine, int first, int lineCount) {
 
 }  // namespace
 
-bool AlignPipeRows(PreForm& engine) {
-    if (engine.Declared(DeclaredKind::kDelimited) || !engine.barFramedLines) return false;
-    const int lineCount = std::min(engine.lineCount, static_cast<int>(engine.lines.size()));
-    const int first = std::max(engine.headerLineCount, 0);
-    auto lineAt = [&](int i) -> const PreFormLine& { return *engine.lines[static_cast<size_t>(i)]; };
+bool AlignPipeRows(BlockLineState& block, ColumnStage& columns) {
+    const int lineCount = std::min(block.lineCount, static_cast<int>(block.lines.size()));
+    const int first = std::max(block.headerLineCount, 0);
+    auto lineAt = [&](int i) -> const PreFormLine& { return *block.lines[static_cast<size_t>(i)]; };
     auto counts = [](const PreFormLine& line) {
         return !line.isBlank && !line.continuesRecord && line.lineType != kStatementChangePolicy;
     };
-    if (BarsLineUp(engine, first, lineCount)) return false;
+    if (BarsLineUp(block.lines, first, lineCount)) return false;
 
     // Every line of text framed by its bars; the number of bars most of
     // them hold (a majority vote, counted again after it).  The bars of the
@@ -406,7 +406,7 @@ bool AlignPipeRows(PreForm& engine) {
             FindBars(text, line.isRuleLine, bars);
             layout.Lay(text, line.wide, line.isRuleLine, bars, laid);
         }
-        engine.lines.SetLayout(static_cast<size_t>(i), laid);
+        block.lines.SetLayout(static_cast<size_t>(i), laid);
     }
     // The block's measures follow the new texts.
     int longest = -1;
@@ -417,9 +417,9 @@ bool AlignPipeRows(PreForm& engine) {
         longest = std::max(longest, line.length);
         shortest = shortest < 0 ? line.length : std::min(shortest, line.length);
     }
-    engine.longestLength = std::max(longest, 1);
-    engine.shortestLength = std::max(shortest, 1);
+    block.longestLength = std::max(longest, 1);
+    block.shortestLength = std::max(shortest, 1);
     // The bars are the block's separators, and nothing of the cells' texts.
-    engine.columns.SetLaidBars(layout.BarPositions());
+    columns.SetLaidBars(layout.BarPositions());
     return true;
 }

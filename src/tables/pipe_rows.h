@@ -3,7 +3,8 @@
 // at their own bars, so that column detection finds the bars lined up.
 #pragma once
 
-class PreForm;
+class ColumnStage;
+struct BlockLineState;
 
 // In a block whose every line of text (blank and rule lines aside) begins
 // and ends with "|", and whose lines mostly hold the same number (at least
@@ -19,5 +20,7 @@ class PreForm;
 // (pipe_rows.cpp).  The laid-out bars are then the block's only separators
 // (ColumnStage::SetLaidBars): a "*" or an escaped bar of a cell's text is
 // text wherever it stands.  Runs on the margin-cut layout texts after the
-// line statistics; true when it changed the block.
-bool AlignPipeRows(PreForm& engine);
+// line statistics, on a block that is not delimited and whose lines the
+// statistics found framed by bars (BlockVerdict::barFramedLines); true when
+// it changed the block.
+bool AlignPipeRows(BlockLineState& block, ColumnStage& columns);

@@ -41,10 +41,25 @@ PreForm::PreForm(OutputDocument* writer, FC* set, AnalysedLine*) : PreForm(MakeW
 
 PreForm::~PreForm() = default;
 
+void PreForm::TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html,
+                        PolicyLines policy) {
+    lines = std::move(blockLines);
+    lineCount = static_cast<int>(lines.size());
+    TakeMeasures(measures);
+    aside.Take(std::move(html), std::move(policy));
+}
+
 void PreForm::UseOutput(FormatWriters writers) {
     document = writers.document;
     tableWriter = std::move(writers.tables);
     blockWriter = std::move(writers.blocks);
+}
+
+void PreForm::WriteRowRecord(const RowRecord& row) {
+    if (rowWriter)
+        rowWriter(row, Writer().RowContext());
+    else
+        Writer().WriteRow(row);
 }
 
 bool PreForm::HasDocument(const char* where) {
@@ -62,7 +77,7 @@ void PreForm::ResetCellFormat(CellFormat& format) { format = CellFormat{}; }
 
 void PreForm::AddLine(const AnalysedLine& analysed) {
     if (analysed.lineType == kStatementChangePolicy) {
-        policyLines.Add(PolicyLineText(analysed), lines.size());
+        aside.AddPolicy(PolicyLineText(analysed), lines.size());
         return;
     }
     // Columns are measured in display positions: only a line of UTF-8 text

@@ -1,24 +1,17 @@
 // PreForm: the table engine of one block of an input file (a file without
-// user tables is one block).  The blocks of the file (file_blocks.h) give
-// it the block's lines once the whole input has been read, and
-// PreForm::Process writes the block through the output document.  The
-// engine's state is the sum of its stages', each declared with its records
-// in a header of its own:
-// - the block's lines and their counts, and the user's HTML among them
-//   and the CHANGE_POLICY lines that stand among them (block_lines.h:
-//   PreFormLine, BlockLines, BlockLineState, AsideLines);
-// - the column stage: the column statistics and the columns, an object of
-//   its own with its data private (columns.h: ColumnStage, with
-//   PositionStatistics and PreFormColumn);
-// - the table's decision, made before its first markup (table_decision.h:
-//   DecideHeaderRows, TableDecision);
-// - the cells and the rows (table_cells.h: TableCell, TableCellRow,
-//   RowState);
-// - the policies, the format written, the document and its table writer
-//   (output_switches.h: OutputSwitches);
-// - the scratch buffers of the cutting and the writers (scratch_buffers.h).
-// Below, the block's kind and the analysis's verdict, and the routines of
-// every stage, in the order a block goes through them.
+// user tables is one block).  The blocks of the file (file_blocks.h) hand
+// it the block's lines once the whole input has been read (TakeLines), and
+// Process writes the block through the output document.  The engine's state
+// is its stages', each declared in a header of its own and held privately
+// (tests set up a skipped stage through EngineSetUp).  The stages: the
+// lines, their counts and the lines kept aside (block_lines.h);
+// the declared kind and the analysis's verdict (block_kind.h); the columns
+// (columns.h); the cells and rows (table_cells.h) and the table's decision
+// (table_decision.h); the user table (user_tables.h); the messages
+// (block_messages.h); the policies and writers (output_switches.h); the
+// scratch buffers (scratch_buffers.h).  Other code hands the engine values
+// and reads the stages through the const views below; then the routines
+// of every stage, in the order a block goes through them.
 #pragma once
 
 #include <memory>
@@ -33,14 +26,15 @@
 #include "foundation/text_string.h"
 #include "output/block_records.h"
 #include "output/table_writer.h"
+#include "tables/block_kind.h"
 #include "tables/block_lines.h"
 #include "tables/block_messages.h"
 #include "tables/columns.h"
-#include "tables/delimited_fields.h"
 #include "tables/output_switches.h"
 #include "tables/scratch_buffers.h"
 #include "tables/table_cells.h"
 #include "tables/table_decision.h"
+#include "tables/user_tables.h"
 
 class AnalysedLine;
 class BlockWriter;
@@ -48,102 +42,16 @@ class FC;
 class FontSpec;
 class OutputDocument;
 class TabConfig;
-class UserTableGrid;  // user_tables.h
-class UserTableSection;  // user_tables.h
 
-// What the text declared a block to be (its special format code): one kind
-// at most.
-enum class DeclaredKind {
-    kNone,
-    kTable,
-    kCode,
-    kPreformatted,
-    kDiagram,
-    kUserTable,  // rows and cells marked with NEW_ROW and NEW_CELL lines
-    kDelimited,  // fields parted by a delimiter (a tab, a comma)
-    kUnderwriter,
-    kInversePyramid,
-};
-
-class PreForm : public BlockLineState, public RowState, public OutputSwitches, public EngineScratch {
+class PreForm : private BlockLineState, private RowState, private OutputSwitches, private EngineScratch {
 public:
-    TabConfig* tabConfig = nullptr;  // not owned; chosen when the block is processed
-
-    // ---- The column stage (columns.h) ----
-    ColumnStage columns;
     using FilledCells = ColumnStage::FilledCells;
     using ColumnCut = ColumnStage::ColumnCut;
+    using ScratchBuffers = EngineScratch::ScratchBuffers;
+    using BlockOutput = ::BlockOutput;
 
-    // ---- Where the block stands ----
-    int leftMargin = 0;  // the block's margin in characters (cut off the layout texts by the analysis)
-    int tableMargin = 0;  // points, from the table directive; 0 when none
-    char delimiter = '\t';  // the field delimiter of a delimited block
-
-    // ---- The block's kind as the text declared it (the special format code) ----
-    DeclaredKind declared = DeclaredKind::kNone;
-    bool Declared(DeclaredKind kind) const { return declared == kind; }
-    bool commaDelimited = false;  // delimited, and read as comma-delimited (whatever its delimiter)
-
-    // How quotes group the fields of the delimited block.
-    FieldQuotes DelimiterQuotes() const {
-        return Declared(DeclaredKind::kDelimited) ? QuotesOfDelimiter(delimiter, commaDelimited)
-                                                  : FieldQuotes::kNone;
-    }
-
-    // ---- What the analysis found the block to be ----
-    bool looksLikeTable = true;
-    bool looksLikeDiagram = false;
-    bool looksLikeCode = false;
-    bool looksLikeMailHeader = false;
-    bool canUseDefinitionList =
-        false;  // two columns in a format that hangs them (see TableWriter::HangsTwoColumnBlocks)
-    bool isTextBlock = false;  // a single column
-    // One column of short lines, a short list: a table with a row for each
-    // line (set by the analysis; table parsing reads it).
-    bool isShortList = false;
-    bool isSparse = false;
-    bool blankSeparatedRows = false;
-    // Most lines of text of the block begin and end with "|": the first and
-    // last "|" of a line are borders (set by the line statistics).
-    bool barFramedLines = false;
-    int mergeCount = 0;  // merges of the analysis
-
-    // ---- Block processing ----
-    // The block's messages, reported together when it is written.
-    BlockMessages messages;
-
-    // ---- Kept beside the block's lines (see AsideLines) ----
-    // The user's HTML.
-    PassThroughLines passThrough;
-    // The CHANGE_POLICY lines, and how many of them have been taken (applied,
-    // or handed to the table's rows, which apply them when a row ends).
-    PolicyLines policyLines;
-    size_t policyLinesTaken = 0;
-
-    // ---- User-specified tables: the table being written by ParseUserTable ----
-    struct UserTableState {
-        int columns = 0;  // the table's column count: the most NEW_CELLs in one row
-        int indentLevel = 0;  // list level (HTML) or indent level (RTF offset) of the table
-        int landscape = 0;  // RTF: the table was set in a landscape section of its own
-        int savedIndent = 0;  // HTML: list level of the text around the table
-        int inListItem = 0;  // HTML: the table stands inside a list item
-        std::vector<int> columnWidths;  // points given by COLUMN_DETAILS, per column; 0 none
-        std::vector<int> columnAlignments;  // alignment given by COLUMN_DETAILS, per column; 0 none
-        TextString textAfterTable;  // unplaced text written after the table
-    };
-    UserTableState userTable;
-
-    // Which tags of a cell ProcessCellTags runs; the others stay in the
-    // cell's text as they are.  The cells of a table found by its columns
-    // run all their tags when they are written.  A user table's cells run
-    // theirs as their texts are added (the columns' widths are measured on
-    // what the tags write): all of them in RTF, in HTML all but the font
-    // tags (FONT, COLOR, COLOUR), which change fonts from the cell's own font
-    // and so run when the cell is written, inside its font markup
-    // (ApplyCellFontAndLink).  Each tag runs once.
-    enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
-    CellTagPass cellTagPass = CellTagPass::kAll;
-    // Sets the pass for its lifetime, and puts the one before back.
+    using CellTagPass = ::CellTagPass;
+    // Sets the cell tags' pass for its lifetime, and puts the one before back.
     class CellTagPassScope {
     public:
         CellTagPassScope(PreForm& engine, CellTagPass pass)
@@ -157,46 +65,78 @@ public:
         CellTagPass saved_;
     };
 
-    // Writes through `writers` (their document may be null: nothing is
-    // written), with the policies of `set`.
+    // Writes through `writers` (a null document: nothing is written).
     PreForm(FormatWriters writers, FC* set);
-    // `writer` becomes the engine's document, written through the writers
-    // of the format the Context writes (MakeWritersOfContext).
-    // `directiveLine` is not used (always null).
+    // `writer` through the Context's format's writers; `directiveLine` unused.
     PreForm(OutputDocument* writer, FC* set, AnalysedLine* directiveLine);
     ~PreForm();
     PreForm(const PreForm&) = delete;
     PreForm& operator=(const PreForm&) = delete;
 
-    // Writes through `writers` from now on: their document (may be null:
-    // nothing is written), their table and block writers.
+    // Writes through `writers` from now on (a null document: nothing).
     void UseOutput(FormatWriters writers);
     // The table writer of the engine's output, which answers what the
     // format of the output decides.
     TableWriter& Writer() const { return *tableWriter; }
     // The block writer of the engine's output: the blocks that are not tables.
     BlockWriter& Blocks() const { return *blockWriter; }
-    // Whether the engine has a document to write; without one a program
-    // error "No <document> inside `where`" is reported (preform.cpp).
+    // Whether there is a document; without one "No <document> inside `where`" is reported.
     bool HasDocument(const char* where);
 
+    // ---- What the stages hold, as const views and values ----
+    const BlockLines& Lines() const { return lines; }
+    const BlockLineState& LineState() const { return *this; }
+    const ColumnStage& Columns() const { return columns; }
+    const RowState& Rows() const { return *this; }
+    using RowState::HeaderRowCount;
+    const BlockVerdict& Verdict() const { return verdict; }
+    const DeclaredBlock& Kind() const { return kind; }
+    bool Declared(DeclaredKind declared) const { return kind.Is(declared); }
+    FieldQuotes DelimiterQuotes() const { return kind.Quotes(); }
+    const BlockAside& Aside() const { return aside; }
+    const BlockMessages& Messages() const { return messages; }
+    const UserTableState& UserTable() const { return userTable; }
+    CellTagPass TagPass() const { return cellTagPass; }
+    FC* Policies() const { return policies; }
+    OutputDocument* Document() const { return document; }
+    // The block's table configuration (not owned; chosen by Process, null before).
+    TabConfig* Config() const { return tabConfig; }
+    int ExtendedMarkupMode() const { return extendedMarkupMode; }
+    const CellFormat& DefaultCellFormat(int k) const { return defaultCellFormats[static_cast<size_t>(k)]; }
+    // The scratch buffers the writers and cell routines refill (see EngineScratch).
+    ScratchBuffers& Scratch() const { return scratchBuffers; }
+
+    // ---- What is handed to the engine ----
+    // A block's lines gathered beforehand, their measures and the lines aside (FileBlocks).
+    void TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html, PolicyLines policy);
+    // The table configuration the block uses (Process chooses it).
+    void UseTableConfig(TabConfig* config) { tabConfig = config; }
+    // The block's declared kind (Process takes it from its code: SetSpecialFormat).
+    void Declare(const DeclaredBlock& declared) { kind = declared; }
+    // What the analysis found, for a block written without being analysed.
+    void AssumeVerdict(const BlockVerdict& found) { verdict = found; }
+    // The markup mode the alignment guess allows (0: plain numeric characters only).
+    void UseMarkupMode(int mode) { extendedMarkupMode = mode; }
+    // A row writer in place of the table writer's rows (a test reads the records so).
+    void UseRowWriter(RowWriter writer) { rowWriter = std::move(writer); }
+    // Hands a row record to the table writer, or to the row writer in its place.
+    void WriteRowRecord(const RowRecord& row);
+
     // ---- Line intake (preform.cpp) ----
-    // Appends one line and updates the longest and shortest lengths, the
-    // smallest indent and the count of mail-header lines; a CHANGE_POLICY
-    // line is kept beside the lines, where it stands.
+    // Appends one line and updates the block's measures (LineMeasures); a
+    // CHANGE_POLICY line is kept beside the lines, where it stands.
     void AddLine(const AnalysedLine& line);
-    // Keeps the line's text as the user's HTML, at the block's end as it
-    // stands now.
-    void AddPassThroughLine(const AnalysedLine& line) { passThrough.Add(PassThroughText(line), lines.size()); }
-    // Appends one column (typical alignment and span 1, alphanumeric) and a
-    // cell for it, placed at the origin of the block's first line.
+    // Keeps the line's text as the user's HTML, at the block's end as it stands now.
+    void AddPassThroughLine(const AnalysedLine& line) { aside.AddPassThrough(PassThroughText(line), lines.size()); }
+    // Appends one column (ColumnStage::Add) and a cell for it, at the first line's origin.
     void AddColumn(int start, int gapEnd, int boundary, int score);
     // The same for a column made beforehand, with its values.
     void AddColumn(std::unique_ptr<PreFormColumn> column);
     // Removes every column and its cell.
     void DropColumns();
-    // Rebuilds the columns from the TABLE_LAYOUT of the table configuration;
-    // positions that go backwards are reported as overlapping columns.
+    // Puts a cut margin back as a column of its own in front, and into the lines.
+    void AddIndentColumn(int margin);
+    // The columns of the configuration's TABLE_LAYOUT (backward positions reported).
     void ApplyTableLayout();
     // A cell format back to its defaults.
     static void ResetCellFormat(CellFormat& format);
@@ -208,39 +148,23 @@ public:
     void SetSpecialFormat(int specialFormatCode);
     // Collects a message of the block (reported when the block is written).
     void Message(const char* text, int level);
+    // Holds a text as a further line of the block's message (BlockMessages::Hold).
+    void HoldMessage(std::string_view text) { messages.Hold(text); }
+    // Drops the messages held (a trial's, which are not the block's).
+    void ClearMessages() { messages.Clear(); }
     // A message of the class: its class word, then `text`.
     void Message(MessageClass kind, const char* text, int level) {
         Message(ClassedMessage(kind, text).buffer, level);
     }
     // Applies one CHANGE_POLICY line (its directive, then a policy line).
     void ApplyPolicyLine(std::string_view line);
-    // Takes the CHANGE_POLICY lines not taken yet that stand before line
-    // `lineIndex` of the block (all of them for lines.size() or more): the
-    // range [first, end) of policyLines.
-    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) {
-        const size_t first = policyLinesTaken;
-        while (policyLinesTaken < policyLines.size() && policyLines.lines[policyLinesTaken].linesAbove <= lineIndex)
-            ++policyLinesTaken;
-        return {first, policyLinesTaken};
-    }
+    // Takes the CHANGE_POLICY lines before a line (BlockAside::TakePoliciesBefore).
+    std::pair<size_t, size_t> TakePolicyLinesBefore(size_t lineIndex) { return aside.TakePoliciesBefore(lineIndex); }
     // Takes them and applies them.
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
-    enum class BlockOutput {
-        kUserTable,
-        kDelimitedTable,
-        kRefused,  // the underwriter kind
-        kInversePyramid,
-        kPreformatted,
-        kCodeSample,
-        kMailHeader,
-        kTextBlock,
-        kTable,
-        kText,  // ordinary text (OutputAsNormal)
-    };
     BlockOutput ChooseOutput(const TabConfig* config) const;
-    // Writes the user's HTML that stands above the block's last line of
-    // text (`below` false) or below it (true).
+    // Writes the user's HTML above the block's last line of text, or (`below`) below it.
     void WritePassThroughLines(bool below);
     void WritePassThroughLine(const PassThroughLines::Line& line);
 
@@ -248,52 +172,34 @@ public:
     void Analyse();
     void AnalyseLineStatistics();
     void GatherPositionStatistics();
-    // Detects the columns of the block afresh (gathering the position
-    // statistics first when there are none), with a cell for each; true
-    // when the detection stopped at its bound (ColumnStage::Detect).
+    // Detects the columns afresh (position statistics first when there are none),
+    // with a cell for each; true when it stopped at its bound (ColumnStage::Detect).
     bool DetectColumns(int separation);
     void GatherColumnStatistics();
 
     // ---- Cells (table_cells.cpp) ----
-    // Cuts line `lineIndex` into `row` (by columns, or by the delimiter);
-    // without `noConvert` each cell is escaped and converted for output.
-    // True when the line holds more than the columns take (see ColumnStage::Cut):
-    // the rest is in its last cell.
+    // Cuts line `lineIndex` into `row` (by columns, or by the delimiter); without
+    // `noConvert` each cell is escaped and converted for output.  True when the
+    // line holds more than the columns take (ColumnStage::Cut): its last cell has it.
     bool SplitLineIntoCells(TableCellRow* row, int lineIndex, int noConvert);
+    // SplitLineIntoCells into the engine's scratch row, which is returned.
+    const TableCellRow& SplitIntoScratchRow(int lineIndex, int noConvert = 1) {
+        SplitLineIntoCells(&scratchRow, lineIndex, noConvert);
+        return scratchRow;
+    }
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, int noConvert);
     bool SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, int noConvert);
-    // The cut of SplitLineIntoCellsByColumns without the cells: one entry
-    // per cell of line `lineIndex`, alignments guessed from the text when
-    // `force` is set (else a cell of one column takes its column's typical
-    // alignment); with a `cellLimit` above 0 the cut stops after that many
-    // cells.  False, with no cuts, when there are no columns or no such line.
+    // The cut of SplitLineIntoCellsByColumns without the cells (CellCut): alignments
+    // guessed from the text with `force` (else a one-column cell's is its column's),
+    // at most `cellLimit` cells above 0; false, no cuts, without columns or line.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit = 0) const;
-    // The settings every cut reads (the table configuration's zero-width
-    // boundaries and cell alignment, the in-line tag delimiters), read once
-    // for a pass that cuts many lines while the settings cannot change.
-    struct CutSettings {
-        bool zeroWidth = false;
-        int configured = 0;
-        const TextString* open = nullptr;
-        const TextString* close = nullptr;
-    };
+    // The settings every cut reads (see CutSettings).
     CutSettings ReadCutSettings() const;
-    // The settings the output conversion of a cell text reads (cross
-    // references asked for, numbered headings expected, an empty link
-    // dictionary, UTF-8 text), read once for a pass that converts many
-    // lines while the settings cannot change.
-    struct ConversionSettings {
-        bool references = false;
-        bool dotsMayBeReferences = false;
-        bool dictionaryEmpty = false;
-        bool utf8Text = false;
-    };
+    // The settings the output conversion of a cell text reads (see ConversionSettings).
     ConversionSettings ReadConversionSettings() const;
-    // SplitLineIntoCellsByColumns for output of a line whose one filled cell
-    // starts at `column`, for a reader of that cell's text alone: only that
-    // cell's text is cut and converted, the row's other cells are left as
-    // they were.  A line that holds text elsewhere is split whole.  The
-    // settings are read beforehand (ReadCutSettings, ReadConversionSettings).
+    // SplitLineIntoCellsByColumns for output of a line whose one filled cell starts
+    // at `column`: only that cell is cut and converted, the others are left as they
+    // were (a line with text elsewhere is split whole).
     bool SplitFilledCellForOutput(TableCellRow* row, int lineIndex, int column, const CutSettings& settings,
                                   const ConversionSettings& conversion);
     // SplitLineIntoCellsByColumns with the cut settings read beforehand.
@@ -301,28 +207,18 @@ public:
     // The same for output, with the conversion settings read beforehand too.
     bool SplitLineIntoCellsByColumns(TableCellRow* row, int lineIndex, const CutSettings& settings,
                                      const ConversionSettings& conversion);
-    // How the cut of line `lineIndex` of a block of two columns
-    // (CutLineAtColumns) leaves its cells, read from the first boundary and
-    // the bytes after it: the first cell runs on over the boundary
-    // (`kSpans`), or the second cell is empty or holds text.  `kUnknown`
-    // where only the cut can tell: a wide line, an in-line tag that may hold
-    // the boundary, a second cell of "|" and blanks (borders?), or not two
-    // columns.
-    enum class TwoColumnCut { kUnknown, kSpans, kLastEmpty, kLastFilled };
+    // How the cut of line `lineIndex` of a block of two columns leaves its
+    // cells (see TwoColumnCut).
     TwoColumnCut CutOfTwoColumns(int lineIndex, const CutSettings& settings) const;
     // CutLineAtColumns with settings read by ReadCutSettings.
     bool CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit,
                           const CutSettings& settings) const;
-    // The one cut CutLineAtColumns makes of line `lineIndex` of a block of
-    // one column, into `*cut`, for a line of ASCII text; false, with no cut,
-    // for any other line or block.
+    // The one cut CutLineAtColumns makes of an ASCII line of a block of one
+    // column; false, with no cut, for any other line or block.
     bool CutOnlyCell(int lineIndex, int force, const CutSettings& settings, CellCut* cut) const;
-    // The cut of SplitLineIntoCellsByDelimiter for the statistics (texts
-    // trimmed, alignments guessed from the texts) without the cells: one
-    // entry per field, its text in `*record` (the line's raw text, which
-    // may be made in `scratch`).  False, with no cuts, for a line that
-    // needs the split: a field to unquote, fields beyond the last column, a
-    // record of several lines, no columns or no such line.
+    // The cut of SplitLineIntoCellsByDelimiter for the statistics, without the
+    // cells: one per field of `*record` (made in `scratch` where need be); false
+    // for a line that needs the split (quotes, extra fields, a record of lines).
     bool CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record, std::vector<CellCut>* cuts) const;
     int GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const;
     void CountCellLines(TableCellRow* row);
@@ -332,14 +228,11 @@ public:
     const FontSpec* LineFont(int lineIndex) const;
 
     // ---- Comma-delimited records (delimited_fields.cpp) ----
-    // Marks the further lines of the block's records: in a comma-delimited
-    // table a field that begins with a quote runs over line ends until its
-    // closing quote (see kMaxRecordLines for the bound).
+    // Marks the further lines of records: in a comma-delimited table a quoted
+    // field runs over line ends to its closing quote (up to kMaxRecordLines).
     void FindRecords();
-    // The raw text of the record that starts at line `lineIndex`: its lines
-    // joined by line feeds (a line feed stands in the record for the line
-    // end inside a field).  A record of one line is the line's raw text
-    // (see PreFormLine::Raw); a longer one is made in `scratch`.
+    // The raw text of the record starting at line `lineIndex`: its lines joined
+    // by line feeds (a longer record than one line is made in `scratch`).
     LineText RecordRaw(int lineIndex, TextString& scratch) const;
 
     // ---- Table parsing (table_parsing.cpp) ----
@@ -348,54 +241,43 @@ public:
     void EndRow(int parseType, int lineIndex);
     void EndTable(int parseType);
     void AddCellLineBreak(int parseType, int column);
-    // The line break AddCellLineBreak puts into a cell of a table of this
-    // parse type ("" for a trial).
+    // The line break AddCellLineBreak puts into a cell ("" for a trial).
     const char* CellLineBreak(int parseType) const;
-    // Every cell of `row` empty, line count 0, span 1, the column's default
-    // alignments and the font of line `lineIndex`.
+    // Every cell of `row` fresh for line `lineIndex` (its columns' alignments, its font).
     void ResetRowForLine(TableCellRow* row, int lineIndex);
 
     // ---- Table output (table_output.cpp) ----
     void OutputTableStart(int* bordered, int* hasHeader);
     // Reads `rowSettings` from the configuration and policies as they are.
     void ReadRowSettings();
-    // RTF: the columns' widths in twips for the page, once the header rows
-    // are known: widened where the page has room so that no title's word is
-    // broken, narrowed when the table is wider than the printable width so
-    // that it fits, as far as it can.
+    // RTF: the columns' widths fitted to the page once the header rows are known:
+    // widened so that no title's word breaks, narrowed to the printable width.
     void FitRtfTableToPage();
     // RTF: the left edge of the table's rows, in twips from the margin.
     long RtfTableOffset() const;
     void OutputTableEnd();
-    // RTF: the table caption ("Default TABLE caption"), when there is one, as
-    // a centred paragraph in the table font; written before the first row of
-    // a table, a definition list or a user table.
+    // RTF: the table caption, if any, as a centred paragraph in the table font,
+    // before the first row of a table, a definition list or a user table.
     void OutputRtfCaption();
-    // Writes the row once: the HTML cells take their texts over from the
-    // row's cells (a cell may hold a whole block) and leave them empty.
+    // Writes the row once: the HTML cells take the row's cells' texts over.
     void OutputTableRow(int lineIndex);
-    // Fills the record of one HTML cell standing at `place`, holding `text`
-    // (its tags carried out in place, inside the cell's font): how it is
-    // written, its spans, width, alignments, spacer cells and laid-out
-    // extras (the gutter and stub texts formatted into `gutterOut` and
-    // `stubOut`), and the facts of its finish (CellRecord::finish: extra
-    // leading, font, link, the anchor kept in `linkOut`, whether it shows
-    // nothing).
+    // Fills the record of the HTML cell at `place` holding `text` (its tags
+    // run in place, inside the cell's font): spans, width, alignments, spacer
+    // cells, laid-out extras (into `gutterOut`, `stubOut`) and the facts of its
+    // finish (CellRecord::finish; the link's anchor kept in `linkOut`).
     void OutputHtmlCell(const HtmlCellPlace& place, TableCell* cell, const TextString* gutterText,
                         const TextString* stubText, TextString* text, CellRecord& record, TextString& gutterOut,
                         TextString& stubOut, TextString& linkOut);
     // 1 left, 2 centre, 3 right.
     int TableAlignment() const;
-    // Whether the block has header rows, from the header-rows policy and the
-    // rule lines (DecideHeaderRows, kept in tableDecision); may move
-    // `firstRuleLine` to the rule that ends the header.
+    // Whether the block has header rows (DecideHeaderRows, kept in tableDecision);
+    // may move `firstRuleLine` to the rule that ends the header.
     bool DecideTableHeader();
     // What the header-row rule reads of the block and its configuration.
     HeaderRuleInput HeaderRule() const;
     // The border, cell spacing and padding of tableDecision.
     void DecideTableBorder(const TabConfig* config, bool header);
-    // The HTML indent level of a block at `leftMargin`; a block indented far
-    // without indent positions gets level 0 and `*centre` set.
+    // The HTML indent level of the block's margin (far without indents: 0, `*centre`).
     int TableIndentLevel(int* centre) const;
 
     // ---- Other block output (other_block_output.cpp) ----
@@ -415,56 +297,54 @@ public:
 
     // ---- Cell tags (cell_tags.cpp) ----
     void ProcessCellTags(TableCell* cell, TextString* text, const SourcePosition& where);
-    // Handles the tag between `tagStart` and `tagEnd` (inclusive) of the
-    // scratch line's text; mode 1 while the configuration is built, mode 2
-    // for output.  Returns 1 when the tag was consumed.  Without `done` the
-    // tag's replacement is written into the scratch line.  With it (the
-    // one-pass scan of ProcessCellTags) the replacement, or the kept tag, is
-    // appended to *done and *position is set after the tag; a tag run by its
-    // executor leaves *done holding everything up to where the scan goes on
-    // and the scratch line the rest, with *position 0.
+    // Handles the tag from `tagStart` to `tagEnd` of the scratch line (mode 1: the
+    // configuration is built, 2: output); 1 when consumed.  Without `done` its
+    // replacement goes into the scratch line; with it (ProcessCellTags' scan) onto
+    // *done, *position after the tag (0, the rest in the line, for an executor's).
     int ProcessCellTag(int mode, TableCell* cell, AnalysedLine* scratch, int* position, int tagStart, int tagEnd,
                        const TextString& tagText, int* keep, TextString* done = nullptr);
-    // Carries out the tags of a cell's text (not empty) inside the cell's
-    // font, and puts the font and link markup around it (see
-    // RunCellTagsInFont and row_writing::PutCellFontAndLink).
+    // RunCellTagsInFont, then the font and link markup around the text
+    // (row_writing::PutCellFontAndLink).
     void ApplyCellFontAndLink(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
                               int linkFlag);
-    // Carries out the tags of a cell's text (not empty) inside the cell's
-    // font `font`, where font markup may go around the cell: the tags run
-    // behind the markup that opens the font, which is not kept, and change
-    // fonts from it.  Sets the record's `openFont` and `closeFont`; whether
-    // the text links to the cell's anchor (with `linkFlag`, unless a TOCLINK
-    // tag said no).
+    // Runs the tags of a cell's text (not empty) inside the cell's `font`,
+    // behind the (unkept) markup that opens it; sets the record's `openFont`
+    // and `closeFont`.  Whether the text links to the cell's anchor
+    // (`linkFlag`, unless a TOCLINK tag said no).
     bool RunCellTagsInFont(TableCell* cell, TextString* text, const FontSpec* font, const SourcePosition& where,
                            int linkFlag, CellRecord& record);
     void ProcessWSTags(TableCell* cell, TextString* text);
 
     // ---- User-specified tables (user_tables.cpp) ----
-    // Reads the NEW_ROW, NEW_CELL and COLUMN_DETAILS lines of the block into
-    // its tables and writes them.
+    // Reads the block's NEW_ROW, NEW_CELL and COLUMN_DETAILS lines into tables, writes them.
     void ParseUserTable();
     // Adds a LINERULE or BEGIN_USER_TABLE line to a cell as an in-line tag.
     void AddUserTableLine(TableCell* cell, const TextString& line);
-    // Escapes and converts a text for output, runs its in-line tags and
-    // joins it to the cell's text.
+    // Escapes, converts and runs the tags of a text, and joins it to the cell's.
     void AddCellText(TableCell* cell, const TextString& text);
-    // Writes one table section; the first that writes anything starts the
-    // table and sets `*started`.
+    // Writes one table section; the first that writes starts the table (`*started`).
     void OutputUserTable(int* started, int indentLevel, UserTableSection* section);
-    // Checks the cells of a grid and builds its occupancy map; 0 when the
-    // grid is not to be written.
+    // Checks a grid's cells and builds its occupancy map; 0: the grid is not written.
     int PlaceUserTableCells(UserTableGrid* grid, int isHeader);
-    // The table's start; `listLevel`: the list level the table stands at
-    // (-1: the text's stays).
+    // The table's start at list level `listLevel` (-1: the text's stays).
     void OutputUserTableStart(int listLevel = -1);
     void OutputUserTableEnd();
     // The rows of a placed grid, in HTML or in RTF.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
     void OutputUserTableRtfRows(UserTableGrid* grid, int isHeader);
-    // Fills the record of one RTF cell of a user table: its text (into
-    // `text`), font size, bold and italic, alignment or gutter text (into
-    // `gutter`) at its tab.
+    // Fills the record of a user table's RTF cell: its text (into `text`), font,
+    // alignment or gutter text (into `gutter`) at its tab.
     void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
                        TextString& gutter);
+
+private:
+    friend struct EngineSetUp;  // tests/support/engine_fixture.h: what a skipped stage leaves
+    TabConfig* tabConfig = nullptr;
+    ColumnStage columns;
+    DeclaredBlock kind;
+    BlockVerdict verdict;
+    BlockMessages messages;  // reported together when the block is written
+    BlockAside aside;
+    UserTableState userTable;
+    CellTagPass cellTagPass = CellTagPass::kAll;
 };

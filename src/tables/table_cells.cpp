@@ -32,8 +32,8 @@ constexpr const char* kLayoutOnlyTags = "EXTRA_LEADING,FOLIO,FONT,COLOR,COLOUR,L
 
 const TabConfig* ConfigOf(const PreForm* engine) {
     if (!engine) return nullptr;
-    if (engine->tabConfig) return engine->tabConfig;
-    return engine->policies ? engine->policies->GetDefaultTabConfig() : nullptr;
+    if (engine->Config()) return engine->Config();
+    return engine->Policies() ? engine->Policies()->GetDefaultTabConfig() : nullptr;
 }
 
 // How the engine's writer marks up the line breaks of a cell's converted
@@ -171,7 +171,7 @@ const AlignmentNumerics kAlignmentNumerics;
 // cells need it not.
 [[gnu::noinline]] int SignedNumberAlignment(const PreForm* engine, const unsigned char* from,
                                             const unsigned char* end, int byBlanks) {
-    const FC* set = engine ? engine->policies : nullptr;
+    const FC* set = engine ? engine->Policies() : nullptr;
     const bool utf8 = set && set->context && set->context->documentState.utf8Text;
     const std::string_view text(reinterpret_cast<const char*>(from), static_cast<size_t>(end - from));
     return IsSignedNumber(text, utf8) ? 3 : byBlanks;
@@ -330,8 +330,8 @@ private:
     // Whether the "|" at byte `at`, at character position `position`, is a
     // border.
     bool IsBorder(int at, int position) {
-        if (engine.columns.IsSeparatorPosition(position)) return true;
-        if (!engine.barFramedLines) return false;
+        if (engine.Columns().IsSeparatorPosition(position)) return true;
+        if (!engine.Verdict().barFramedLines) return false;
         if (firstText < 0) {
             firstText = 0;
             while (firstText < length && IsBlankOrTab(text[firstText])) ++firstText;
@@ -363,8 +363,8 @@ private:
         *alignment = configured;
         return true;
     }
-    if (!force && span == 1 && engine && columnIndex >= 0 && columnIndex < engine->columns.Count()) {
-        *alignment = engine->columns.At(columnIndex).typicalAlignment;
+    if (!force && span == 1 && engine && columnIndex >= 0 && columnIndex < engine->Columns().Count()) {
+        *alignment = engine->Columns().At(columnIndex).typicalAlignment;
         return true;
     }
     return false;
@@ -415,7 +415,7 @@ private:
     // no numeric one may be a signed number that is not numeric anyway:
     // what is left of a signed number is.
     const unsigned char* numeric =
-        engine && engine->extendedMarkupMode ? kAlignmentNumerics.extended : kAlignmentNumerics.plain;
+        engine && engine->ExtendedMarkupMode() ? kAlignmentNumerics.extended : kAlignmentNumerics.plain;
     if (!numeric[*p])
         return kAlignmentNumerics.signs[*p] ? SignedNumberAlignment(engine, p, end, byBlanks) : byBlanks;
     for (++p; end - p >= 4; p += 4)
@@ -484,12 +484,12 @@ int GuessWholeTextAlignment(const PreForm* engine, int configured, int span, int
 // in as the cut reaches it.  A row of the right size keeps its cells (and
 // their text buffers): rows are cut for every line several times.
 void PrepareRow(PreForm& engine, TableCellRow* row, int lineIndex) {
-    const int n = engine.columns.Count();
-    const bool validLine = lineIndex >= 0 && lineIndex < static_cast<int>(engine.lines.size());
+    const int n = engine.Columns().Count();
+    const bool validLine = lineIndex >= 0 && lineIndex < static_cast<int>(engine.Lines().size());
     TableCellFields fresh;
-    fresh.position = validLine ? engine.lines.Position(static_cast<size_t>(lineIndex)) : SourcePosition();
+    fresh.position = validLine ? engine.Lines().Position(static_cast<size_t>(lineIndex)) : SourcePosition();
     fresh.font = engine.LineFont(lineIndex);
-    if (row->Count() != n) row->Reset(n, engine.policies, fresh.position, fresh.font);
+    if (row->Count() != n) row->Reset(n, engine.Policies(), fresh.position, fresh.font);
     row->PadFrom(0, fresh);
 }
 
@@ -611,8 +611,8 @@ void PutBackScratchLine(AnalysedLine& scratch, TextString& text) { SwapTexts(scr
 // as an empty line of the cell.
 template <typename Convert>
 void ConvertFieldLines(PreForm& engine, TextString& text, Convert& convert) {
-    TextString& piece = engine.scratchBuffers.recordPiece;
-    TextString& written = engine.scratchBuffers.recordField;
+    TextString& piece = engine.Scratch().recordPiece;
+    TextString& written = engine.Scratch().recordField;
     const char* lineBreak = engine.CellLineBreak(kParseTable);
     written.MakeEmpty();
     const std::string_view field = text.view();
@@ -640,9 +640,9 @@ void ReportUnbalancedEnd(PreForm& engine, const TextString& close) {
 
 // The settings of PreForm::ReadConversionSettings, read in line where a row
 // is converted.
-[[gnu::always_inline]] inline PreForm::ConversionSettings ReadConversion(const PreForm& engine) {
-    PreForm::ConversionSettings settings;
-    const FC* set = engine.policies;
+[[gnu::always_inline]] inline ConversionSettings ReadConversion(const PreForm& engine) {
+    ConversionSettings settings;
+    const FC* set = engine.Policies();
     const TabConfig* config = ConfigOf(&engine);
     settings.references = config && config->GetInt(TabPol::ConvertXRefs);
     settings.dictionaryEmpty = set && set->GetLinkDefinitionCount() < 1;
@@ -658,9 +658,9 @@ void ReportUnbalancedEnd(PreForm& engine, const TextString& close) {
 // ReadConversionSettings), and the code location is back as it was when
 // `use` returns.
 template <typename Use>
-void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& settings, const PreFormLine& line,
+void WithCellConversion(PreForm& engine, const ConversionSettings& settings, const PreFormLine& line,
                         const SourcePosition& linePosition, Use&& use) {
-    FC* set = engine.policies;
+    FC* set = engine.Policies();
     Context* context = set ? set->context : nullptr;
     const int references = settings.references ? 1 : 0;
     const int savedLocation = context ? context->trackers.codeLocation : kNoCodeLocation;
@@ -674,8 +674,8 @@ void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& sett
     // One scratch line serves every cell of every row: its texts keep their
     // buffers, and each cell gives it the texts and attributes the
     // conversion reads.
-    if (!engine.scratchBuffers.cellLine) engine.scratchBuffers.cellLine = std::make_unique<AnalysedLine>();
-    AnalysedLine& scratch = *engine.scratchBuffers.cellLine;
+    if (!engine.Scratch().cellLine) engine.Scratch().cellLine = std::make_unique<AnalysedLine>();
+    AnalysedLine& scratch = *engine.Scratch().cellLine;
     // UTF-8 text keeps its characters beyond ASCII: only the markup
     // characters call for the escaping.
     const unsigned char escapedBytes = settings.utf8Text ? kEscapedByte : kEscapedByte | kHighByte;
@@ -686,7 +686,7 @@ void WithCellConversion(PreForm& engine, const PreForm::ConversionSettings& sett
             scratch.lineType = line.lineType;
             scratch.flags = line.flags;
             scratch.position = linePosition;
-            scratch.originPosition = engine.lines.OriginOf(line);
+            scratch.originPosition = engine.Lines().OriginOf(line);
             context->trackers.output.position = linePosition;
             scratch.ConvertForOutput(*set, nullptr, 1, references, 1, 0, 1, 1);
             PutBackScratchLine(scratch, text);
@@ -743,8 +743,8 @@ void ConvertCellText(PreForm& engine, TextString& text, int lineCount, Convert& 
 // Converts the text of each cell of a row for output, with `conversion`
 // (else the settings read now).
 void ConvertRowForOutput(PreForm& engine, TableCellRow* row, const PreFormLine& line,
-                         const PreForm::ConversionSettings* conversion = nullptr) {
-    const SourcePosition linePosition = engine.lines.PositionOf(line);
+                         const ConversionSettings* conversion = nullptr) {
+    const SourcePosition linePosition = engine.Lines().PositionOf(line);
     WithCellConversion(engine, conversion ? *conversion : ReadConversion(engine), line, linePosition,
                        [&](auto& convert) {
                            // Padding cells without text all become what an empty cell becomes;
@@ -938,7 +938,7 @@ void TableCell::CountLineBreaks(const PreForm* engine) {
 
 int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int fontSize) const {
     if (useBreaks && lineBreakCount > 0) return lineBreakCount + 1;
-    FC* set = engine ? engine->policies : nullptr;
+    FC* set = engine ? engine->Policies() : nullptr;
     TextString plain;
     PlainCellText(set, CellBreaksOf(engine), text, plain);
 
@@ -986,7 +986,7 @@ int TableCell::LinesNeeded(const PreForm* engine, int width, int useBreaks, int 
 
 int TableCell::WidestLine(const PreForm* engine, FC* set, TextString* out) const {
     const row_writing::CellBreakMarks& marks = CellBreaksOf(engine);
-    FC* policies = set ? set : (engine ? engine->policies : nullptr);
+    FC* policies = set ? set : (engine ? engine->Policies() : nullptr);
     const FontSpec& font = MeasuringFont(this, engine);
     int64_t widest = 0;
     bool first = true;
@@ -1012,7 +1012,7 @@ bool TableCell::IsEffectivelyEmpty(FC* set, const PreForm* engine) const {
     joined.Append(text);
     joined.Append(afterText);
     if (joined.IsEmpty()) return true;
-    FC* policies = set ? set : (engine ? engine->policies : nullptr);
+    FC* policies = set ? set : (engine ? engine->Policies() : nullptr);
     if (policies) RemoveInLineTags(*policies, nullptr, kLayoutOnlyTags, joined, joined);
     // The cell splitter gives an empty cell the text of an empty cell (a
     // non-breaking space), which holds nothing.
@@ -1137,8 +1137,8 @@ namespace {
 // alignment guessed from the piece when `force` is set.  Shared by the cut
 // of the first cell and that of a block of one column.
 [[gnu::always_inline]] inline void CutPieceOfLine(const PreForm& engine, const char* text, int length, int end,
-                                                  int boundary, int span, int force,
-                                                  const PreForm::CutSettings& settings, CellCut& cut) {
+                                                  int boundary, int span, int force, const CutSettings& settings,
+                                                  CellCut& cut) {
     int first = 0;
     int stop = std::min(end, length - 1);
     if (stop >= 0 && (text[0] == '|' || text[stop] == '|')) {
@@ -1164,7 +1164,7 @@ namespace {
         cut.length = textEnd - textStart;
     }
     if (settings.configured == 0 && !force && span == 1)
-        cut.alignment = engine.columns.At(0).typicalAlignment;
+        cut.alignment = engine.Columns().At(0).typicalAlignment;
     else
         cut.alignment = GuessTextAlignment(&engine, settings.configured, span, 0, boundary + 1, text + first,
                                            pieceLength, leading, trailing, force);
@@ -1174,8 +1174,8 @@ namespace {
 // its borders cut off.  No boundary can end it early, so no tag is looked
 // for.
 [[gnu::always_inline]] inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force,
-                                                     const PreForm::CutSettings& settings, CellCut& cut) {
-    const int boundary = std::max(-1, engine.columns.At(0).boundary);
+                                                     const CutSettings& settings, CellCut& cut) {
+    const int boundary = std::max(-1, engine.Columns().At(0).boundary);
     CutPieceOfLine(engine, layout.buffer, layout.length, std::max(layout.length - 1, boundary), boundary, 1, force,
                    settings, cut);
 }
@@ -1183,7 +1183,7 @@ namespace {
 // CutOnlyCellOfLine into a list of one cut.  Apart from CutFirstCell, whose
 // set-up a line of one column need not pay for.
 [[gnu::noinline]] bool CutOnlyCellIntoCuts(const PreForm& engine, LineText layout, int force,
-                                           const PreForm::CutSettings& settings, std::vector<CellCut>* cuts) {
+                                           const CutSettings& settings, std::vector<CellCut>* cuts) {
     if (cuts->size() != 1) cuts->resize(1);
     CutOnlyCellOfLine(engine, layout, force, settings, cuts->front());
     return true;
@@ -1195,13 +1195,13 @@ namespace {
 // The tags are looked for only as far as the cell's boundaries reach.  Kept
 // apart from the cut of every cell, so that such a line pays for none of
 // its set-up.
-[[gnu::noinline]] bool CutFirstCell(const PreForm& engine, LineText layout, int force,
-                                    const PreForm::CutSettings& settings, std::vector<CellCut>* cuts) {
+[[gnu::noinline]] bool CutFirstCell(const PreForm& engine, LineText layout, int force, const CutSettings& settings,
+                                    std::vector<CellCut>* cuts) {
     const char* text = layout.buffer;
     const int length = layout.length;
-    const int n = engine.columns.Count();
+    const int n = engine.Columns().Count();
     if (n == 1) return CutOnlyCellIntoCuts(engine, layout, force, settings, cuts);
-    auto boundaryAt = [&](int c) { return engine.columns.At(c).boundary; };
+    auto boundaryAt = [&](int c) { return engine.Columns().At(c).boundary; };
     int last = 0;
     int boundary = std::max(-1, boundaryAt(0));
     int end = boundary;
@@ -1223,7 +1223,7 @@ namespace {
 // CutLineAtColumns for any other line of a block of `n` columns: the cuts
 // of its cells, up to `cellLimit` of them.
 [[gnu::noinline]] bool CutAllCells(const PreForm& engine, const PreFormLine& line, int n, int force,
-                                   std::vector<CellCut>* cuts, int cellLimit, const PreForm::CutSettings& settings) {
+                                   std::vector<CellCut>* cuts, int cellLimit, const CutSettings& settings) {
     const LineText layout = line.Layout();
     const char* text = layout.buffer;
     const int length = layout.length;
@@ -1243,7 +1243,7 @@ namespace {
     // that combine with it.
     auto withMarks = [&](int end) { return unicode::NoPositionRunEnd(text, length, end); };
     auto boundaryByte = [&](int c) __attribute__((always_inline)) {
-        const int position = engine.columns.At(c).boundary;
+        const int position = engine.Columns().At(c).boundary;
         if (position < 0) return position;
         if (position < walkedPosition) {
             walkedPosition = walkedByte = 0;
@@ -1275,7 +1275,7 @@ namespace {
             walkedByte = runEnd;
         }
     };
-    auto boundaryAsItStands = [&](int c) { return engine.columns.At(c).boundary; };
+    auto boundaryAsItStands = [&](int c) { return engine.Columns().At(c).boundary; };
     const bool zeroWidth = settings.zeroWidth;
     const int configured = settings.configured;
     const TextString& open = *settings.open;
@@ -1347,7 +1347,7 @@ namespace {
                 cut.length = textEnd - textStart;
             }
             if (configured == 0 && !force && span == 1)  // the column's typical alignment (GuessTextAlignment)
-                cut.alignment = engine.columns.At(c).typicalAlignment;
+                cut.alignment = engine.Columns().At(c).typicalAlignment;
             else
                 cut.alignment = GuessTextAlignment(&engine, configured, span, c, boundary - start + 1, text + first,
                                                    pieceLength, leading, trailing, force);
@@ -1371,14 +1371,13 @@ namespace {
 // the output of a block of one column comes here too, so that a line pays
 // for the set-up of neither CutLineAtColumns nor CutAllCells.
 [[gnu::always_inline]] inline bool CutLine(const PreForm& engine, int lineIndex, int force,
-                                           std::vector<CellCut>* cuts, int cellLimit,
-                                           const PreForm::CutSettings& settings) {
-    const int n = engine.columns.Count();
-    if (n == 0 || lineIndex < 0 || lineIndex >= static_cast<int>(engine.lines.size())) {
+                                           std::vector<CellCut>* cuts, int cellLimit, const CutSettings& settings) {
+    const int n = engine.Columns().Count();
+    if (n == 0 || lineIndex < 0 || lineIndex >= static_cast<int>(engine.Lines().size())) {
         cuts->clear();
         return false;
     }
-    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    const PreFormLine& line = *engine.Lines()[static_cast<size_t>(lineIndex)];
     if ((cellLimit == 1 || n == 1) && !line.wide) return CutFirstCell(engine, line.Layout(), force, settings, cuts);
     return CutAllCells(engine, line, n, force, cuts, cellLimit, settings);
 }
@@ -1386,8 +1385,9 @@ namespace {
 // Whether line `lineIndex` of the engine is cut into `row` by
 // SplitLineIntoOnlyCell: a line of ASCII text of a block of one column.
 bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineIndex) {
-    return engine.columns.Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
-           lineIndex < static_cast<int>(engine.lines.size()) && !engine.lines[static_cast<size_t>(lineIndex)]->wide;
+    return engine.Columns().Count() == 1 && row.Count() == 1 && lineIndex >= 0 &&
+           lineIndex < static_cast<int>(engine.Lines().size()) &&
+           !engine.Lines()[static_cast<size_t>(lineIndex)]->wide;
 }
 
 // SplitLineIntoCellsByColumns for a line of ASCII text of a block of one
@@ -1397,10 +1397,10 @@ bool CutIntoOnlyCell(const PreForm& engine, const TableCellRow& row, int lineInd
 // `conversion`, else the settings read now) without the loops over the
 // cuts and the cells.
 bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, int noConvert,
-                           const PreForm::CutSettings& settings, const PreForm::ConversionSettings* conversion) {
-    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+                           const CutSettings& settings, const ConversionSettings* conversion) {
+    const PreFormLine& line = *engine.Lines()[static_cast<size_t>(lineIndex)];
     TableCellFields fresh;
-    fresh.position = engine.lines.Position(static_cast<size_t>(lineIndex));
+    fresh.position = engine.Lines().Position(static_cast<size_t>(lineIndex));
     fresh.font = engine.LineFont(lineIndex);
     TableCell& cell = row.PadOnlyCell(fresh);
     const LineText layout = line.Layout();
@@ -1412,7 +1412,7 @@ bool SplitLineIntoOnlyCell(PreForm& engine, TableCellRow& row, int lineIndex, in
     line.PutLayoutPiece(cell.text, cut.first, cut.length);
     // Text beyond the columns the detection stopped at stands in the cell;
     // its tabs are shown as blanks.
-    const bool joined = engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom;
+    const bool joined = engine.Columns().Cut().joinedFrom >= 0 && line.length > engine.Columns().Cut().joinedFrom;
     if (joined) cell.text.ReplaceChar(0, '\t', ' ', 0);
     if (!noConvert) {
         if (HasUnbalancedEnd(layout.view(), *settings.open, *settings.close))
@@ -1432,13 +1432,13 @@ namespace {
 // into the row by its cuts, converted with `conversion` (else the settings
 // read now).
 [[gnu::always_inline]] inline bool SplitLineByCuts(PreForm& engine, TableCellRow* row, int lineIndex, int noConvert,
-                                                   const PreForm::CutSettings& settings,
-                                                   const PreForm::ConversionSettings* conversion) {
+                                                   const CutSettings& settings,
+                                                   const ConversionSettings* conversion) {
     PrepareRow(engine, row, lineIndex);
-    std::vector<CellCut>& cuts = engine.scratchBuffers.cuts;
+    std::vector<CellCut>& cuts = engine.Scratch().cuts;
     if (!CutLine(engine, lineIndex, noConvert, &cuts, 0, settings)) return false;
     row->FillIn();  // the cuts run over every column
-    const PreFormLine& line = *engine.lines[static_cast<size_t>(lineIndex)];
+    const PreFormLine& line = *engine.Lines()[static_cast<size_t>(lineIndex)];
     const LineText layout = line.Layout();
     for (const CellCut& cut : cuts) {
         TableCell* cell = row->CellAt(cut.column);  // the row holds a cell per column
@@ -1455,7 +1455,7 @@ namespace {
     // Text beyond the columns the detection stopped at stands in the last
     // cell; its tabs are shown as blanks.
     const bool joined =
-        engine.columns.Cut().joinedFrom >= 0 && line.length > engine.columns.Cut().joinedFrom && !cuts.empty();
+        engine.Columns().Cut().joinedFrom >= 0 && line.length > engine.Columns().Cut().joinedFrom && !cuts.empty();
     if (joined) row->CellAt(cuts.back().column)->text.ReplaceChar(0, '\t', ' ', 0);
 
     if (!noConvert) {
@@ -1529,9 +1529,9 @@ bool PreForm::CutOnlyCell(int lineIndex, int force, const CutSettings& settings,
     return true;
 }
 
-PreForm::ConversionSettings PreForm::ReadConversionSettings() const { return ReadConversion(*this); }
+ConversionSettings PreForm::ReadConversionSettings() const { return ReadConversion(*this); }
 
-PreForm::CutSettings PreForm::ReadCutSettings() const {
+CutSettings PreForm::ReadCutSettings() const {
     static const TextString kNoDelimiter;
     CutSettings settings;
     const TabConfig* config = ConfigOf(this);
@@ -1551,7 +1551,7 @@ bool PreForm::CutLineAtColumns(int lineIndex, int force, std::vector<CellCut>* c
     return CutLine(*this, lineIndex, force, cuts, cellLimit, settings);
 }
 
-PreForm::TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings& settings) const {
+TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings& settings) const {
     if (columns.Count() != 2 || lineIndex < 0 || lineIndex >= static_cast<int>(lines.size()))
         return TwoColumnCut::kUnknown;
     const PreFormLine& line = *lines[static_cast<size_t>(lineIndex)];
@@ -1601,8 +1601,8 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
                               lines[static_cast<size_t>(lineIndex) + 1]->continuesRecord;
     const LineText record = severalLines ? RecordRaw(lineIndex, scratchBuffers.recordText) : LineText{};
     DelimitedFieldReader reader =
-        severalLines ? DelimitedFieldReader(record.buffer, record.length, delimiter, DelimiterQuotes())
-                     : LineFields(line, delimiter, DelimiterQuotes(), scratchBuffers.recordText);
+        severalLines ? DelimitedFieldReader(record.buffer, record.length, kind.Delimiter(), DelimiterQuotes())
+                     : LineFields(line, kind.Delimiter(), DelimiterQuotes(), scratchBuffers.recordText);
     const LineText raw = reader.Text();
     const int configured = ConfiguredAlignment(this);
     // Each cell's alignment is guessed from its field before the field is
@@ -1647,7 +1647,7 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
         TextString& last = row->CellAt(n - 1)->text;
         TextString& extra = scratchBuffers.extraField;
         while (reader.Next(&extra)) {
-            last.AppendChar(delimiter);
+            last.AppendChar(kind.Delimiter());
             last.Append(extra);
         }
         last.ReplaceChar(0, '\t', ' ', 0);
@@ -1676,7 +1676,7 @@ bool PreForm::CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* 
     const auto index = static_cast<size_t>(lineIndex);
     if (n == 0 || lineIndex < 0 || index >= lines.size()) return false;
     if (index + 1 < lines.size() && lines[index + 1]->continuesRecord) return false;
-    DelimitedFieldReader reader = LineFields(*lines[index], delimiter, DelimiterQuotes(), scratch);
+    DelimitedFieldReader reader = LineFields(*lines[index], kind.Delimiter(), DelimiterQuotes(), scratch);
     const LineText raw = reader.Text();
     const int configured = ConfiguredAlignment(this);
     int start = 0;

@@ -110,6 +110,16 @@ public:
     void JoinBelow(const PreForm& engine, TableCell* other);
 };
 
+// Which tags of a cell PreForm::ProcessCellTags runs; the others stay in the
+// cell's text as they are.  The cells of a table found by its columns run
+// all their tags when they are written.  A user table's cells run theirs as
+// their texts are added (the columns' widths are measured on what the tags
+// write): all of them in RTF, in HTML all but the font tags (FONT, COLOR,
+// COLOUR), which change fonts from the cell's own font and so run when the
+// cell is written, inside its font markup (PreForm::ApplyCellFontAndLink).
+// Each tag runs once.
+enum class CellTagPass { kAll, kAllButFonts, kFontsOnly };
+
 // One cell of a line cut at the column boundaries, without its text copied:
 // the cell's column and span, its text (the piece of the layout text from
 // `first`, `length` bytes, without the blanks and tabs around it) and the
@@ -121,6 +131,36 @@ struct CellCut {
     int length = 0;
     int alignment = 1;
 };
+
+// The settings every cut of a line into cells reads (the table
+// configuration's zero-width boundaries and cell alignment, the in-line tag
+// delimiters), read once (PreForm::ReadCutSettings) for a pass that cuts
+// many lines while the settings cannot change.
+struct CutSettings {
+    bool zeroWidth = false;
+    int configured = 0;
+    const TextString* open = nullptr;
+    const TextString* close = nullptr;
+};
+
+// The settings the output conversion of a cell text reads (cross
+// references asked for, numbered headings expected, an empty link
+// dictionary, UTF-8 text), read once (PreForm::ReadConversionSettings) for
+// a pass that converts many lines while the settings cannot change.
+struct ConversionSettings {
+    bool references = false;
+    bool dotsMayBeReferences = false;
+    bool dictionaryEmpty = false;
+    bool utf8Text = false;
+};
+
+// How the cut of a line of a block of two columns leaves its cells, read
+// from the first boundary and the bytes after it (PreForm::CutOfTwoColumns):
+// the first cell runs on over the boundary (`kSpans`), or the second cell is
+// empty or holds text.  `kUnknown` where only the cut can tell: a wide line,
+// an in-line tag that may hold the boundary, a second cell of "|" and blanks
+// (borders?), or not two columns.
+enum class TwoColumnCut { kUnknown, kSpans, kLastEmpty, kLastFilled };
 
 // The cells of one row, one per column.
 //
@@ -231,7 +271,8 @@ inline constexpr int kParseTable = 1;
 inline constexpr int kParseDefinitionList = 2;
 inline constexpr int kParseTextBlock = 3;
 
-// The rows of the table being parsed and written (a stage of PreForm).
+// The rows of the table being parsed and written: a stage of PreForm, which
+// holds it as a private base and hands out a const view (PreForm::Rows).
 struct RowState {
     TableCellRow cellRow;  // the row being assembled
     TableCellRow scratchRow;  // the row each line is cut into

@@ -75,7 +75,7 @@ static_assert(kTidyCellStopTable['<'] == kStopsPlain);
 // delimiter `start`: the engine's table (PreForm::ScratchBuffers), built
 // again only when the delimiter's first character changes (it rarely does).
 const unsigned char* CellByteKinds(const PreForm& table, const TextString& start) {
-    PreForm::ScratchBuffers::CellByteKinds& kinds = table.scratchBuffers.cellByteKinds;
+    PreForm::ScratchBuffers::CellByteKinds& kinds = table.Scratch().cellByteKinds;
     const int first = start.IsEmpty() ? 256 : static_cast<unsigned char>(start.buffer[0]);
     if (first != kinds.builtFor) {
         kinds.of = kTidyCellStopTable;
@@ -156,7 +156,7 @@ private:
 // set that removes spans from them, and not while font changes around a
 // cell may write markup.
 bool PlainCellsPossible(const PreForm& table) {
-    return table.policies->ruleSetCode != kRuleSetSec && !engine_support::CellFontMarkupPossible(table);
+    return table.Policies()->ruleSetCode != kRuleSetSec && !engine_support::CellFontMarkupPossible(table);
 }
 
 // Whether a cell of such a table, holding `text`, is a plain cell: its text
@@ -280,9 +280,9 @@ bool PreForm::DecideTableHeader() {
 int PreForm::TableIndentLevel(int* centre) const {
     if (centre) *centre = 0;
     if (!policies) return 0;
-    int level = policies->GetIndentLevel(leftMargin);
-    if (level == 0 && leftMargin > 0) {
-        level = leftMargin / 6;
+    int level = policies->GetIndentLevel(verdict.leftMargin);
+    if (level == 0 && verdict.leftMargin > 0) {
+        level = verdict.leftMargin / 6;
         if (level > 2) {
             if (centre) *centre = 1;
             level = 0;
@@ -292,8 +292,8 @@ int PreForm::TableIndentLevel(int* centre) const {
 }
 
 long PreForm::RtfTableOffset() const {
-    if (tableMargin != 0) return std::max(0L, static_cast<long>(tableMargin) * 20);
-    return static_cast<long>(policies ? policies->GetIndentLevel(leftMargin) : 0) * 360 - 108;
+    if (userTable.tableMargin != 0) return std::max(0L, static_cast<long>(userTable.tableMargin) * 20);
+    return static_cast<long>(policies ? policies->GetIndentLevel(verdict.leftMargin) : 0) * 360 - 108;
 }
 
 namespace {
@@ -355,35 +355,35 @@ bool ShareRoom(const std::vector<long>& widths, const std::vector<long>& least, 
 // measured so.  A cell that spans columns sets no column's width.  Each
 // word is given the width of a blank beside it.
 std::vector<long> TitleWordWidths(PreForm& table) {
-    const int count = table.columns.Count();
+    const int count = table.Columns().Count();
     std::vector<long> widths(static_cast<size_t>(count), 0);
-    if (!table.policies || count <= 0) return widths;
-    const int total = std::min(table.lineCount, static_cast<int>(table.lines.size()));
+    if (!table.Policies() || count <= 0) return widths;
+    const int total = std::min(table.LineState().lineCount, static_cast<int>(table.Lines().size()));
     auto isTitleLine = [&](int i) {
-        const PreFormLine& line = *table.lines[static_cast<size_t>(i)];
+        const PreFormLine& line = *table.Lines()[static_cast<size_t>(i)];
         return IsTableTextLine(line) && !line.isBlank && !line.isRuleLine && !line.continuesRecord;
     };
     int leadingBlanks = 0;
     int first = 0;
     for (; first < total && !isTitleLine(first); ++first)
-        if (table.lines[static_cast<size_t>(first)]->isBlank) ++leadingBlanks;
+        if (table.Lines()[static_cast<size_t>(first)]->isBlank) ++leadingBlanks;
     const bool headerRows = table.HeaderRowCount() > 0;
     const int end = std::min(total, headerRows ? leadingBlanks + table.HeaderRowCount() : first + 1);
     const double blank = engine_support::TextTwips(table, " ", headerRows);
     // A cell in which no tag starts is measured as it stands: a title that
     // holds a whole file is not copied once more.
-    const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
+    const TextString& tagStart = table.Policies()->GetText(Pol::StartTagDelimiter);
     TextString plain;
     std::string word;
     for (int i = first; i < end; ++i) {
         if (!isTitleLine(i)) continue;
-        table.SplitLineIntoCells(&table.scratchRow, i, 1);
-        for (int c = 0; c < count && c < table.scratchRow.Count(); ++c) {
-            const TableCell& cell = *table.scratchRow.CellAt(c);
+        table.SplitIntoScratchRow(i);
+        for (int c = 0; c < count && c < table.Rows().scratchRow.Count(); ++c) {
+            const TableCell& cell = *table.Rows().scratchRow.CellAt(c);
             if (cell.span != 1) continue;
             const bool tagged =
                 !tagStart.IsEmpty() && cell.text.view().find(tagStart.buffer[0]) != std::string_view::npos;
-            if (tagged) RemoveInLineTags(*table.policies, nullptr, nullptr, cell.text, plain);
+            if (tagged) RemoveInLineTags(*table.Policies(), nullptr, nullptr, cell.text, plain);
             const std::string_view text = tagged ? plain.view() : cell.text.view();
             for (size_t at = 0; at < text.size();) {
                 const size_t start = text.find_first_not_of(" \t\n", at);
@@ -641,7 +641,7 @@ void PreForm::OutputTableStart(int* bordered, int* hasHeader) {
 
     decision.source = Declared(DeclaredKind::kTable)       ? TableSource::kUser
                       : Declared(DeclaredKind::kDelimited) ? TableSource::kDelimited
-                      : isTextBlock                        ? TableSource::kTextBlock
+                      : verdict.isTextBlock                ? TableSource::kTextBlock
                                                            : TableSource::kDetected;
     decision.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
     if (document) writer.StartTable(decision);
@@ -690,9 +690,9 @@ namespace {
 // For the first column of a names-and-values list (its first column has a
 // dominant value), the column's share of the page as a width; else 0.
 int FirstColumnShare(const PreForm& table, int column) {
-    if (column != 1 || table.columns.Empty() || !table.columns.At(0).hasDominantValue) return 0;
-    const long characters = static_cast<long>(table.columns.At(0).width) + table.leftMargin;
-    int page = table.policies->GetInt(Pol::PageWidth);
+    if (column != 1 || table.Columns().Empty() || !table.Columns().At(0).hasDominantValue) return 0;
+    const long characters = static_cast<long>(table.Columns().At(0).width) + table.Verdict().leftMargin;
+    int page = table.Policies()->GetInt(Pol::PageWidth);
     if (page <= 0) page = kDefaultPageWidth;
     long scaled = characters * 800 / page;
     if (scaled < characters) scaled = characters * 120 / 100;
@@ -708,6 +708,7 @@ namespace {
 
 // What the shared steps find out about a row; both row writers read it.
 struct RowShape {
+    RowState* rows = nullptr;  // the engine's rows, which the steps change
     int lineIndex = 0;
     int count = 0;  // the cells of the row
     int highest = 0;  // the highest line count up to the first cell with text
@@ -789,7 +790,7 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
     // Whether each cell is a plain cell whose text the HTML cell writer
     // leaves as it is (see IsPlainUntaggedCellText): such a cell holds no
     // tag, has text, and is written from its own text.
-    const TableCellRow& row = table.cellRow;
+    const TableCellRow& row = table.Rows().cellRow;
     const int count = shape.count;
     const bool cellsMayBePlain = shape.finishesCells && PlainCellsPossible(table);
     const PlainCellText plainText(tagStart, CellByteKinds(table, tagStart));
@@ -831,8 +832,8 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
 
 // Counts a row's trailing empty cells against the table's padding limit;
 // whether they are written as one cell.
-bool MergesTrailingCells(PreForm& table, long tailCells) {
-    PreForm::PaddingState& padding = table.rowPadding;
+bool MergesTrailingCells(PreForm& table, RowState& rows, long tailCells) {
+    RowState::PaddingState& padding = rows.rowPadding;
     padding.filledCells += tailCells;
     if (!padding.merging && padding.filledCells > kPaddingCellLimit) {
         padding.merging = true;
@@ -848,8 +849,9 @@ bool MergesTrailingCells(PreForm& table, long tailCells) {
 void PlaceCellsAndReadWSTags(PreForm& table, const RowShape& shape, const TextString& tagStart) {
     const int lineIndex = shape.lineIndex;
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
-    const int rowNumber = shape.headerRow ? lineIndex : lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
-    TableCellRow& row = table.cellRow;
+    const int rowNumber =
+        shape.headerRow ? lineIndex : lineIndex - table.HeaderRowCount() - table.Rows().leadingBlankCount;
+    TableCellRow& row = shape.rows->cellRow;
     TableCellRow::Padding& padding = row.PaddingCells();
     // Padding cells are placed as one, unless their text may hold a tag.
     const bool taggedPadding = row.PaddingStart() < shape.count && MayHoldTag(padding.text, tagStart, kinds);
@@ -875,10 +877,10 @@ void FillRow(const PreForm& table, const RowShape& shape, RowRecord& row) {
     row.closingLine = shape.lineIndex;
     row.headerRow = shape.headerRow;
     row.lastLine = shape.lastLine;
-    row.onlyLine = table.lineCount == 1;
+    row.onlyLine = table.LineState().lineCount == 1;
     row.winHelp = shape.winHelp;
-    row.loose = table.lineCount < 2 || table.lineCount >= kLooseTableLines || shape.winHelp;
-    row.looseCells = table.lineCount >= kLooseTableLines || shape.winHelp;
+    row.loose = table.LineState().lineCount < 2 || table.LineState().lineCount >= kLooseTableLines || shape.winHelp;
+    row.looseCells = table.LineState().lineCount >= kLooseTableLines || shape.winHelp;
 }
 
 // The row's place and looks: its left edge and the rule lines around it, a
@@ -891,16 +893,16 @@ void FillRowLayout(PreForm& table, const RowShape& shape, RowRecord& row) {
     row.ruleAbove = false;
     row.ruleBelow = false;
     if (!shape.winHelp) {
-        const int total = static_cast<int>(table.lines.size());
+        const int total = static_cast<int>(table.Lines().size());
         auto isRule = [&](int index) {
             if (index < 0 || index >= total) return false;
-            const PreFormLine& entry = *table.lines[static_cast<size_t>(index)];
+            const PreFormLine& entry = *table.Lines()[static_cast<size_t>(index)];
             return entry.lineType == kLineRuler || entry.isRuleLine != 0;
         };
         // The further lines of a record belong to the record's row: the
         // lines around the row are those around the whole record.
         auto continues = [&](int index) {
-            return index >= 0 && index < total && table.lines[static_cast<size_t>(index)]->continuesRecord;
+            return index >= 0 && index < total && table.Lines()[static_cast<size_t>(index)]->continuesRecord;
         };
         int first = lineIndex;
         while (first > 0 && continues(first)) --first;
@@ -910,15 +912,15 @@ void FillRowLayout(PreForm& table, const RowShape& shape, RowRecord& row) {
         row.ruleAbove = isRule(first - 1);
     }
 
-    const PreForm::RowSettings& kept = table.rowSettings;
+    const RowState::RowSettings& kept = shape.rows->rowSettings;
     row.colour = nullptr;
     if (shape.headerRow) {
-        table.dataRowCount = 0;
+        shape.rows->dataRowCount = 0;
     } else {
-        ++table.dataRowCount;
+        ++shape.rows->dataRowCount;
         if (kept.colourDataRows)
-            row.colour = &ConfigOf(table)->GetText(table.dataRowCount % 2 == 1 ? TabPol::OddRowColour
-                                                                               : TabPol::EvenRowColour);
+            row.colour = &ConfigOf(table)->GetText(shape.rows->dataRowCount % 2 == 1 ? TabPol::OddRowColour
+                                                                                     : TabPol::EvenRowColour);
     }
     row.vAlignment = shape.uniform && shape.highest <= 1 ? VerticalAlignment::kNone : VerticalAlignment::kTop;
     row.percentWidths = kept.percentWidths;
@@ -935,10 +937,10 @@ void FillRowLayout(PreForm& table, const RowShape& shape, RowRecord& row) {
 void MarkEmptyPlainCells(PreForm& table, bool laidOutTable, const RowShape& shape, RowRecord& row) {
     const std::string_view emptyText = shape.emptyText;
     const bool headerRow = shape.headerRow;
-    const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
+    const TextString& tagStart = table.Policies()->GetText(Pol::StartTagDelimiter);
     if (laidOutTable || MayHoldTag(emptyText, tagStart, CellByteKinds(table, tagStart))) return;
     for (CellRecord& record : row.cells) {
-        const TableCell& cell = *table.cellRow.CellAt(record.column);
+        const TableCell& cell = *table.Rows().cellRow.CellAt(record.column);
         if (record.merged || record.plainMarkup || record.rule || record.drawnRule ||
             cell.text.view() != emptyText || !cell.linkAnchor.IsEmpty() || !cell.gutterText.IsEmpty() ||
             !cell.stubText.IsEmpty() || (!headerRow && record.headerColumn))
@@ -978,35 +980,35 @@ bool FillRowCells(PreForm& table, const RowShape& shape, RowRecord& row) {
     const int count = shape.count;
     // Cell edges in twips, from the left of the table: the same for every
     // row of the table (made by its first).
-    std::vector<long>& edges = table.rtfCellEdges;
+    std::vector<long>& edges = shape.rows->rtfCellEdges;
     if (static_cast<int>(edges.size()) != count) {
         edges.assign(static_cast<size_t>(count), 0);
         long edge = 0;
         for (int c = 0; c < count; ++c) {
-            const int width = c < table.columns.Count() ? table.columns.At(c).rtfWidth : 0;
+            const int width = c < table.Columns().Count() ? table.Columns().At(c).rtfWidth : 0;
             edge += width + kRtfColumnGap;
             edges[static_cast<size_t>(c)] = edge;
         }
     }
-    const PreForm::RowSettings& kept = table.rowSettings;
+    const RowState::RowSettings& kept = shape.rows->rowSettings;
     const bool laidOutTable = kept.laidOut;
     const TabConfig* config = laidOutTable ? ConfigOf(table) : nullptr;
     const int configAlignment = kept.cellAlignment;
 
     row.cells.clear();
-    table.scratchBuffers.rowCells.clear();
+    table.Scratch().rowCells.clear();
     bool finished = false;
-    for (int c = 0; c < count; c += StepOf(*table.cellRow.CellAt(c))) {
-        TableCell* cell = table.cellRow.CellAt(c);
+    for (int c = 0; c < count; c += StepOf(*table.Rows().cellRow.CellAt(c))) {
+        TableCell* cell = table.Rows().cellRow.CellAt(c);
         CellRecord& record = row.cells.emplace_back();
-        table.scratchBuffers.rowCells.push_back(cell);
+        table.Scratch().rowCells.push_back(cell);
         record.column = c;
         record.text = &cell->text;
         record.font = cell->font;
         record.span = cell->span;
         record.rowSpan = cell->rowSpan;
         record.alignment = cell->alignment;
-        record.headerColumn = c < table.headerColumnCount;
+        record.headerColumn = c < table.Rows().headerColumnCount;
         if (shape.IsMerged(c)) {
             record.merged = true;
             record.span = count - c;
@@ -1066,14 +1068,14 @@ constexpr int kTextWrittenAsItStands = 1 << 12;
 // no tag (most cells), which the tags would leave as it is, is written from
 // the cell itself.
 void RunCellTags(PreForm& table, RowRecord& row) {
-    std::vector<TextString>& texts = table.scratchBuffers.cellTexts;
+    std::vector<TextString>& texts = table.Scratch().cellTexts;
     if (texts.size() < row.cells.size()) texts.resize(row.cells.size());
-    const TextString& tagStart = table.policies->GetText(Pol::StartTagDelimiter);
+    const TextString& tagStart = table.Policies()->GetText(Pol::StartTagDelimiter);
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
         if (record.merged) continue;
-        TableCell* cell = table.scratchBuffers.rowCells[i];
+        TableCell* cell = table.Scratch().rowCells[i];
         if (cell->text.length > 0 && cell->text.length < kTextWrittenAsItStands &&
             !MayHoldTag(cell->text, tagStart, kinds)) {
             record.text = &cell->text;
@@ -1101,7 +1103,7 @@ void RunCellTags(PreForm& table, RowRecord& row) {
 // becomes a rule, and the empty cells that end the row one spanning filler
 // cell.
 void FinishCells(PreForm& table, RowRecord& row) {
-    PreForm::ScratchBuffers& scratch = table.scratchBuffers;
+    PreForm::ScratchBuffers& scratch = table.Scratch();
     if (scratch.cellGutters.size() < row.cells.size()) {
         scratch.cellGutters.resize(row.cells.size());
         scratch.cellStubs.resize(row.cells.size());
@@ -1110,12 +1112,12 @@ void FinishCells(PreForm& table, RowRecord& row) {
     for (size_t i = 0; i < row.cells.size(); ++i) {
         CellRecord& record = row.cells[i];
         if (record.plainMarkup) continue;
-        TableCell* cell = table.cellRow.CellAt(record.column);
+        TableCell* cell = table.Rows().cellRow.CellAt(record.column);
         HtmlCellPlace place;
         place.column = record.column + 1;
         place.headerRow = row.headerRow;
         if (record.merged) {
-            TableCell filler(table.policies, cell->position, cell->font);
+            TableCell filler(table.Policies(), cell->position, cell->font);
             filler.span = record.span;
             TextString& text = scratch.mergedCellText;
             text.MakeEmpty();
@@ -1143,20 +1145,17 @@ void FinishCells(PreForm& table, RowRecord& row) {
 // converted first: finished with their fonts where the writer takes font
 // markup (the font tags run inside the cell's font: FinishCells), else
 // with their tags carried out (RunCellTags).
-void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape) {
-    RowRecord& row = table.scratchBuffers.rowRecord;
+void WriteShapedRow(PreForm& table, const RowShape& shape) {
+    RowRecord& row = table.Scratch().rowRecord;
     FillRow(table, shape, row);
-    if (!table.document) return;
+    if (!table.Document()) return;
     FillRowLayout(table, shape, row);
     const bool unfinished = FillRowCells(table, shape, row);
     if (!shape.finishesCells)
         RunCellTags(table, row);
     else if (unfinished)
         FinishCells(table, row);
-    if (table.rowWriter)
-        table.rowWriter(row, writer.RowContext());
-    else
-        writer.WriteRow(row);
+    table.WriteRowRecord(row);
 }
 
 // The shared steps for a row of one cell that is no padding cell (a block
@@ -1166,7 +1165,7 @@ void WriteShapedRow(PreForm& table, TableWriter& writer, const RowShape& shape) 
 // trailing empty cells; false, as MeasureRowLines gives, when it has none
 // (the row is not written).
 bool ShapeOneCellRow(PreForm& table, const TextString& tagStart, RowShape& shape) {
-    TableCell& cell = *table.cellRow.CellAt(0);
+    TableCell& cell = *table.Rows().cellRow.CellAt(0);
     // Most cell texts have no blanks around them, and one that is not as
     // long as the empty-cell text cannot be it (IsNoText).
     const TextString& text = cell.text;
@@ -1178,17 +1177,17 @@ bool ShapeOneCellRow(PreForm& table, const TextString& tagStart, RowShape& shape
     const unsigned char* const kinds = CellByteKinds(table, tagStart);
     const bool plain = shape.finishesCells && PlainCellsPossible(table) &&
                        IsPlainCell(cell, cell.text, PlainCellText(tagStart, kinds));
-    std::vector<unsigned char>& plainCells = table.scratchBuffers.plainCells;
+    std::vector<unsigned char>& plainCells = table.Scratch().plainCells;
     plainCells.assign(1, plain ? 1 : 0);
     shape.plainCells = &plainCells;
     shape.tailStart = 1;
-    shape.mergeTail = MergesTrailingCells(table, 0);
-    shape.headerRow = shape.lineIndex < table.HeaderRowCount() + table.leadingBlankCount;
-    shape.winHelp = table.rowSettings.winHelp;
-    shape.lastLine = shape.lineIndex >= table.lineCount - 1;
+    shape.mergeTail = MergesTrailingCells(table, *shape.rows, 0);
+    shape.headerRow = shape.lineIndex < table.HeaderRowCount() + table.Rows().leadingBlankCount;
+    shape.winHelp = table.Rows().rowSettings.winHelp;
+    shape.lastLine = shape.lineIndex >= table.LineState().lineCount - 1;
     cell.isHeaderCell = shape.headerRow ? 1 : 0;
-    cell.row =
-        shape.headerRow ? shape.lineIndex : shape.lineIndex - table.HeaderRowCount() - table.leadingBlankCount;
+    cell.row = shape.headerRow ? shape.lineIndex
+                               : shape.lineIndex - table.HeaderRowCount() - table.Rows().leadingBlankCount;
     if (cell.column < 0) cell.column = 0;
     if (!plain && MayHoldTag(cell.text, tagStart, kinds)) table.ProcessWSTags(&cell, &cell.text);
     return true;
@@ -1207,6 +1206,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     TableWriter& writer = Writer();
 
     RowShape shape;
+    shape.rows = this;
     shape.lineIndex = lineIndex;
     shape.count = count;
     // Where a document is written, the empty cells hold the writer's
@@ -1224,7 +1224,7 @@ void PreForm::OutputTableRow(int lineIndex) {
         std::vector<unsigned char>& plainCells = scratchBuffers.plainCells;
         shape.plainCells = &plainCells;
         const long tailCells = MarkPlainCellsAndTail(*this, tagStart, plainCells, shape);
-        shape.mergeTail = MergesTrailingCells(*this, tailCells);
+        shape.mergeTail = MergesTrailingCells(*this, *this, tailCells);
 
         shape.headerRow = lineIndex < HeaderRowCount() + leadingBlankCount;
         shape.winHelp = rowSettings.winHelp;
@@ -1232,7 +1232,7 @@ void PreForm::OutputTableRow(int lineIndex) {
 
         PlaceCellsAndReadWSTags(*this, shape, tagStart);
     }
-    WriteShapedRow(*this, writer, shape);
+    WriteShapedRow(*this, shape);
 }
 
 // ---------------------------------------------------------------------------

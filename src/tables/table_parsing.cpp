@@ -61,9 +61,9 @@ bool SetsTableStartPolicy(std::string_view line) {
 // last cell.  Said once per table, at its first such line.
 void ReportJoinedColumns(PreForm& table, const PreFormLine& line) {
     TextString message("Columns beyond ");
-    message.AppendNumber('1', table.columns.Cut().bound, 0);
+    message.AppendNumber('1', table.Columns().Cut().bound, 0);
     message.Append(" joined into the last cell from line ");
-    message.AppendNumber('1', table.lines.OriginOf(line).line, 0);
+    message.AppendNumber('1', table.Lines().OriginOf(line).line, 0);
     table.Message(MessageClass::kWarning, message.buffer, kLevelWarning);
 }
 
@@ -150,22 +150,23 @@ void TakeCell(TableCell& to, TableCell& from) {
 void ApplyLeadingPolicyLines(PreForm& table, int count, bool applies) {
     if (!applies) return;
     int first = 0;
-    while (first < count && !IsTableTextLine(*table.lines[static_cast<size_t>(first)])) ++first;
+    while (first < count && !IsTableTextLine(*table.Lines()[static_cast<size_t>(first)])) ++first;
     table.ApplyPolicyLinesBefore(static_cast<size_t>(first));
 }
 
 // The header columns, as the table start decided them (the header rows
 // are read from its decision, PreForm::HeaderRowCount).
-void TakeHeaderColumns(PreForm& table, const HeaderRows& decided) {
-    if (decided.headerColumnCount > 0) table.headerColumnCount = decided.headerColumnCount;
+void TakeHeaderColumns(RowState& rows, const HeaderRows& decided) {
+    if (decided.headerColumnCount > 0) rows.headerColumnCount = decided.headerColumnCount;
 }
 
 // Gathers the lines of a table into rows: one step per kind of line, and
 // the row endings they share.
 class RowGatherer {
 public:
-    RowGatherer(PreForm& engine, int type, int lines, int isBordered)
+    RowGatherer(PreForm& engine, RowState& rows, int type, int lines, int isBordered)
         : table(engine),
+          state(rows),
           parseType(type),
           count(lines),
           trial(type == kParseTrial),
@@ -179,7 +180,7 @@ public:
     // that are left for the table's line count or more, the lines below
     // the table: `below`).
     [[gnu::always_inline]] void AddPolicyLinesBefore(size_t i, bool below = false) {
-        if (trial || table.policyLinesTaken == table.policyLines.size()) return;
+        if (trial || table.Aside().AllPoliciesTaken()) return;
         AddPolicyLinesLeftBefore(i, below);
     }
 
@@ -193,7 +194,7 @@ public:
     // table or (`below`) below it.  One inside the table that sets what only
     // a table's start reads is reported: it changes the tables after it.
     void AddPolicyLine(size_t k, bool below) {
-        const std::string_view line = table.policyLines.TextOf(table.policyLines.lines[k]);
+        const std::string_view line = table.Aside().PolicyText(k);
         if (applies) {
             if (!below && SetsTableStartPolicy(line)) {
                 TextString message;
@@ -216,9 +217,9 @@ public:
 
     // A text block is one row: every line adds a line to each cell.
     void AddTextBlockLine(const PreFormLine& line) {
-        for (int j = 0; j < table.columns.Count(); ++j) {
-            TableCell* cell = table.cellRow.GetAt(j);
-            TableCell* cut = table.scratchRow.GetAt(j);
+        for (int j = 0; j < table.Columns().Count(); ++j) {
+            TableCell* cell = state.cellRow.GetAt(j);
+            TableCell* cut = state.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
             AddLineBreak(*cell);
             if (CellHasText(cut)) {
@@ -233,25 +234,25 @@ public:
     }
 
     void AddBlankLine(int i) {
-        if (table.blankSeparatedRows || !bordered) {
+        if (table.Verdict().blankSeparatedRows || !bordered) {
             EndRowAt(i - 1, i);
             return;
         }
         // In a bordered table the blank line stays inside the row: every
         // cell gets a line more (the padding cells all at once).
-        TableCellRow& row = table.cellRow;
-        const int stop = trial ? table.columns.Count() : std::min(table.columns.Count(), row.PaddingStart());
+        TableCellRow& row = state.cellRow;
+        const int stop = trial ? table.Columns().Count() : std::min(table.Columns().Count(), row.PaddingStart());
         for (int j = 0; j < stop; ++j) {
             TableCell* cell = row.GetAt(j);
             if (!cell) continue;
             if (trial) {
-                if (CellHasText(table.scratchRow.GetAt(j))) ++cell->lineCount;
+                if (CellHasText(state.scratchRow.GetAt(j))) ++cell->lineCount;
                 continue;
             }
             AddLineBreak(*cell);
             ++cell->lineCount;
         }
-        if (stop < table.columns.Count() && stop < row.Count()) {
+        if (stop < table.Columns().Count() && stop < row.Count()) {
             TableCellRow::Padding& padding = row.PaddingCells();
             if (padding.fields.lineCount > 0) padding.text.Append(table.CellLineBreak(parseType));
             ++padding.fields.lineCount;
@@ -263,13 +264,14 @@ public:
         // In the body of a table without border a rule line becomes a
         // row of rules (one heavy rule for a run of rule lines), written
         // when the next row ends.
-        if (!table.blankSeparatedRows && !bordered && table.HeaderRowCount() + table.leadingBlankCount < i) {
-            const bool previousRule = i > 0 && table.lines[static_cast<size_t>(i) - 1]->isRuleLine;
-            const bool nextRule = i + 1 < count && table.lines[static_cast<size_t>(i) + 1]->isRuleLine;
+        if (!table.Verdict().blankSeparatedRows && !bordered &&
+            table.HeaderRowCount() + state.leadingBlankCount < i) {
+            const bool previousRule = i > 0 && table.Lines()[static_cast<size_t>(i) - 1]->isRuleLine;
+            const bool nextRule = i + 1 < count && table.Lines()[static_cast<size_t>(i) + 1]->isRuleLine;
             const FontSpec* font = table.LineFont(0);
             const bool makesRuleRows = table.Writer().MakesRuleRows();
-            for (int j = 0; j < table.columns.Count(); ++j) {
-                TableCell* cell = table.cellRow.GetAt(j);
+            for (int j = 0; j < table.Columns().Count(); ++j) {
+                TableCell* cell = state.cellRow.GetAt(j);
                 if (!cell) continue;
                 cell->font = font;
                 if (makesRuleRows && !previousRule && !trial) {
@@ -291,9 +293,9 @@ public:
     // row being gathered.
     void AddBlankSeparatedLine(int i) {
         if (!trial && SpansChanged(i)) EndRowAt(i - 1, i);
-        for (int j = 0; j < table.columns.Count(); ++j) {
-            TableCell* cell = table.cellRow.GetAt(j);
-            TableCell* cut = table.scratchRow.GetAt(j);
+        for (int j = 0; j < table.Columns().Count(); ++j) {
+            TableCell* cell = state.cellRow.GetAt(j);
+            TableCell* cut = state.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
             if (trial) {
                 if (CellHasText(cut)) ++cell->lineCount;
@@ -308,16 +310,16 @@ public:
             if (span < cell->span) {
                 // The wider row cell also takes the text under the rest
                 // of its span.
-                for (int k = j + span; k < j + cell->span && k < table.columns.Count(); ++k) {
-                    const TableCell* covered = table.scratchRow.GetAt(k);
+                for (int k = j + span; k < j + cell->span && k < table.Columns().Count(); ++k) {
+                    const TableCell* covered = state.scratchRow.GetAt(k);
                     if (!CellHasText(covered)) continue;
                     AppendToCell(cell->text, " ", 1);
                     AppendToCell(cell->text, covered->text);
                 }
             } else {
-                TableCell* right = table.cellRow.GetAt(j + 1);
+                TableCell* right = state.cellRow.GetAt(j + 1);
                 if (right) cell->JoinBelow(table, right);
-                const TableCell* cutRight = table.scratchRow.GetAt(j + 1);
+                const TableCell* cutRight = state.scratchRow.GetAt(j + 1);
                 cell->span = (cutRight && cutRight->span >= span) ? cutRight->span + 1 : span;
                 if (right) right->span = 1;
             }
@@ -331,11 +333,11 @@ public:
     void AddRowLine(int i, const PreForm::FilledCells& cells) {
         const int filled = cells.count;
         const int column = cells.first;
-        if (!table.Declared(DeclaredKind::kDelimited) && !table.isShortList && filled == 1 && column >= 0 &&
-            column < table.columns.Count()) {
+        if (!table.Declared(DeclaredKind::kDelimited) && !table.Verdict().isShortList && filled == 1 &&
+            column >= 0 && column < table.Columns().Count()) {
             // One filled cell: the line continues the row.
-            TableCell* cell = table.cellRow.GetAt(column);
-            TableCell* cut = table.scratchRow.GetAt(column);
+            TableCell* cell = state.cellRow.GetAt(column);
+            TableCell* cut = state.scratchRow.GetAt(column);
             if (cell && cut) {
                 AddLineBreak(*cell);
                 if (!trial && CellHasText(cut)) AppendCutToCell(cell->text, cut->text);
@@ -352,8 +354,7 @@ public:
     // next row on: they wait until that row is written.
     void ApplyWaitingPolicyLines() {
         if (waitingPolicyLines.empty()) return;
-        for (size_t k : waitingPolicyLines)
-            table.ApplyPolicyLine(table.policyLines.TextOf(table.policyLines.lines[k]));
+        for (size_t k : waitingPolicyLines) table.ApplyPolicyLine(table.Aside().PolicyText(k));
         waitingPolicyLines.clear();
         PoliciesApplied();
     }
@@ -363,6 +364,7 @@ public:
 
 private:
     PreForm& table;
+    RowState& state;  // the engine's rows
     const int parseType;
     const int count;
     const bool trial;
@@ -389,7 +391,7 @@ private:
     }
 
     bool RowInProgress() const {
-        const TableCellRow& row = table.cellRow;
+        const TableCellRow& row = state.cellRow;
         for (int j = 0; j < row.PaddingStart(); ++j)
             if (row.CellAt(j)->lineCount > 0) return true;
         return row.PaddingStart() < row.Count() && row.PaddingCells().fields.lineCount > 0;
@@ -399,7 +401,7 @@ private:
     void EndRowAt(int end, int next) {
         table.EndRow(parseType, end);
         ApplyWaitingPolicyLines();
-        table.ResetRowForLine(&table.cellRow, next);
+        table.ResetRowForLine(&state.cellRow, next);
         lastRowEnd = end;
     }
 
@@ -407,9 +409,9 @@ private:
     // are handed to the scratch row in exchange, as nothing reads the cut
     // after this and the next line is cut into a reset row.
     void CopyScratchRow() {
-        for (int j = 0; j < table.columns.Count(); ++j) {
-            TableCell* cell = table.cellRow.GetAt(j);
-            TableCell* cut = table.scratchRow.GetAt(j);
+        for (int j = 0; j < table.Columns().Count(); ++j) {
+            TableCell* cell = state.cellRow.GetAt(j);
+            TableCell* cut = state.scratchRow.GetAt(j);
             if (!cell || !cut) continue;
             TakeCell(*cell, *cut);
             cell->lineCount = std::max(cell->lineCount, 1);
@@ -427,9 +429,10 @@ private:
         table.EndRow(parseType, i - 1);
         ApplyWaitingPolicyLines();
         lastRowEnd = i - 1;
-        if (table.cellRow.Count() == table.columns.Count() && table.scratchRow.Count() == table.columns.Count()) {
-            table.cellRow.Swap(table.scratchRow);
-            TableCellRow& row = table.cellRow;
+        if (state.cellRow.Count() == table.Columns().Count() &&
+            state.scratchRow.Count() == table.Columns().Count()) {
+            state.cellRow.Swap(state.scratchRow);
+            TableCellRow& row = state.cellRow;
             for (int j = 0; j < row.PaddingStart(); ++j) {
                 TableCell* cell = row.CellAt(j);
                 cell->lineCount = std::max(cell->lineCount, 1);
@@ -437,7 +440,7 @@ private:
             int& paddingLines = row.PaddingCells().fields.lineCount;
             paddingLines = std::max(paddingLines, 1);
         } else {
-            table.ResetRowForLine(&table.cellRow, i);
+            table.ResetRowForLine(&state.cellRow, i);
             CopyScratchRow();
         }
     }
@@ -447,9 +450,9 @@ private:
     // takes the spans of its first line.
     bool SpansChanged(int i) {
         bool changed = false;
-        for (int j = 0; j < table.columns.Count(); ++j) {
-            const TableCell* cell = table.cellRow.GetAt(j);
-            const TableCell* cut = table.scratchRow.GetAt(j);
+        for (int j = 0; j < table.Columns().Count(); ++j) {
+            const TableCell* cell = state.cellRow.GetAt(j);
+            const TableCell* cut = state.scratchRow.GetAt(j);
             if (!cell || !cut || cell->lineCount <= 0 || cell->span == cut->span) continue;
             TextString message("Ambiguous ColSpan Creating new row at (");
             message.AppendNumber('1', i, 0);
@@ -491,11 +494,11 @@ void PreForm::ParseTable(int parseType) {
     int lastCut = -1;  // the last line cut into the scratch row
     bool textSeen = false;
     bool joinReported = false;  // a line's text beyond the columns was reported
-    RowGatherer rows(*this, parseType, count, bordered);
+    RowGatherer rows(*this, *this, parseType, count, bordered);
     // Whether a line with one filled cell continues the row (see
     // RowGatherer::AddRowLine).
-    const bool rowsContinueCells =
-        parseType == kParseTable && !Declared(DeclaredKind::kDelimited) && !blankSeparatedRows && !isShortList;
+    const bool rowsContinueCells = parseType == kParseTable && !Declared(DeclaredKind::kDelimited) &&
+                                   !verdict.blankSeparatedRows && !verdict.isShortList;
     // The cuts of the lines and the conversion of their cells read the
     // settings once, and again after a CHANGE_POLICY line was applied.
     CutSettings cutSettings = ReadCutSettings();
@@ -538,9 +541,9 @@ void PreForm::ParseTable(int parseType) {
             rows.AddBlankLine(i);
         else if (line.isRuleLine)
             rows.AddRuleLine(i);
-        else if (line.hasSpanningCell && !blankSeparatedRows)
+        else if (line.hasSpanningCell && !verdict.blankSeparatedRows)
             rows.AddSpanningLine(i);
-        else if (blankSeparatedRows)
+        else if (verdict.blankSeparatedRows)
             rows.AddBlankSeparatedLine(i);
         else
             rows.AddRowLine(i, filled);
@@ -579,7 +582,7 @@ void PreForm::StartTable(int parseType, int* bordered, int* hasHeader) {
             TakeHeaderColumns(*this, DecideHeaderRows(HeaderRule()));
             // The definition-list form suits two columns whose first column
             // is not one repeated value.
-            if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) canUseDefinitionList = false;
+            if (!(columns.Count() == 2 && !columns.At(0).hasDominantValue)) verdict.canUseDefinitionList = false;
             break;
         case kParseTable:
         case kParseTextBlock: OutputTableStart(bordered, hasHeader); break;
@@ -598,7 +601,7 @@ void PreForm::EndRow(int parseType, int lineIndex) {
             const int count = std::min(lineCount, static_cast<int>(lines.size()));
             const bool headerRow = lineIndex < 4 && lineIndex >= -1 && lineIndex + 1 < count &&
                                    lines[static_cast<size_t>(lineIndex) + 1]->isRuleLine;
-            if (firstLines > (headerRow ? 2 : 1)) canUseDefinitionList = false;
+            if (firstLines > (headerRow ? 2 : 1)) verdict.canUseDefinitionList = false;
             break;
         }
         case kParseTable:

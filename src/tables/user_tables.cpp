@@ -201,14 +201,14 @@ bool InsideListItem(const Context& context) {
 // given, if any (TableWriter::WriteParagraph).  Tags are removed and the
 // writer escapes the text.
 void WriteLooseText(PreForm& engine, const TextString& source, const char* className) {
-    FC& set = *engine.policies;
+    FC& set = *engine.Policies();
     // The lines of the text were kept with a line-break tag each.
     TextString text(source);
     text.Replace(LineBreakTag(set).buffer, " ", 0, 0);
     RemoveInLineTags(set, nullptr, nullptr, text, text);
     text.CollapseBlanks();
     text.Trim(0, " ");
-    if (text.IsEmpty() || !engine.document) return;
+    if (text.IsEmpty() || !engine.Document()) return;
     engine.Writer().WriteParagraph(text, className);
 }
 
@@ -228,13 +228,7 @@ constexpr size_t kRowPieceCells = 1024;
 
 // Hands a row, or a piece of one, to the writer, or to the engine's row
 // hook where one is set.
-void WriteUserRow(PreForm& engine, const RowRecord& row) {
-    TableWriter& writer = engine.Writer();
-    if (engine.rowWriter)
-        engine.rowWriter(row, writer.RowContext());
-    else
-        writer.WriteRow(row);
-}
+void WriteUserRow(PreForm& engine, const RowRecord& row) { engine.WriteRowRecord(row); }
 
 }  // namespace
 
@@ -309,8 +303,8 @@ TableCell& LoadCell(const PreForm& engine, const UserTableGrid& grid, const User
         into = *record.whole;
         return into;
     }
-    const bool placed = record.line >= 0 && static_cast<size_t>(record.line) < engine.lines.size();
-    into.Reset(placed ? engine.lines.Position(static_cast<size_t>(record.line)) : SourcePosition(),
+    const bool placed = record.line >= 0 && static_cast<size_t>(record.line) < engine.Lines().size();
+    into.Reset(placed ? engine.Lines().Position(static_cast<size_t>(record.line)) : SourcePosition(),
                placed ? engine.LineFont(record.line) : nullptr);
     into.row = record.row;
     into.column = record.column;
@@ -411,15 +405,15 @@ struct BlockTexts {
     std::vector<LineKind> kinds;
 
     int Count() const { return static_cast<int>(kinds.size()); }
-    TextString Text(int i) const { return WithoutIndent(*engine->lines[static_cast<size_t>(i)]); }
+    TextString Text(int i) const { return WithoutIndent(*engine->Lines()[static_cast<size_t>(i)]); }
     LineKind Kind(int i) const { return kinds[static_cast<size_t>(i)]; }
 };
 
 BlockTexts ReadBlockTexts(const PreForm& engine, const FC& set, const Context& context) {
     BlockTexts block;
     block.engine = &engine;
-    block.kinds.reserve(engine.lines.size());
-    for (const PreFormLine* line : engine.lines) block.kinds.push_back(KindOf(set, context, WithoutIndent(*line)));
+    block.kinds.reserve(engine.Lines().size());
+    for (const PreFormLine* line : engine.Lines()) block.kinds.push_back(KindOf(set, context, WithoutIndent(*line)));
     return block;
 }
 
@@ -466,7 +460,8 @@ BlockShape MeasureBlock(FC& set, const BlockTexts& block) {
 
 // Second pass: the column descriptions, into the table configuration and
 // the user-table state.
-void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockTexts& block, int columns) {
+void ReadColumnDetails(PreForm& engine, UserTableState& table, FC& set, TabConfig& config, const BlockTexts& block,
+                       int columns) {
     for (int i = 0; i < block.Count(); ++i) {
         if (block.Kind(i) != LineKind::ColumnDetails) continue;
         TextString arguments(block.Text(i));
@@ -484,13 +479,13 @@ void ReadColumnDetails(PreForm& engine, FC& set, TabConfig& config, const BlockT
         if (TryGetTagString(set, arguments, 4, value) && TryGetTagAlignment(set, arguments, 4, alignment) &&
             alignment > 0) {
             layout->alignment = alignment;
-            engine.userTable.columnAlignments[static_cast<size_t>(column - 1)] = alignment;
+            table.columnAlignments[static_cast<size_t>(column - 1)] = alignment;
         }
         if (TryGetTagString(set, arguments, 5, value)) {
             int points = 0;
             if (ParseUserColumnWidth(value, &points)) {
                 layout->width = points;
-                engine.userTable.columnWidths[static_cast<size_t>(column - 1)] = points;
+                table.columnWidths[static_cast<size_t>(column - 1)] = points;
             } else {
                 engine.Message(MessageClass::kTagError, "Unable to read column width", kLevelAlways);
             }
@@ -552,7 +547,7 @@ private:
     // The cell read next, at (row, column) of `grid`, begun on line `i`.
     void OpenCell(UserTableGrid& grid, int i, int column) {
         CloseCell();
-        open.Reset(engine.lines.Position(static_cast<size_t>(i)), engine.LineFont(i));
+        open.Reset(engine.Lines().Position(static_cast<size_t>(i)), engine.LineFont(i));
         open.row = row;
         open.column = column;
         open.firstRow = row;
@@ -696,7 +691,7 @@ void PreForm::ParseUserTable() {
     userTable.textAfterTable.MakeEmpty();
     userTable.landscape = 0;
 
-    if (shape.hasDetails) ReadColumnDetails(*this, set, *config, block, columns);
+    if (shape.hasDetails) ReadColumnDetails(*this, userTable, set, *config, block, columns);
     CellGatherer gatherer(*this, set, shape);
     gatherer.Gather(block);
 
@@ -811,7 +806,7 @@ PageGeometry ReadPageGeometry(FC& set) {
 void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const UserTableSection& section,
                       const row_writing::CellBreakMarks& marks) {
     const int tableColumns = config.columnCount;
-    const std::vector<int>& givenWidths = engine.userTable.columnWidths;
+    const std::vector<int>& givenWidths = engine.UserTable().columnWidths;
     std::vector<int> widest(static_cast<size_t>(tableColumns), 0);
     TableCell scratch(&set, SourcePosition(), nullptr);
     for (const UserTableGrid* grid : {&section.header, &section.data}) {
@@ -831,35 +826,36 @@ void SetNaturalWidths(const PreForm& engine, FC& set, TabConfig& config, const U
 // 2. RTF page fitting, once per table: a table wider than the page between
 // its margins moves its left margin, or is set in a landscape section of its
 // own.
-void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const PageGeometry& page) {
+void FitUserTableToPage(PreForm& engine, UserTableState& table, FC& set, const TabConfig& config,
+                        const PageGeometry& page) {
     const int tableColumns = config.columnCount;
-    long width = engine.tableMargin != 0
-                     ? std::max(static_cast<long>(engine.tableMargin) * 20, static_cast<long>(108 - page.left))
-                     : static_cast<long>(engine.userTable.indentLevel) * 360 - 108;
+    long width = table.tableMargin != 0
+                     ? std::max(static_cast<long>(table.tableMargin) * 20, static_cast<long>(108 - page.left))
+                     : static_cast<long>(table.indentLevel) * 360 - 108;
     for (int c = 0; c < tableColumns; ++c) width += static_cast<long>(engine.GetSpanWidth(nullptr, 1, c, 1)) * 20;
     if (width <= page.width - page.left - page.right) return;
     MessageClass kind = MessageClass::kWarning;
     const char* message = nullptr;
     long against = page.width;
     if (width < page.width) {
-        engine.tableMargin += static_cast<int>((page.width - 2L * page.left - width) / 40);
+        table.tableMargin += static_cast<int>((page.width - 2L * page.left - width) / 40);
         message = "Adjusting margin to fit table";
     } else if (IsOn(&set, Pol::UseLandscapeMode)) {
-        engine.tableMargin = 108 - page.left;
+        table.tableMargin = 108 - page.left;
         kind = MessageClass::kError;
         message = "Table won't fit, even in Landscape.  Choose a smaller table font";
     } else {
-        engine.userTable.landscape = 1;
+        table.landscape = 1;
         if (width < page.height - page.left) {
             message = "Setting table in Landscape mode";
             against = page.height - page.left;
         } else if (width < page.height) {
-            engine.tableMargin +=
+            table.tableMargin +=
                 static_cast<int>((static_cast<long>(page.height) - page.left - page.right - width) / 40);
             message = "Switch to Landscape and adjusting margin to fit table";
             against = page.height;
         } else {
-            engine.tableMargin = 108 - page.left;
+            table.tableMargin = 108 - page.left;
             kind = MessageClass::kError;
             message = "Table won't fit, even in Landscape.  Choose a smaller table font";
             against = page.height;
@@ -874,12 +870,12 @@ void FitUserTableToPage(PreForm& engine, FC& set, const TabConfig& config, const
 // 4. The table start: HTML keeps the indent of the text around the table
 // and writes the table tag; RTF opens the landscape section, if the table
 // needs one, and the table's group.
-void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
-    if (!engine.document) return;
+void StartUserTable(PreForm& engine, UserTableState& table, FC& set, int indentLevel) {
+    if (!engine.Document()) return;
     if (engine.Writer().IndentsByListLevel()) {
         Context* context = set.context;
-        engine.userTable.savedIndent = context ? context->documentState.currentIndentLevel : 0;
-        engine.userTable.inListItem = context && InsideListItem(*context) ? 1 : 0;
+        table.savedIndent = context ? context->documentState.currentIndentLevel : 0;
+        table.inListItem = context && InsideListItem(*context) ? 1 : 0;
         engine.OutputUserTableStart(indentLevel);
     } else {
         const TabConfig* config = ConfigOf(engine);
@@ -887,7 +883,7 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
         start.source = TableSource::kTagged;
         start.caption = config && config->IsSet(TabPol::Caption) ? &config->GetText(TabPol::Caption) : nullptr;
         // Only a table fitted to the page is set in a landscape section.
-        start.landscape = engine.userTable.landscape != 0;
+        start.landscape = table.landscape != 0;
         engine.Writer().StartTable(start);
     }
 }
@@ -896,7 +892,7 @@ void StartUserTable(PreForm& engine, FC& set, int indentLevel) {
 // for a number and left for anything else.
 void SetCellAlignments(const PreForm& engine, FC& set, UserTableSection& section,
                        const row_writing::CellBreakMarks& marks) {
-    const std::vector<int>& givenAlignments = engine.userTable.columnAlignments;
+    const std::vector<int>& givenAlignments = engine.UserTable().columnAlignments;
     TextString text;
     for (UserTableGrid* grid : {&section.header, &section.data}) {
         for (UserTableCell& cell : grid->cells) {
@@ -952,7 +948,8 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
 
     // 2. RTF page fitting, once per table.
     const PageGeometry page = ReadPageGeometry(set);
-    if (document && Writer().FitsTableToPage() && !*started) FitUserTableToPage(*this, set, *config, page);
+    if (document && Writer().FitsTableToPage() && !*started)
+        FitUserTableToPage(*this, userTable, set, *config, page);
 
     // 3. Text met where no cell was open.
     if (!section->unplacedText.IsEmpty()) {
@@ -967,7 +964,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
 
     // 4. The table start.
     if (!*started) {
-        StartUserTable(*this, set, indentLevel);
+        StartUserTable(*this, userTable, set, indentLevel);
         *started = 1;
     }
 
@@ -1391,8 +1388,8 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
     const bool winHelp = IsOn(&set, Pol::MakeWindowsHelpSource);
     int top = 0, bottom = 0, left = 0, right = 0;
     RTF_GetMargins(&set, &top, &bottom, &left, &right);
-    const long offset = tableMargin != 0
-                            ? std::max(static_cast<long>(tableMargin) * 20, static_cast<long>(108 - left))
+    const long offset = userTable.tableMargin != 0
+                            ? std::max(static_cast<long>(userTable.tableMargin) * 20, static_cast<long>(108 - left))
                             : static_cast<long>(userTable.indentLevel) * 360 - 108;
     std::vector<UserTableCell>& cells = grid->cells;
     TableCell scratch(&set, SourcePosition(), nullptr);

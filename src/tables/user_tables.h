@@ -10,9 +10,22 @@
 #include <vector>
 
 #include "foundation/text_string.h"
-#include "tables/preform.h"
+#include "tables/table_cells.h"
 
 class Context;
+
+// The state of the user table being written by PreForm::ParseUserTable.
+struct UserTableState {
+    int columns = 0;  // the table's column count: the most NEW_CELLs in one row
+    int indentLevel = 0;  // list level (HTML) or indent level (RTF offset) of the table
+    int landscape = 0;  // RTF: the table was set in a landscape section of its own
+    int savedIndent = 0;  // HTML: list level of the text around the table
+    int inListItem = 0;  // HTML: the table stands inside a list item
+    int tableMargin = 0;  // RTF: points from the left margin, moved to fit the page; 0 when none
+    std::vector<int> columnWidths;  // points given by COLUMN_DETAILS, per column; 0 none
+    std::vector<int> columnAlignments;  // alignment given by COLUMN_DETAILS, per column; 0 none
+    TextString textAfterTable;  // unplaced text written after the table
+};
 
 // One cell of a user table as its grid keeps it until it is written: its
 // place and span, what the checks and the alignment step set, the block

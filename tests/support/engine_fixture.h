@@ -1,10 +1,15 @@
 // A fixture for tests of the table engine: a policy set with its context,
-// a recording HTML document with the BODY block open, the messages kept.
+// a recording HTML document with the BODY block open, the messages kept;
+// an engine is made from lines fed through AddLine, its stages run as a
+// test needs them, and what they found is read through the stages' views.
+// EngineSetUp leaves in an engine what a stage a test skips would have
+// left there.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "analysis/analysed_line.h"
@@ -40,4 +45,37 @@ protected:
         }
         return engine;
     }
+};
+
+// The analysis's verdict on the engine's block with `change` made to it,
+// for a block written without being analysed.
+template <typename Change>
+void Assume(PreForm& engine, Change change) {
+    BlockVerdict verdict = engine.Verdict();
+    change(verdict);
+    engine.AssumeVerdict(verdict);
+}
+
+// What the stages a test does not run would have left in an engine: each
+// operation names the stage and the value it stands for.  (The engine's
+// one friend: tests of a later stage start from these values rather than
+// from a block that makes them.)
+struct EngineSetUp {
+    // The header rows a table start would have decided.
+    static void HeaderRows(PreForm& engine, int rows) {
+        engine.tableDecision.header.hasHeader = rows > 0;
+        engine.tableDecision.header.headerRowCount = rows;
+    }
+    // The header columns a table start would have taken from the policies.
+    static void HeaderColumns(PreForm& engine, int columns) { engine.headerColumnCount = columns; }
+    // The row a table parse would be assembling.
+    static TableCellRow& AssembledRow(PreForm& engine) { return engine.cellRow; }
+    // The blank lines a table parse would have found above the table.
+    static void LeadingBlanks(PreForm& engine, int lines) { engine.leadingBlankCount = lines; }
+    // Where the analysis would have stopped making columns.
+    static void StopColumnsAt(PreForm& engine, const ColumnStage::ColumnCut& cut) { engine.columns.StopAt(cut); }
+    // Line `index`'s layout text as a stage before would have left it.
+    static void Layout(PreForm& engine, size_t index, std::string_view text) { engine.lines.SetLayout(index, text); }
+    // The column count a user table's rows would have given it.
+    static void UserTableColumns(PreForm& engine, int columns) { engine.userTable.columns = columns; }
 };

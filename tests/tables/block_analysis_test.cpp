@@ -26,7 +26,7 @@ protected:
         set.SetContext(&context);
         set.SetInt(Pol::ErrorReportingLevel, 10);
         engine = std::make_unique<PreForm>(nullptr, &set, nullptr);
-        engine->tabConfig = set.GetDefaultTabConfig();
+        engine->UseTableConfig(set.GetDefaultTabConfig());
     }
     TabConfig& Config() { return *set.GetDefaultTabConfig(); }
 
@@ -49,20 +49,20 @@ protected:
             engine->AddColumn(start, boundary, boundary, -1);
             start = boundary + 1;
         }
-        engine->AddColumn(start, engine->longestLength - 1, engine->longestLength - 1, -1);
+        engine->AddColumn(start, engine->LineState().longestLength - 1, engine->LineState().longestLength - 1, -1);
     }
     std::vector<int> Boundaries() const {
         std::vector<int> result;
-        for (int k = 0; k < engine->columns.Count(); ++k) result.push_back(engine->columns.At(k).boundary);
+        for (int k = 0; k < engine->Columns().Count(); ++k) result.push_back(engine->Columns().At(k).boundary);
         return result;
     }
-    bool Collected(const char* text) const { return engine->messages.Text().find(text) != std::string::npos; }
+    bool Collected(const char* text) const { return engine->Messages().Text().find(text) != std::string::npos; }
     // The texts of the cells line `index` is cut into.
     std::vector<std::string> CellTexts(int index) {
-        engine->SplitLineIntoCells(&engine->scratchRow, index, 1);
+        engine->SplitIntoScratchRow(index, 1);
         std::vector<std::string> texts;
-        for (int k = 0; k < engine->scratchRow.Count(); ++k)
-            texts.push_back(engine->scratchRow.GetAt(k)->text.str());
+        for (int k = 0; k < engine->Rows().scratchRow.Count(); ++k)
+            texts.push_back(engine->Rows().scratchRow.GetAt(k)->text.str());
         return texts;
     }
 };
@@ -71,9 +71,9 @@ TEST_F(BlockAnalysisTest, AFiveLineBlockSeparatesColumnsByTwoBlanks) {
     // The single blanks inside "New York" and "San Jose" would make a column
     // with separation 1.
     PreForm& block = Analyse({"New York  12", "Boston    7", "San Jose  3"});
-    EXPECT_EQ(block.columns.MinimumSeparation(), 2);
+    EXPECT_EQ(block.Columns().MinimumSeparation(), 2);
     EXPECT_EQ(Boundaries(), (std::vector<int>{9, 11}));
-    EXPECT_EQ(block.looksLikeTable, 1);
+    EXPECT_EQ(block.Verdict().looksLikeTable, 1);
 }
 
 TEST_F(BlockAnalysisTest, SingleBlankGapsAreRetriedWithSeparationTwo) {
@@ -81,7 +81,7 @@ TEST_F(BlockAnalysisTest, SingleBlankGapsAreRetriedWithSeparationTwo) {
     // separation 2 still finds two, so the block is detected again with it.
     PreForm& block = Analyse({"AB CD  12", "EF GH  34", "IJ KL  56", "MN OP  78", "QR ST  90", "UV WX  11"});
     EXPECT_TRUE(Collected("INFO: Increasing min column separation in table to 2 spaces"));
-    EXPECT_EQ(block.columns.MinimumSeparation(), 2);
+    EXPECT_EQ(block.Columns().MinimumSeparation(), 2);
     EXPECT_EQ(Boundaries(), (std::vector<int>{6, 8}));
 
     // When separation 2 leaves one column, the first columns come back with
@@ -89,9 +89,9 @@ TEST_F(BlockAnalysisTest, SingleBlankGapsAreRetriedWithSeparationTwo) {
     SetUp();
     PreForm& words = Analyse({"AB CD EF", "GH IJ KL", "MN OP QR", "ST UV WX", "YZ AB CD", "EF GH IJ"});
     EXPECT_FALSE(Collected("Increasing"));
-    EXPECT_EQ(words.columns.Count(), 3);
-    EXPECT_EQ(words.columns.FilledCellsOf(0).count, 3);
-    EXPECT_EQ(words.columns.At(2).width, 2);
+    EXPECT_EQ(words.Columns().Count(), 3);
+    EXPECT_EQ(words.Columns().FilledCellsOf(0).count, 3);
+    EXPECT_EQ(words.Columns().At(2).width, 2);
 }
 
 // A separation the document sets itself is used as it stands: a short block
@@ -122,8 +122,8 @@ TEST_F(BlockAnalysisTest, TheDocumentsOwnSeparationIsUsedAsGiven) {
             Config().SetInt(TabPol::MinColumnSeparation, 1);
         PreForm& block = Analyse(*c.lines);
         SCOPED_TRACE((*c.lines)[0] + (c.byDirective ? " (directive)" : " (policy)"));
-        EXPECT_EQ(block.columns.MinimumSeparation(), c.separation);
-        EXPECT_EQ(block.columns.Count(), c.columns);
+        EXPECT_EQ(block.Columns().MinimumSeparation(), c.separation);
+        EXPECT_EQ(block.Columns().Count(), c.columns);
         EXPECT_EQ(Collected("Increasing min column separation"), !c.byDirective && c.lines == &longBlock);
     }
 }
@@ -140,24 +140,25 @@ TEST_F(BlockAnalysisTest, ColumnsFoundAgainWithSeparationTwoMatchAFreshAnalysis)
         "Hanna Petersen    2,000   Kuala Lumpur"};
     auto summary = [](const PreForm& engine) {
         std::vector<std::vector<int>> result;
-        for (int k = 0; k < engine.columns.Count(); ++k) {
-            const PreFormColumn& column = engine.columns.At(k);
+        for (int k = 0; k < engine.Columns().Count(); ++k) {
+            const PreFormColumn& column = engine.Columns().At(k);
             result.push_back({column.start, column.gapEnd, column.boundary, column.score, column.typicalAlignment,
                               column.typicalSpan, column.isConsistent, column.isMostlyEmpty, column.isAlphanumeric,
                               column.isSymbolic, column.isNumeric, column.hasDominantValue, column.width,
                               column.rtfWidth, column.alignments.samples, column.spans.count,
                               column.emptyCells.samples, column.numericCells.sumOfValues});
         }
-        for (int i = 0; i < engine.lineCount; ++i) {
-            const PreFormLine& line = *engine.lines[static_cast<size_t>(i)];
-            result.push_back({engine.columns.FilledCellsOf(i).count, engine.columns.FilledCellsOf(i).first,
+        for (int i = 0; i < engine.LineState().lineCount; ++i) {
+            const PreFormLine& line = *engine.Lines()[static_cast<size_t>(i)];
+            result.push_back({engine.Columns().FilledCellsOf(i).count, engine.Columns().FilledCellsOf(i).first,
                               static_cast<int>(line.hasSpanningCell), static_cast<int>(line.onlyLastCellFilled),
                               static_cast<int>(line.lastCellEmpty)});
         }
-        result.push_back({engine.columns.Spans().extraSpans, engine.columns.Spans().spanningCells,
-                          engine.columns.Spans().spanningLines, engine.looksLikeTable, engine.isTextBlock,
-                          engine.looksLikeDiagram, engine.columns.MinimumSeparation(), engine.mergeCount,
-                          engine.columns.Count(), engine.cellRow.Count()});
+        result.push_back({engine.Columns().Spans().extraSpans, engine.Columns().Spans().spanningCells,
+                          engine.Columns().Spans().spanningLines, engine.Verdict().looksLikeTable,
+                          engine.Verdict().isTextBlock, engine.Verdict().looksLikeDiagram,
+                          engine.Columns().MinimumSeparation(), engine.Verdict().mergeCount,
+                          engine.Columns().Count(), engine.Rows().cellRow.Count()});
         return result;
     };
     Analyse(block);
@@ -169,16 +170,16 @@ TEST_F(BlockAnalysisTest, ColumnsFoundAgainWithSeparationTwoMatchAFreshAnalysis)
     Analyse(block);
     EXPECT_FALSE(Collected("Increasing"));
     EXPECT_EQ(summary(*engine), retried);
-    EXPECT_GT(engine->columns.Count(), 2);
+    EXPECT_GT(engine->Columns().Count(), 2);
 }
 
 TEST_F(BlockAnalysisTest, TheMarginIsCutAndKeptAsTheBlockIndent) {
     PreForm& block = Analyse({"    alpha   10", "    beta    20", "    gamma   30"});
-    EXPECT_EQ(block.leftMargin, 4);
-    EXPECT_EQ(block.lines[0]->Layout().str(), "alpha   10");
-    EXPECT_EQ(block.lines[0]->length, 10);
-    EXPECT_EQ(block.longestLength, 10);
-    EXPECT_EQ(block.columns.Count(), 2);
+    EXPECT_EQ(block.Verdict().leftMargin, 4);
+    EXPECT_EQ(block.Lines()[0]->Layout().str(), "alpha   10");
+    EXPECT_EQ(block.Lines()[0]->length, 10);
+    EXPECT_EQ(block.LineState().longestLength, 10);
+    EXPECT_EQ(block.Columns().Count(), 2);
 }
 
 TEST_F(BlockAnalysisTest, CodeSamplesAreFoundOnlyWhenExpected) {
@@ -187,11 +188,11 @@ TEST_F(BlockAnalysisTest, CodeSamplesAreFoundOnlyWhenExpected) {
         SetUp();
         set.SetInt(Pol::ExpectCodeSamples, expect);
         PreForm& block = Analyse(code);
-        EXPECT_EQ(block.codeLineCount, 4 * expect);
-        EXPECT_EQ(block.looksLikeCode, expect);
+        EXPECT_EQ(block.LineState().codeLineCount, 4 * expect);
+        EXPECT_EQ(block.Verdict().looksLikeCode, expect);
         EXPECT_EQ(Collected("INFO: Code sample detected"), expect == 1);
         if (expect) {
-            EXPECT_EQ(block.looksLikeTable, 0);
+            EXPECT_EQ(block.Verdict().looksLikeTable, 0);
         }
     }
 }
@@ -199,31 +200,31 @@ TEST_F(BlockAnalysisTest, CodeSamplesAreFoundOnlyWhenExpected) {
 TEST_F(BlockAnalysisTest, BarsMakeSeparatorColumnsThatAreNeverMerged) {
     PreForm& block = Analyse({"| Name  | Qty | Note |", "| apple |   3 |      |", "| pear  |  12 |      |",
                               "| plum  |   7 |      |", "| fig   |   1 |      |", "| lime  |   9 |      |"});
-    EXPECT_EQ(block.columns.FromSeparators(), 1);
-    EXPECT_EQ(block.mergeCount, 0);
+    EXPECT_EQ(block.Columns().FromSeparators(), 1);
+    EXPECT_EQ(block.Verdict().mergeCount, 0);
     // The bars at both ends make no column of their own; the mostly empty
     // last column stays.
     EXPECT_EQ(Boundaries(), (std::vector<int>{8, 14, 21}));
-    block.SplitLineIntoCells(&block.scratchRow, 1, 1);
-    EXPECT_EQ(block.scratchRow.GetAt(0)->text.str(), "apple");
-    EXPECT_EQ(block.scratchRow.GetAt(2)->text.str(), "");
-    EXPECT_EQ(block.looksLikeTable, 1);
+    block.SplitIntoScratchRow(1, 1);
+    EXPECT_EQ(block.Rows().scratchRow.GetAt(0)->text.str(), "apple");
+    EXPECT_EQ(block.Rows().scratchRow.GetAt(2)->text.str(), "");
+    EXPECT_EQ(block.Verdict().looksLikeTable, 1);
 }
 
 TEST_F(BlockAnalysisTest, AnIndentedSingleColumnBecomesTwoColumns) {
     const std::string indent(30, ' ');
     PreForm& block = Analyse({indent + "The quick brown fox jumps", indent + "over the lazy dog and runs",
                               indent + "far away into the woods."});
-    EXPECT_EQ(block.isTextBlock, 1);
-    EXPECT_EQ(block.looksLikeTable, 0);
-    ASSERT_EQ(block.columns.Count(), 2);
-    EXPECT_EQ(block.cellRow.Count(), 2);
-    EXPECT_EQ(block.columns.At(0).boundary, 29);
-    EXPECT_EQ(block.columns.At(0).isMostlyEmpty, 1);
-    EXPECT_EQ(block.lines[1]->Layout().str(), indent + "over the lazy dog and runs");
-    EXPECT_EQ(block.columns.FilledCellsOf(1).first, 1);
-    EXPECT_EQ(block.leftMargin, 0);
-    EXPECT_EQ(block.smallestIndent, 0);
+    EXPECT_EQ(block.Verdict().isTextBlock, 1);
+    EXPECT_EQ(block.Verdict().looksLikeTable, 0);
+    ASSERT_EQ(block.Columns().Count(), 2);
+    EXPECT_EQ(block.Rows().cellRow.Count(), 2);
+    EXPECT_EQ(block.Columns().At(0).boundary, 29);
+    EXPECT_EQ(block.Columns().At(0).isMostlyEmpty, 1);
+    EXPECT_EQ(block.Lines()[1]->Layout().str(), indent + "over the lazy dog and runs");
+    EXPECT_EQ(block.Columns().FilledCellsOf(1).first, 1);
+    EXPECT_EQ(block.Verdict().leftMargin, 0);
+    EXPECT_EQ(block.LineState().smallestIndent, 0);
 }
 
 TEST_F(BlockAnalysisTest, ASingleColumnIsATextBlockFromAQuarterOfThePageWidth) {
@@ -237,21 +238,21 @@ TEST_F(BlockAnalysisTest, ASingleColumnIsATextBlockFromAQuarterOfThePageWidth) {
         set.SetInt(Pol::PageWidth, c.pageWidth);
         const std::string indent(static_cast<size_t>(c.indent), ' ');
         PreForm& block = Analyse({indent + "The quick brown fox", indent + "jumps over the lazy dog"});
-        EXPECT_EQ(block.isTextBlock, c.textBlock) << c.indent << " " << c.pageWidth;
-        EXPECT_EQ(block.columns.Count(), c.columns) << c.indent << " " << c.pageWidth;
+        EXPECT_EQ(block.Verdict().isTextBlock, c.textBlock) << c.indent << " " << c.pageWidth;
+        EXPECT_EQ(block.Columns().Count(), c.columns) << c.indent << " " << c.pageWidth;
     }
 }
 
 TEST_F(BlockAnalysisTest, HeadingRuleAndValueAreAOneColumnTable) {
     PreForm& table = Analyse({"Total", "-----", "42"});
-    EXPECT_EQ(table.columns.Count(), 1);
-    EXPECT_EQ(table.ruleLineCount, 1);
-    EXPECT_EQ(table.firstRuleLine, 1);
-    EXPECT_EQ(table.looksLikeTable, 1);
-    EXPECT_EQ(table.isShortList, 0);
+    EXPECT_EQ(table.Columns().Count(), 1);
+    EXPECT_EQ(table.LineState().ruleLineCount, 1);
+    EXPECT_EQ(table.LineState().firstRuleLine, 1);
+    EXPECT_EQ(table.Verdict().looksLikeTable, 1);
+    EXPECT_EQ(table.Verdict().isShortList, 0);
 
     SetUp();
-    EXPECT_EQ(Analyse({"Total", "of all"}).looksLikeTable, 0);
+    EXPECT_EQ(Analyse({"Total", "of all"}).Verdict().looksLikeTable, 0);
 }
 
 // A block of one column is a table of a row a line when it is a short list:
@@ -291,11 +292,11 @@ TEST_F(BlockAnalysisTest, AShortColumnOfLinesIsAList) {
         SetUp();
         context.documentState.utf8Text = c.utf8;
         PreForm& block = Analyse(c.lines);
-        EXPECT_EQ(block.columns.Count(), c.textBlock ? 2 : 1);
-        EXPECT_EQ(block.isShortList, c.list);
-        EXPECT_EQ(block.looksLikeTable, c.table);
-        EXPECT_EQ(block.isTextBlock, c.textBlock);
-        EXPECT_EQ(block.blankSeparatedRows, 0);
+        EXPECT_EQ(block.Columns().Count(), c.textBlock ? 2 : 1);
+        EXPECT_EQ(block.Verdict().isShortList, c.list);
+        EXPECT_EQ(block.Verdict().looksLikeTable, c.table);
+        EXPECT_EQ(block.Verdict().isTextBlock, c.textBlock);
+        EXPECT_EQ(block.Verdict().blankSeparatedRows, 0);
     }
 }
 
@@ -306,8 +307,8 @@ TEST_F(BlockAnalysisTest, AListOfManyLinesIsStillAList) {
         SetUp();
         for (int i = 0; i < lines; ++i) Add("item" + std::to_string(i));
         engine->Analyse();
-        EXPECT_EQ(engine->columns.Count(), 1) << lines;
-        EXPECT_EQ(engine->isShortList, 1) << lines;
+        EXPECT_EQ(engine->Columns().Count(), 1) << lines;
+        EXPECT_EQ(engine->Verdict().isShortList, 1) << lines;
     }
 }
 
@@ -397,7 +398,7 @@ TEST_F(BlockAnalysisTest, AColumnWithoutTextOfItsOwnJoinsItsNeighbour) {
         Config().SetInt(TabPol::ExpectSparseTables, c.sparse);
         Analyse(c.lines);
         EXPECT_EQ(CellTexts(c.row), c.cells);
-        EXPECT_EQ(engine->looksLikeTable, 1);
+        EXPECT_EQ(engine->Verdict().looksLikeTable, 1);
     }
 }
 
@@ -419,7 +420,7 @@ TEST_F(BlockAnalysisTest, TheColumnStatisticsSayWhoseTextAColumnHolds) {
     };
     const std::vector<Expected> expected = {{1, 2, 0}, {1, 1, 2}, {3, 0, 1}};
     for (size_t k = 0; k < expected.size(); ++k) {
-        const PreFormColumn& column = engine->columns.At(k);
+        const PreFormColumn& column = engine->Columns().At(k);
         EXPECT_EQ(column.ownCells, expected[k].own) << k;
         EXPECT_EQ(column.cellsIntoNext, expected[k].intoNext) << k;
         EXPECT_EQ(column.cellsFromPrevious, expected[k].fromPrevious) << k;
@@ -451,8 +452,8 @@ TEST_F(BlockAnalysisTest, ARuleLineHoldsRuleCharactersAndNoText) {
     for (const Case& c : cases) {
         SetUp();
         PreForm& block = Analyse({"Name    Units", c.line, "Alpha   12"});
-        EXPECT_EQ(block.ruleLineCount, c.ruleLines) << c.line;
-        EXPECT_EQ(block.lines[1]->isRuleLine, c.ruleLines) << c.line;
+        EXPECT_EQ(block.LineState().ruleLineCount, c.ruleLines) << c.line;
+        EXPECT_EQ(block.Lines()[1]->isRuleLine, c.ruleLines) << c.line;
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(BlockAnalysisTest, TheFirstByteOfALineTellsItFromARuleAsTheRuleTestDoes) 
     for (const std::string& line : lines) Add(line);
     engine->AnalyseLineStatistics();
     for (size_t i = 0; i < lines.size(); ++i) {
-        const PreFormLine& line = *engine->lines[i];
+        const PreFormLine& line = *engine->Lines()[i];
         const std::string_view text = line.Layout().view();
         const bool blank = text.find_first_not_of(" \t") == std::string_view::npos;
         EXPECT_EQ(line.isBlank, blank ? 1 : 0) << '"' << lines[i] << '"';
@@ -491,12 +492,12 @@ TEST_F(BlockAnalysisTest, ManySpanningCellsMakeAMalformedTable) {
     lines.push_back(across(15, 28));
     lines.push_back(across(0, 13));
     PreForm& block = Analyse(lines);
-    EXPECT_EQ(block.columns.Count(), 7);
-    EXPECT_EQ(block.columns.Spans().extraSpans, 6);
-    EXPECT_EQ(block.columns.Spans().spanningCells, 3);
+    EXPECT_EQ(block.Columns().Count(), 7);
+    EXPECT_EQ(block.Columns().Spans().extraSpans, 6);
+    EXPECT_EQ(block.Columns().Spans().spanningCells, 3);
     EXPECT_TRUE(Collected("WARNING: Mal-formed table"));
-    EXPECT_EQ(block.looksLikeDiagram, 1);
-    EXPECT_EQ(block.looksLikeTable, 0);
+    EXPECT_EQ(block.Verdict().looksLikeDiagram, 1);
+    EXPECT_EQ(block.Verdict().looksLikeTable, 0);
 }
 
 TEST_F(BlockAnalysisTest, MailHeadersAndDiagramsAreRecognised) {
@@ -504,13 +505,13 @@ TEST_F(BlockAnalysisTest, MailHeadersAndDiagramsAreRecognised) {
     Add("To: another@example.com", kFlagDefault | kFlagHeaderLine);
     Add("Subject: the plan", kFlagDefault | kFlagHeaderLine);
     engine->Analyse();
-    EXPECT_EQ(engine->looksLikeMailHeader, 1);
-    EXPECT_EQ(engine->looksLikeTable, 0);
+    EXPECT_EQ(engine->Verdict().looksLikeMailHeader, 1);
+    EXPECT_EQ(engine->Verdict().looksLikeTable, 0);
 
     SetUp();
     PreForm& drawing =
         Analyse({"    /\\      /\\", "   /  \\    /  \\", "  /    \\  /    \\", " /      \\/      \\"});
-    EXPECT_EQ(drawing.looksLikeDiagram, 1);
+    EXPECT_EQ(drawing.Verdict().looksLikeDiagram, 1);
     EXPECT_TRUE(Collected("INFO: Diagram detected"));
 }
 
@@ -531,27 +532,26 @@ TEST_F(BlockAnalysisTest, DelimitedBlocksHaveAsManyColumnsAsTheWidestLine) {
     for (const Case& c : cases) {
         SetUp();
         engine->SetSpecialFormat(c.delimiter == ',' ? 8 : 7);
-        engine->delimiter = c.delimiter;
+        engine->Declare(DeclaredBlock(DeclaredKind::kDelimited, c.delimiter, c.delimiter == ','));
         PreForm& block = Analyse(c.lines);
-        EXPECT_EQ(block.columns.Count(), c.columns) << c.lines[0].substr(0, 20);
-        EXPECT_EQ(block.cellRow.Count(), c.columns);
-        EXPECT_GE(block.longestLength, 1);
+        EXPECT_EQ(block.Columns().Count(), c.columns) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(block.Rows().cellRow.Count(), c.columns);
+        EXPECT_GE(block.LineState().longestLength, 1);
     }
     // The width of a delimited column is its widest field.
     SetUp();
     engine->SetSpecialFormat(8);
     Analyse({"a,\"b,c\",dd", "xyz,,y"});
-    EXPECT_EQ(engine->columns.At(0).width, 3);
-    EXPECT_EQ(engine->columns.At(1).width, 3);
-    EXPECT_EQ(engine->columns.At(2).width, 2);
+    EXPECT_EQ(engine->Columns().At(0).width, 3);
+    EXPECT_EQ(engine->Columns().At(1).width, 3);
+    EXPECT_EQ(engine->Columns().At(2).width, 2);
     // In display positions in UTF-8 text (a wide character takes two).
     SetUp();
     context.documentState.utf8Text = 1;
     engine->SetSpecialFormat(7);
-    engine->delimiter = '\t';
     Analyse({"\xC3\xA4\t\xD0\x96\xD0\x96\xD0\x96", "\xE6\x97\xA5\xE6\x9C\xAC\tb"});
-    EXPECT_EQ(engine->columns.At(0).width, 4);
-    EXPECT_EQ(engine->columns.At(1).width, 3);
+    EXPECT_EQ(engine->Columns().At(0).width, 4);
+    EXPECT_EQ(engine->Columns().At(1).width, 3);
     context.documentState.utf8Text = 0;
 }
 
@@ -571,7 +571,7 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
                                             "\t\t\t\tz",          "1\t2", "-----", "x\t \ty", "q"};
     engine->SetSpecialFormat(7);
     Analyse(lines);
-    ASSERT_EQ(engine->columns.Count(), 5);
+    ASSERT_EQ(engine->Columns().Count(), 5);
     std::vector<int> empty(5, 0), filled(5, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
@@ -585,9 +585,9 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
         }
         const int count = static_cast<int>(std::count(text.begin(), text.end(), true));
         const auto first = std::find(text.begin(), text.end(), true);
-        const PreFormLine& line = *engine->lines[i];
-        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).count, count);
-        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).first,
+        const PreFormLine& line = *engine->Lines()[i];
+        EXPECT_EQ(engine->Columns().FilledCellsOf(static_cast<int>(i)).count, count);
+        EXPECT_EQ(engine->Columns().FilledCellsOf(static_cast<int>(i)).first,
                   first == text.end() ? -1 : static_cast<int>(first - text.begin()));
         EXPECT_EQ(line.lastCellEmpty, text[4] ? 0 : 1);
         EXPECT_EQ(line.onlyLastCellFilled, text[4] && count == 1 ? 1 : 0);
@@ -596,7 +596,7 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
     }
     for (size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
-        const PreFormColumn& column = engine->columns.At(k);
+        const PreFormColumn& column = engine->Columns().At(k);
         EXPECT_EQ(Occurrences(column.emptyCells, 1), empty[k]);
         EXPECT_EQ(Occurrences(column.emptyCells, 0), filled[k]);
         EXPECT_EQ(Occurrences(column.spans, 1), empty[k] + filled[k]);
@@ -606,13 +606,13 @@ TEST_F(BlockAnalysisTest, TheMissingCellsOfShortDelimitedLinesCountAsEmptyCells)
 }
 
 TEST_F(BlockAnalysisTest, EmptyAndBlankBlocksAreNoTables) {
-    EXPECT_EQ(Analyse({}).looksLikeTable, 0);
-    EXPECT_EQ(engine->longestLength, 1);
+    EXPECT_EQ(Analyse({}).Verdict().looksLikeTable, 0);
+    EXPECT_EQ(engine->LineState().longestLength, 1);
     SetUp();
     PreForm& blank = Analyse({"", "   ", ""});
-    EXPECT_EQ(blank.looksLikeTable, 0);
-    EXPECT_EQ(blank.columns.Count(), 0);
-    EXPECT_EQ(blank.blankLineCount, 3);
+    EXPECT_EQ(blank.Verdict().looksLikeTable, 0);
+    EXPECT_EQ(blank.Columns().Count(), 0);
+    EXPECT_EQ(blank.LineState().blankLineCount, 3);
 }
 
 TEST_F(BlockAnalysisTest, LinesGetTheirCellFlags) {
@@ -628,22 +628,22 @@ TEST_F(BlockAnalysisTest, LinesGetTheirCellFlags) {
     };
     const std::vector<Expected> expected = {{3, 0, 0, 0, 0}, {1, 2, 0, 1, 0}, {2, 0, 1, 0, 0}, {1, 0, 0, 0, 1}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        const PreFormLine& line = *engine->lines[i];
-        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).count, expected[i].filled) << i;
-        EXPECT_EQ(engine->columns.FilledCellsOf(static_cast<int>(i)).first, expected[i].first) << i;
+        const PreFormLine& line = *engine->Lines()[i];
+        EXPECT_EQ(engine->Columns().FilledCellsOf(static_cast<int>(i)).count, expected[i].filled) << i;
+        EXPECT_EQ(engine->Columns().FilledCellsOf(static_cast<int>(i)).first, expected[i].first) << i;
         EXPECT_EQ(line.hasSpanningCell, expected[i].spanning) << i;
         EXPECT_EQ(line.onlyLastCellFilled, expected[i].onlyLast) << i;
         EXPECT_EQ(line.lastCellEmpty, expected[i].lastEmpty) << i;
     }
-    EXPECT_EQ(engine->columns.Spans().spanningCells, 1);
-    EXPECT_EQ(engine->columns.Spans().extraSpans, 1);
-    EXPECT_EQ(engine->columns.Spans().spanningLines, 1);
+    EXPECT_EQ(engine->Columns().Spans().spanningCells, 1);
+    EXPECT_EQ(engine->Columns().Spans().extraSpans, 1);
+    EXPECT_EQ(engine->Columns().Spans().spanningLines, 1);
     // Widths in characters, and in twips in proportion to them.
-    EXPECT_EQ(engine->columns.At(0).width, 10);
-    EXPECT_EQ(engine->columns.At(1).width, 10);
-    EXPECT_EQ(engine->columns.At(2).width, 5);
-    EXPECT_GT(engine->columns.At(2).rtfWidth, 0);
-    EXPECT_NEAR(engine->columns.At(0).rtfWidth, 2 * engine->columns.At(2).rtfWidth, 1);
+    EXPECT_EQ(engine->Columns().At(0).width, 10);
+    EXPECT_EQ(engine->Columns().At(1).width, 10);
+    EXPECT_EQ(engine->Columns().At(2).width, 5);
+    EXPECT_GT(engine->Columns().At(2).rtfWidth, 0);
+    EXPECT_NEAR(engine->Columns().At(0).rtfWidth, 2 * engine->Columns().At(2).rtfWidth, 1);
 }
 
 // Per position, the blanks (and the positions past a line's end) and the
@@ -671,8 +671,8 @@ TEST_F(BlockAnalysisTest, PositionStatisticsCountEveryLine) {
     for (const std::string& line : lines) Add(line);
     engine->AnalyseLineStatistics();
     engine->GatherPositionStatistics();
-    const int positions = engine->columns.PositionCount();
-    ASSERT_EQ(positions, engine->longestLength);
+    const int positions = engine->Columns().PositionCount();
+    ASSERT_EQ(positions, engine->LineState().longestLength);
     for (int p = 0; p < positions; ++p) {
         int blanks = 0;
         int separators = 0;
@@ -686,7 +686,7 @@ TEST_F(BlockAnalysisTest, PositionStatisticsCountEveryLine) {
             if (c == ' ' || c == '\t') ++blanks;
             if (c == '|' || c == '*' || (c == '+' && (before == '-' || before == '='))) ++separators;
         }
-        const PositionStatistics& at = engine->columns.Position(p);
+        const PositionStatistics& at = engine->Columns().Position(p);
         EXPECT_EQ(at.linesCounted, 700) << p;
         EXPECT_EQ(at.blankCount, blanks) << p;
         EXPECT_EQ(at.separatorCount, separators) << p;
@@ -730,13 +730,13 @@ TEST_F(BlockAnalysisTest, PositionStatisticsOfUtf8TextCountDisplayPositions) {
     }
     auto statistics = [&](const std::vector<std::string>& lines) {
         engine = std::make_unique<PreForm>(nullptr, &set, nullptr);
-        engine->tabConfig = set.GetDefaultTabConfig();
+        engine->UseTableConfig(set.GetDefaultTabConfig());
         for (const std::string& line : lines) Add(line);
         engine->AnalyseLineStatistics();
         engine->GatherPositionStatistics();
         std::vector<std::vector<int>> counts;
-        for (int p = 0; p < engine->columns.PositionCount(); ++p) {
-            const PositionStatistics& at = engine->columns.Position(p);
+        for (int p = 0; p < engine->Columns().PositionCount(); ++p) {
+            const PositionStatistics& at = engine->Columns().Position(p);
             counts.push_back({at.linesCounted, at.blankCount, at.separatorCount});
         }
         return counts;
@@ -776,8 +776,8 @@ TEST_F(BlockAnalysisTest, NumericAndSymbolicColumnsFollowTheirCells) {
         Columns({2});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns.At(1).isNumeric, c.numeric) << c.lines[0].substr(0, 20);
-        EXPECT_EQ(engine->columns.At(1).isSymbolic, c.symbolic) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(engine->Columns().At(1).isNumeric, c.numeric) << c.lines[0].substr(0, 20);
+        EXPECT_EQ(engine->Columns().At(1).isSymbolic, c.symbolic) << c.lines[0].substr(0, 20);
     }
 }
 
@@ -791,8 +791,8 @@ TEST_F(BlockAnalysisTest, TiesInTheColumnStatisticsGoToTheSmallerValue) {
         Columns({10});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns.At(0).alignments.count, 2);
-        EXPECT_EQ(engine->columns.At(0).typicalAlignment, 1);
+        EXPECT_EQ(engine->Columns().At(0).alignments.count, 2);
+        EXPECT_EQ(engine->Columns().At(0).typicalAlignment, 1);
     }
 }
 
@@ -829,7 +829,7 @@ TEST_F(BlockAnalysisTest, LongLabelsAreToldApartByEveryByte) {
         Columns({19});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.labels[1];
+        EXPECT_EQ(engine->Columns().At(0).hasDominantValue, c.dominant) << c.labels[1];
     }
 }
 
@@ -850,16 +850,16 @@ TEST_F(BlockAnalysisTest, AFirstColumnOfRepeatedLabelsHasADominantValue) {
         Columns({5});
         engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
-        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[0];
-        EXPECT_EQ(engine->columns.At(1).hasDominantValue, 0);
+        EXPECT_EQ(engine->Columns().At(0).hasDominantValue, c.dominant) << c.lines[0];
+        EXPECT_EQ(engine->Columns().At(1).hasDominantValue, 0);
 
         // The same labels as the first fields of a comma-delimited block.
         SetUp();
         for (const std::string& text : c.lines) Add(text.substr(0, 5) + "," + text.substr(6));
         engine->SetSpecialFormat(8);
         engine->Analyse();
-        ASSERT_EQ(engine->columns.Count(), 2);
-        EXPECT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[0] << " (delimited)";
+        ASSERT_EQ(engine->Columns().Count(), 2);
+        EXPECT_EQ(engine->Columns().At(0).hasDominantValue, c.dominant) << c.lines[0] << " (delimited)";
     }
 }
 
@@ -871,9 +871,9 @@ TEST_F(BlockAnalysisTest, AWideRowOverShortRowsIsAnalysedWithinBounds) {
     Add(wide);
     for (int i = 0; i < 10000; ++i) Add("x y");
     engine->Analyse();
-    EXPECT_EQ(engine->columns.PositionCount(), 4096);
-    EXPECT_LE(engine->columns.Count(), 256);
-    EXPECT_EQ(engine->columns.Last().boundary, engine->longestLength - 1);
+    EXPECT_EQ(engine->Columns().PositionCount(), 4096);
+    EXPECT_LE(engine->Columns().Count(), 256);
+    EXPECT_EQ(engine->Columns().Last().boundary, engine->LineState().longestLength - 1);
 }
 
 TEST_F(BlockAnalysisTest, ABlockWithTooManyColumnsIsNoTable) {
@@ -881,8 +881,8 @@ TEST_F(BlockAnalysisTest, ABlockWithTooManyColumnsIsNoTable) {
     for (int i = 0; i < 300; ++i) row += "ab  ";
     for (int i = 0; i < 8; ++i) Add(row);
     engine->Analyse();
-    EXPECT_EQ(engine->columns.Count(), 256);
-    EXPECT_EQ(engine->looksLikeTable, 0);
+    EXPECT_EQ(engine->Columns().Count(), 256);
+    EXPECT_EQ(engine->Verdict().looksLikeTable, 0);
 }
 
 TEST_F(BlockAnalysisTest, ALongLineAndManyRuleLinesAreAnalysed) {
@@ -890,11 +890,11 @@ TEST_F(BlockAnalysisTest, ALongLineAndManyRuleLinesAreAnalysed) {
     while (line.size() < (10u << 20)) line += "word and  another ";
     Add(line);
     engine->Analyse();
-    EXPECT_EQ(engine->columns.PositionCount(), 4096);
+    EXPECT_EQ(engine->Columns().PositionCount(), 4096);
     // The text beyond the positions belongs to the last column, whose RTF
     // width is bounded.
-    EXPECT_GE(engine->columns.Last().width, engine->longestLength - 4096);
-    EXPECT_EQ(engine->columns.Last().rtfWidth, 1000000);
+    EXPECT_GE(engine->Columns().Last().width, engine->LineState().longestLength - 4096);
+    EXPECT_EQ(engine->Columns().Last().rtfWidth, 1000000);
 
     SetUp();
     for (int i = 0; i < 25000; ++i) {
@@ -902,11 +902,11 @@ TEST_F(BlockAnalysisTest, ALongLineAndManyRuleLinesAreAnalysed) {
         Add("Item " + std::to_string(i) + "    " + std::to_string(i * 7 % 1000));
     }
     engine->Analyse();
-    EXPECT_EQ(engine->ruleLineCount, 25000);
-    EXPECT_EQ(engine->firstRuleLine, 0);
-    EXPECT_EQ(engine->secondRuleLine, 2);
-    EXPECT_EQ(engine->lastRuleLine, 49998);
-    EXPECT_EQ(engine->blankLineCount, 0);
+    EXPECT_EQ(engine->LineState().ruleLineCount, 25000);
+    EXPECT_EQ(engine->LineState().firstRuleLine, 0);
+    EXPECT_EQ(engine->LineState().secondRuleLine, 2);
+    EXPECT_EQ(engine->LineState().lastRuleLine, 49998);
+    EXPECT_EQ(engine->LineState().blankLineCount, 0);
 }
 
 TEST_F(BlockAnalysisTest, PositionsBlankButUnderRulesBelongToTheNextColumn) {
@@ -940,8 +940,8 @@ TEST_F(BlockAnalysisTest, PositionsBlankButUnderRulesBelongToTheNextColumn) {
         SCOPED_TRACE(c.lines[static_cast<size_t>(c.row)]);
         EXPECT_EQ(CellTexts(c.row), c.cells);
         // No column is empty on every data line.
-        for (int k = 0; k < block.columns.Count(); ++k) EXPECT_EQ(block.columns.At(k).isConsistent, 0);
-        EXPECT_EQ(block.looksLikeTable, 1);
+        for (int k = 0; k < block.Columns().Count(); ++k) EXPECT_EQ(block.Columns().At(k).isConsistent, 0);
+        EXPECT_EQ(block.Verdict().looksLikeTable, 1);
     }
 }
 
@@ -950,9 +950,9 @@ TEST_F(BlockAnalysisTest, PositionsBlankButUnderRulesBelongToTheNextColumn) {
 TEST_F(BlockAnalysisTest, AnIndentUnderARuleStaysTheTextBlocksFirstColumn) {
     PreForm& block = Analyse(
         {"------------   ------------", "               some words here", "               more words there"});
-    EXPECT_EQ(block.columns.Count(), 2);
-    EXPECT_EQ(block.isTextBlock, 1);
-    EXPECT_EQ(block.columns.At(0).isMostlyEmpty, 1);
+    EXPECT_EQ(block.Columns().Count(), 2);
+    EXPECT_EQ(block.Verdict().isTextBlock, 1);
+    EXPECT_EQ(block.Columns().At(0).isMostlyEmpty, 1);
 }
 
 // A "|" at the start or end of a cell is cut off only where it is a border:
@@ -1072,12 +1072,12 @@ TEST_F(BlockAnalysisTest, TwoColumnsAreMergedAtTheBoundsOfTheirStatistics) {
                                             << " empty, first " << filled);
             SetUp();
             Analyse(block);
-            EXPECT_EQ(engine->columns.Count(), c.columns);
-            EXPECT_EQ(engine->mergeCount, 2 - c.columns);
+            EXPECT_EQ(engine->Columns().Count(), c.columns);
+            EXPECT_EQ(engine->Verdict().mergeCount, 2 - c.columns);
             // The statistics describe the columns the block ends with.
-            ASSERT_EQ(engine->columns.Count(), static_cast<int>(engine->columns.Count()));
-            EXPECT_EQ(engine->columns.At(0).typicalSpan, 1);
-            EXPECT_EQ(engine->columns.FilledCellsOf(0).count, c.columns);  // the first line fills every cell
+            ASSERT_EQ(engine->Columns().Count(), static_cast<int>(engine->Columns().Count()));
+            EXPECT_EQ(engine->Columns().At(0).typicalSpan, 1);
+            EXPECT_EQ(engine->Columns().FilledCellsOf(0).count, c.columns);  // the first line fills every cell
         }
     }
 }

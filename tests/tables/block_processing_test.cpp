@@ -36,8 +36,8 @@ TEST_F(BlockProcessingTest, SpecialFormatCodeSetsOneKindFlag) {
     PreForm engine(&document, &set, nullptr);
     for (int code = 0; code <= 11; ++code) {
         engine.SetSpecialFormat(8);  // every flag and the delimiter are set back first
-        engine.declared = DeclaredKind::kInversePyramid;
-        engine.messages.Clear();
+        engine.Declare(DeclaredBlock(DeclaredKind::kInversePyramid));
+        engine.ClearMessages();
         engine.SetSpecialFormat(code);
         std::vector<int> flags;
         for (DeclaredKind kind : {DeclaredKind::kTable, DeclaredKind::kCode, DeclaredKind::kPreformatted,
@@ -45,8 +45,9 @@ TEST_F(BlockProcessingTest, SpecialFormatCodeSetsOneKindFlag) {
                                   DeclaredKind::kUnderwriter, DeclaredKind::kInversePyramid})
             flags.push_back(engine.Declared(kind) ? 1 : 0);
         EXPECT_EQ(flags, expected[static_cast<size_t>(code)]) << code;
-        EXPECT_EQ(engine.delimiter, code == 8 ? ',' : '\t') << code;
-        EXPECT_EQ(std::string(engine.messages.Text()), code == 11 ? "UNSUPPORTED CASE: Special Format Code 11" : "");
+        EXPECT_EQ(engine.Kind().Delimiter(), code == 8 ? ',' : '\t') << code;
+        EXPECT_EQ(std::string(engine.Messages().Text()),
+                  code == 11 ? "UNSUPPORTED CASE: Special Format Code 11" : "");
     }
 }
 
@@ -55,13 +56,13 @@ TEST_F(BlockProcessingTest, MessagesAreKeptFromTheReportingLevelAndJoined) {
     context.documentState.analysisPass = 1;  // collected in every pass
     PreForm engine(&document, &set, nullptr);
     engine.Message("INFO: not kept", 4);
-    EXPECT_TRUE(engine.messages.Empty());
+    EXPECT_TRUE(engine.Messages().Empty());
     engine.Message("INFO: first", 5);
     engine.Message("WARNING: second", 7);
     engine.Message("INFO: third", 6);
-    EXPECT_EQ(std::string(engine.messages.Text()),
+    EXPECT_EQ(std::string(engine.Messages().Text()),
               "INFO: first\n           WARNING: second\n           INFO: third");
-    EXPECT_EQ(engine.messages.Level(), 7);
+    EXPECT_EQ(engine.Messages().Level(), 7);
 }
 
 TEST_F(BlockProcessingTest, HeaderLinesSkippedDependOnTheBlockLength) {
@@ -70,7 +71,7 @@ TEST_F(BlockProcessingTest, HeaderLinesSkippedDependOnTheBlockLength) {
     for (const auto& [lines, expected] : cases) {
         auto engine = Engine(std::vector<const char*>(static_cast<size_t>(lines), "text"));
         engine->Process(9);
-        EXPECT_EQ(engine->headerLineCount, expected) << lines;
+        EXPECT_EQ(engine->LineState().headerLineCount, expected) << lines;
     }
     // Underwriter blocks are refused and write nothing.
     EXPECT_EQ(messages.Count("PROGRAM ERROR : Underwriter sections not supported in this variant"), 7);
@@ -81,7 +82,7 @@ TEST_F(BlockProcessingTest, DelimiterPolicyOverridesTheCommaOfTheBlock) {
     set.GetDefaultTabConfig()->SetText(TabPol::DelimiterCharacter, ";");
     auto engine = Engine({"alpha;beta,gamma", "one;two"});
     engine->Process(8);
-    EXPECT_EQ(engine->delimiter, ';');
+    EXPECT_EQ(engine->Kind().Delimiter(), ';');
     EXPECT_NE(Output().find(">beta,gamma<"), std::string::npos) << Output();
 }
 
@@ -101,7 +102,7 @@ TEST_F(BlockProcessingTest, BlockMessagesAreReportedAfterTheBlockWithoutACurrent
     auto engine = Engine({"Just a sentence of text."});
     engine->Process(11);
     EXPECT_EQ(messages.Count("UNSUPPORTED CASE: Special Format Code 11"), 1);
-    EXPECT_TRUE(engine->messages.Empty());
+    EXPECT_TRUE(engine->Messages().Empty());
     EXPECT_EQ(context.trackers.codeLocation, 1);
     EXPECT_EQ(context.blockOutputInProgress, 0);
     EXPECT_NE(Output().find("Just a sentence of text."), std::string::npos) << Output();
@@ -122,7 +123,7 @@ TEST_F(BlockProcessingTest, ManyBlockMessagesAreReportedAsTheyComeAndAllOfThem) 
         const std::string text = "TAG ERROR: Unrecognised tag \"Q\" : [[Q " + std::to_string(i) + "]]";
         expected += (i ? "\n           " : "") + text;
         engine.Message(text.c_str(), kLevelAlways);
-        ASSERT_LE(static_cast<int>(engine.messages.Text().size()), BlockMessages::kHeldBytes + 64) << i;
+        ASSERT_LE(static_cast<int>(engine.Messages().Text().size()), BlockMessages::kHeldBytes + 64) << i;
     }
     EXPECT_GE(messages.Messages().size(), 2u);
     // Reported early, the messages belong to no line; the line is current again.
@@ -183,7 +184,7 @@ TEST_F(BlockProcessingTest, EveryKindOfBlockAppliesItsPolicyLinesOnceInOrder) {
             if (i == 0) add("$_$_CHANGE_POLICY Page Width : 62", true);
         }
         add("$_$_CHANGE_POLICY Page Width : 63", true);
-        EXPECT_EQ(engine.lines.size(), c.texts.size());
+        EXPECT_EQ(engine.Lines().size(), c.texts.size());
         engine.Process(c.code);
         for (const char* changed : {"POLICY: Changed - Page Width : 61", "POLICY: Changed - Page Width : 63"})
             EXPECT_EQ(messages.Count(changed), 1) << changed;

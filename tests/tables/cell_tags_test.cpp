@@ -22,7 +22,7 @@ protected:
         context.trackers.codeLocation = 3;
         engine = EngineWithLines({"a"});
         config = set.GetDefaultTabConfig();
-        engine->tabConfig = config;
+        engine->UseTableConfig(config);
         FreshCell(false, 0);
     }
     // A cell of the third row (index 2) in the given column (index).
@@ -31,7 +31,7 @@ protected:
         cell->row = 2;
         cell->column = column;
         cell->isHeaderCell = header ? 1 : 0;
-        engine->messages.Clear();
+        engine->ClearMessages();
     }
     std::string Tags(const char* text) {
         TextString out(text);
@@ -114,7 +114,7 @@ TEST_F(CellTagsTest, EachTagOfAnHtmlCellGivesItsTextAndMessages) {
         SCOPED_TRACE(c.text);
         FreshCell(c.header, c.column);
         EXPECT_EQ(Tags(c.text), c.expected);
-        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.messages);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
         FreshCell(false, 0);
         messages.Clear();
         EXPECT_EQ(Tags(c.text.c_str()), c.expected);
-        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.messages);
         if (!c.reported.empty()) {
             EXPECT_EQ(messages.Count(c.reported), 1);
         }
@@ -172,7 +172,7 @@ TEST_F(CellTagsTest, TagsOfSuccessiveCellsComeOutAsTheyStand) {
     set.SetText(Pol::EndTagDelimiter, ">>");
     FreshCell(false, 0);
     EXPECT_EQ(Tags("a<<ZZ 1>>b<<BR>>c[[BR]]"), "a&lt;&lt;ZZ 1&gt;&gt;b<BR>c[[BR]]");
-    EXPECT_EQ(std::string(engine->messages.Text()), "TAG ERROR: Unrecognised tag \"ZZ\" : <<ZZ 1>>");
+    EXPECT_EQ(std::string(engine->Messages().Text()), "TAG ERROR: Unrecognised tag \"ZZ\" : <<ZZ 1>>");
 }
 
 TEST_F(CellTagsTest, EachExecutedTagIsReplacedWhereItStands) {
@@ -190,7 +190,7 @@ TEST_F(CellTagsTest, EachExecutedTagIsReplacedWhereItStands) {
     EXPECT_EQ(Tags(many.c_str()), expected);
     // WS tags trim the ends of the whole text, wherever they stand.
     EXPECT_EQ(Tags(("  " + many + "[[WS]] " + many + "[[WS]]  ").c_str()), expected + " " + expected);
-    EXPECT_EQ(std::string(engine->messages.Text()), "");
+    EXPECT_EQ(std::string(engine->Messages().Text()), "");
 }
 
 TEST_F(CellTagsTest, TagsSetTheFieldsOfTheCellAndTheConfiguration) {
@@ -230,10 +230,10 @@ TEST_F(CellTagsTest, InvalidTocLinkIsReportedWithItsRow) {
 }
 
 TEST_F(CellTagsTest, UserTableCellsAreNumberedFromOne) {
-    engine->declared = DeclaredKind::kUserTable;
+    engine->Declare(DeclaredBlock(DeclaredKind::kUserTable));
     FreshCell(false, 2);
     Tags("[[STUB_INDENT 4]]");
-    EXPECT_EQ(std::string(engine->messages.Text()),
+    EXPECT_EQ(std::string(engine->Messages().Text()),
               "TAG ERROR: STUB_INDENT tag only allowed in column 1, not at [2,2]");
     FreshCell(false, 1);
     Tags("[[STUB_INDENT 4]]");
@@ -289,7 +289,7 @@ TEST_F(CellTagsTest, ModeOneChangesTheConfigurationAndSkipsTags) {
         EXPECT_EQ(keep, c.kept);
         EXPECT_EQ(scratch.str(), c.text ? c.text : whole);
         EXPECT_EQ(next, c.kept ? tagEnd + 1 : (c.text ? static_cast<int>(std::string(c.text).size()) - 1 : 1));
-        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.messages);
     }
     EXPECT_EQ(config->tableFont.faceName.str(), "Arial");
     EXPECT_EQ(config->tableFont.size, 14);
@@ -320,7 +320,7 @@ TEST_F(CellTagsTest, WsPlacementSetsTheQuadAlignment) {
         TextString text(c.text);
         engine->ProcessWSTags(cell.get(), &text);
         EXPECT_EQ(cell->quadAlignment, c.quad) << c.text;
-        EXPECT_EQ(std::string(engine->messages.Text()), c.message) << c.text;
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.message) << c.text;
         EXPECT_EQ(text.str(), c.text);
     }
 }

@@ -258,13 +258,13 @@ TEST_F(RecordsTest, AQuotedFieldRunsOverLineEndsInOneRow) {
     EXPECT_EQ(html.find('"'), html.find("\"table_0\"")) << html;  // no quote left in a cell
     EXPECT_TRUE(messages.Messages().empty());
     // The further lines are neither blank nor counted apart.
-    EXPECT_EQ(engine->columns.Count(), 3);
-    EXPECT_EQ(engine->blankLineCount, 0);
-    EXPECT_EQ(engine->lines[2]->continuesRecord, 1);
-    EXPECT_EQ(engine->lines[3]->continuesRecord, 1);
-    EXPECT_EQ(engine->lines[4]->continuesRecord, 0);
+    EXPECT_EQ(engine->Columns().Count(), 3);
+    EXPECT_EQ(engine->LineState().blankLineCount, 0);
+    EXPECT_EQ(engine->Lines()[2]->continuesRecord, 1);
+    EXPECT_EQ(engine->Lines()[3]->continuesRecord, 1);
+    EXPECT_EQ(engine->Lines()[4]->continuesRecord, 0);
     // The widest line of the field is the column's width.
-    EXPECT_EQ(engine->columns.At(1).width, 25);
+    EXPECT_EQ(engine->Columns().At(1).width, 25);
 }
 
 TEST_F(RecordsTest, RtfBreaksTheFieldAsACellOfSeveralLines) {
@@ -278,7 +278,7 @@ TEST_F(RecordsTest, RtfBreaksTheFieldAsACellOfSeveralLines) {
     // around the row are those around the record.
     document.Clear();
     engine = Lines({"a,b", "\"x", "-----", "y\",z", "c,d"});
-    engine->lines[2]->lineType = kLineRuler;
+    engine->Lines()[2]->lineType = kLineRuler;
     engine->Process(8);
     const std::string ruled = document.Joined("\n");
     EXPECT_NE(ruled.find("x\\par -----\\par y"), std::string::npos) << ruled;
@@ -327,7 +327,7 @@ TEST_F(RecordsTest, ARecordEndsAtTheBoundOrADirectiveLine) {
     }
     messages.Clear();
     engine->Process(8);
-    for (size_t i = 0; i < engine->lines.size(); ++i) EXPECT_EQ(engine->lines[i]->continuesRecord, 0) << i;
+    for (size_t i = 0; i < engine->Lines().size(); ++i) EXPECT_EQ(engine->Lines()[i]->continuesRecord, 0) << i;
     EXPECT_EQ(messages.Count("WARNING: Quoted field not closed"), 1);
 }
 
@@ -378,7 +378,7 @@ TEST_F(RecordsTest, TabFieldsReadInTheLayoutTextAreTheRawTextsFields) {
     const std::unique_ptr<PreForm> reference = lines(false);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].raw);
-        const PreFormLine& line = *engine->lines[i];
+        const PreFormLine& line = *engine->Lines()[i];
         EXPECT_EQ(line.TabRunsOfRaw() != nullptr, cases[i].inLayout);
         TextString scratch;
         TextString raw;
@@ -403,7 +403,7 @@ TEST_F(RecordsTest, TabFieldsReadInTheLayoutTextAreTheRawTextsFields) {
     const size_t number = expected.find("table_1");
     ASSERT_NE(number, std::string::npos);
     EXPECT_EQ(html, expected.replace(number, 7, "table_0"));
-    EXPECT_EQ(engine->columns.Count(), 3);
+    EXPECT_EQ(engine->Columns().Count(), 3);
     EXPECT_NE(html.find("<TD>\"q</TD>"), std::string::npos) << html;
 }
 
@@ -424,10 +424,10 @@ TEST_F(RecordsTest, FieldsBeyondTheLastColumnJoinItsCell) {
         document.Clear();
         engine = std::make_unique<PreForm>(&document, &set, nullptr);
         engine->AddLine(line);
-        EXPECT_EQ(engine->lines[0]->TabRunsOfRaw() != nullptr, expanded);
+        EXPECT_EQ(engine->Lines()[0]->TabRunsOfRaw() != nullptr, expanded);
         engine->Process(7);
         const std::string html = document.Joined("\n");
-        EXPECT_EQ(engine->columns.Count(), 1024);
+        EXPECT_EQ(engine->Columns().Count(), 1024);
         EXPECT_NE(html.find(">1023 1024 1025 1026 1027 1028 1029 end</TD>"), std::string::npos)
             << html.substr(html.size() - 300);
     }

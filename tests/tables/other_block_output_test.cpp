@@ -13,6 +13,7 @@
 #include "output/rtf_paragraphs.h"
 #include "policies/fc.h"
 #include "support/reading_harness.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(OtherBlockOutputTest, CodeSampleHighlightsCommentsAndIndentsWithSpaces) {
         set.SetInt(Pol::UseEmAndStrongMarkup, strong, true);
         document.Clear();
         PreForm engine(&document, &set, nullptr);
-        engine.looksLikeCode = true;
+        engine.AssumeVerdict({.looksLikeCode = true});
         Add(engine, "x = y; // note");
         Add(engine, "open(\"http://a.b\"); // c");
         Add(engine, "  i < n", "  i &lt; n");
@@ -102,7 +103,7 @@ TEST_F(OtherBlockOutputTest, CodeSampleHighlightsCommentsAndIndentsWithSpaces) {
 TEST_F(OtherBlockOutputTest, CodeSampleInRTFKeepsBlanksAndDropsKeepTogetherForLongBlocks) {
     set.SetInt(Pol::MakeWindowsHelpSource, 1, true);
     auto engine = RTFEngine();
-    engine->declared = DeclaredKind::kCode;
+    engine->Declare(DeclaredBlock(DeclaredKind::kCode));
     Add(*engine, "  x = y; // note");
     engine->OutputCodeSample();
     const std::string start = Start(kStyleCode);
@@ -130,9 +131,9 @@ TEST_F(OtherBlockOutputTest, PreformattedCommentsFollowTheBlockKind) {
     for (const Case& c : cases) {
         document.Clear();
         PreForm engine(&document, &set, nullptr);
-        engine.declared = c.declared;
+        engine.Declare(DeclaredBlock(c.declared));
         const bool code = c.declared == DeclaredKind::kNone;
-        if (code) engine.looksLikeCode = true;
+        if (code) engine.AssumeVerdict({.looksLikeCode = true});
         Add(engine, "  a // b");
         const bool pyramid = c.declared == DeclaredKind::kInversePyramid;
         pyramid ? engine.OutputInversePyramid() : engine.OutputPreformatted();
@@ -168,7 +169,7 @@ TEST_F(OtherBlockOutputTest, NormalOutputWritesRulesAsHorizontalLines) {
 
     document.Clear();
     PreForm diagram(&document, &set, nullptr);
-    diagram.looksLikeDiagram = true;
+    diagram.AssumeVerdict({.looksLikeDiagram = true});
     Add(diagram, "+--+");
     diagram.OutputAsNormal();
     EXPECT_EQ(Written().front(), "<!-- Outputting auto-detected one-line DIAGRAM as \"NORMAL\" -->");
@@ -177,7 +178,7 @@ TEST_F(OtherBlockOutputTest, NormalOutputWritesRulesAsHorizontalLines) {
 
 TEST_F(OtherBlockOutputTest, MailHeaderNeedsSubjectAndSender) {
     PreForm engine(&document, &set, nullptr);
-    engine.looksLikeMailHeader = true;
+    engine.AssumeVerdict({.looksLikeMailHeader = true});
     Add(engine, "From:   Ann  Lee", "From:   Ann  Lee");
     Add(engine, "SUBJ: Fish & chips", "SUBJ: Fish &amp; chips");
     Add(engine, "Subject: second subject");
@@ -189,7 +190,7 @@ TEST_F(OtherBlockOutputTest, MailHeaderNeedsSubjectAndSender) {
 
     document.Clear();
     PreForm noSubject(&document, &set, nullptr);
-    noSubject.looksLikeMailHeader = true;
+    noSubject.AssumeVerdict({.looksLikeMailHeader = true});
     Add(noSubject, "From: Ann");
     noSubject.OutputMailHeader();
     EXPECT_EQ(Written(),
@@ -202,7 +203,7 @@ TEST_F(OtherBlockOutputTest, MissingWritersAreReportedAndNothingIsWritten) {
     Add(engine, "From: Ann");
     engine.OutputCodeSample();
     engine.OutputMailHeader();
-    EXPECT_EQ(std::string(engine.messages.Text()),
+    EXPECT_EQ(std::string(engine.Messages().Text()),
               "PROGRAM ERROR : No HTMLFile inside ParseTable\n           "
               "PROGRAM ERROR : No HTMLFile inside OutputMailHeader");
 }
@@ -239,18 +240,19 @@ TEST_F(OtherBlockOutputTest, EveryWriterEscapesOnce) {
 TEST_F(OtherBlockOutputTest, DefinitionListRowIsFourRTFLines) {
     auto engine = RTFEngine();
     Add(*engine, "term   definition");
-    engine->AddColumn(0, 6, 6, 1);
+    auto term = std::make_unique<PreFormColumn>(0, 6, 6, 1);
+    term->rtfWidth = 800;
+    engine->AddColumn(std::move(term));
     engine->AddColumn(7, 16, 16, 1);
-    engine->columns.SetRtfWidth(0, 800);
-    engine->leftMargin = 6;
+    engine->AssumeVerdict({.leftMargin = 6});
     int bordered = -1, hasHeader = -1;
     engine->StartDefinitionList(&bordered, &hasHeader);
-    TableCell* term = engine->cellRow.GetAt(0);
-    term->text = " term ";
-    term->lineCount = 1;
-    engine->cellRow.GetAt(1)->text = "definition ";
+    TableCell* termCell = EngineSetUp::AssembledRow(*engine).GetAt(0);
+    termCell->text = " term ";
+    termCell->lineCount = 1;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->text = "definition ";
     engine->OutputDefinitionRow(0);
-    term->lineCount = 0;
+    termCell->lineCount = 0;
     engine->OutputDefinitionRow(0);  // a row without lines writes nothing
     engine->EndDefinitionList();
     // Hanging indent: 800 twips in whole steps (720) + 360; the margin of 6
@@ -260,15 +262,17 @@ TEST_F(OtherBlockOutputTest, DefinitionListRowIsFourRTFLines) {
     EXPECT_EQ(hasHeader, 0);
     EXPECT_EQ(bordered, 0);
 
-    // The header decision of a table start: a rule under the first lines.
-    for (int i = 0; i < 9; ++i) Add(*engine, "a b");
-    engine->ruleLineCount = 1;
-    engine->firstRuleLine = 2;
-    engine->StartDefinitionList(&bordered, &hasHeader);
-    EXPECT_EQ(hasHeader, 1);
-    engine->firstRuleLine = 8;
-    engine->StartDefinitionList(&bordered, &hasHeader);
-    EXPECT_EQ(hasHeader, 0);
+    // The header decision of a table start: a rule under the first lines
+    // (line 2 of ten), not one near the end (line 8).
+    for (const int rule : {2, 8}) {
+        auto block = RTFEngine();
+        for (int i = 0; i < 10; ++i) Add(*block, i == rule ? "-----" : "a b");
+        block->AddColumn(0, 1, 1, 1);
+        block->AddColumn(2, 3, 3, 1);
+        block->AnalyseLineStatistics();
+        block->StartDefinitionList(&bordered, &hasHeader);
+        EXPECT_EQ(hasHeader, rule == 2 ? 1 : 0) << rule;
+    }
 }
 
 // Four columns 5 characters apart with RTF widths of 100 and spans of 3.
@@ -289,34 +293,34 @@ TEST_F(OtherBlockOutputTest, MergeColumns) {
     for (auto [first, last] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 4}, {1, -3}, {-1, 2}, {9, 12}}) {
         auto engine = FourColumns(set);
         engine->MergeColumns(first, last);
-        ASSERT_EQ(engine->columns.Count(), 4);
-        EXPECT_EQ(engine->cellRow.Count(), 4);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->columns.At(i).typicalSpan, i == first ? 1 : 3) << first;
+        ASSERT_EQ(engine->Columns().Count(), 4);
+        EXPECT_EQ(engine->Rows().cellRow.Count(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->Columns().At(i).typicalSpan, i == first ? 1 : 3) << first;
     }
     PreForm empty(nullptr, &set, nullptr);
     empty.MergeLastTwoColumns();
     empty.MergeColumns(0, 1);
-    EXPECT_EQ(empty.columns.Count(), 0);
+    EXPECT_EQ(empty.Columns().Count(), 0);
 
     auto engine = FourColumns(set);
     engine->MergeColumns(1, 3);
-    ASSERT_EQ(engine->columns.Count(), 2);
-    EXPECT_EQ(engine->cellRow.Count(), 2);
-    const PreFormColumn& merged = engine->columns.At(1);
+    ASSERT_EQ(engine->Columns().Count(), 2);
+    EXPECT_EQ(engine->Rows().cellRow.Count(), 2);
+    const PreFormColumn& merged = engine->Columns().At(1);
     EXPECT_EQ(std::vector<int>(
                   {merged.start, merged.boundary, merged.gapEnd, merged.width, merged.rtfWidth, merged.typicalSpan}),
               std::vector<int>({5, 19, 19, 8, 300, 1}));
     engine->MergeLastTwoColumns();
-    ASSERT_EQ(engine->columns.Count(), 1);
-    EXPECT_EQ(engine->cellRow.Count(), 1);
-    EXPECT_EQ(engine->columns.At(0).boundary, 19);
-    EXPECT_EQ(engine->columns.At(0).rtfWidth, 400);
+    ASSERT_EQ(engine->Columns().Count(), 1);
+    EXPECT_EQ(engine->Rows().cellRow.Count(), 1);
+    EXPECT_EQ(engine->Columns().At(0).boundary, 19);
+    EXPECT_EQ(engine->Columns().At(0).rtfWidth, 400);
     PreForm single(nullptr, &set, nullptr);
     auto dominant = std::make_unique<PreFormColumn>(0, 9, 9, 1);
     dominant->hasDominantValue = 1;
     single.AddColumn(std::move(dominant));
     single.MergeLastTwoColumns();
-    EXPECT_EQ(single.columns.At(0).hasDominantValue, 0);
+    EXPECT_EQ(single.Columns().At(0).hasDominantValue, 0);
 }
 
 }  // namespace

@@ -24,23 +24,20 @@ protected:
         std::vector<const char*> texts;
         for (const std::string& text : lines) texts.push_back(text.c_str());
         engine = EngineWithLines(texts);
-        if (delimited) {
-            engine->declared = DeclaredKind::kDelimited;
-            engine->delimiter = ',';
-        }
+        if (delimited) engine->Declare(DeclaredBlock(DeclaredKind::kDelimited, ','));
         engine->Analyse();
     }
     std::vector<std::string> Layouts() const {
         std::vector<std::string> texts;
-        for (const PreFormLine* line : engine->lines) texts.push_back(line->Layout().str());
+        for (const PreFormLine* line : engine->Lines()) texts.push_back(line->Layout().str());
         return texts;
     }
     // The texts of the cells of line `index`.
     Cells CellsOf(int index) {
-        engine->SplitLineIntoCells(&engine->scratchRow, index, 1);
+        engine->SplitIntoScratchRow(index, 1);
         Cells texts;
-        for (int k = 0; k < engine->scratchRow.Count(); ++k)
-            texts.push_back(engine->scratchRow.GetAt(k)->text.str());
+        for (int k = 0; k < engine->Rows().scratchRow.Count(); ++k)
+            texts.push_back(engine->Rows().scratchRow.GetAt(k)->text.str());
         return texts;
     }
 };
@@ -105,8 +102,8 @@ TEST_F(PipeRowsTest, RowsWhoseBarsWanderAreCutAtTheirOwnBars) {
         SCOPED_TRACE(c.name);
         Analyse(c.lines);
         std::vector<Cells> found;
-        for (int i = 0; i < engine->lineCount; ++i)
-            if (!engine->lines[static_cast<size_t>(i)]->isRuleLine) found.push_back(CellsOf(i));
+        for (int i = 0; i < engine->LineState().lineCount; ++i)
+            if (!engine->Lines()[static_cast<size_t>(i)]->isRuleLine) found.push_back(CellsOf(i));
         EXPECT_EQ(found, c.cells);
     }
 }
@@ -122,7 +119,7 @@ TEST_F(PipeRowsTest, RowsAreLaidOutByTheWidestTextOfEachColumn) {
     // whole widths, and gives the columns no width.
     Analyse({"| a | b |", "|:-:|--:|", "| 1 | 22 |", "| 333 | 4 |"});
     EXPECT_EQ(Layouts(), (std::vector<std::string>{"| a   | b  |", "|-----|----|", "| 1   | 22 |", "| 333 | 4  |"}));
-    EXPECT_EQ(engine->lines[1]->isRuleLine, 1);
+    EXPECT_EQ(engine->Lines()[1]->isRuleLine, 1);
 }
 
 // Blocks just off the rule keep their lines as they are.
@@ -160,22 +157,22 @@ TEST_F(PipeRowsTest, OneLongCellPadsASmallTableButNotALargeOne) {
     const std::string longCell(300, 'x');
     Analyse({"| a | b |", "| 1 | 22 |", "| 333 | " + longCell + " |"});
     EXPECT_EQ(CellsOf(1), (Cells{"1", "22"}));
-    EXPECT_EQ(engine->lines[1]->Layout().length, 310);
+    EXPECT_EQ(engine->Lines()[1]->Layout().length, 310);
 
     std::vector<std::string> lines = {"| a | b |"};
     for (int i = 0; i < 20000; ++i) lines.push_back(i % 2 ? "| 1 | 22 |" : "| 333 | 4 |");
     lines.push_back("| 5 | " + longCell + " |");
     Analyse(lines);
-    EXPECT_EQ(engine->lines[1]->Layout().str(), "| 333 | 4 |");
+    EXPECT_EQ(engine->Lines()[1]->Layout().str(), "| 333 | 4 |");
 }
 
 // The rule reads the block's margin-cut layout texts and follows them in
 // the block's measures.
 TEST_F(PipeRowsTest, TheBlocksMeasuresFollowTheLaidOutRows) {
     Analyse({"  | a | b |", "  | 1 | 22 |", "  | 333 | 4444 |"});
-    EXPECT_EQ(engine->longestLength, 14);  // "| 333 | 4444 |"
-    EXPECT_EQ(engine->shortestLength, 14);
-    EXPECT_EQ(engine->leftMargin, 2);
+    EXPECT_EQ(engine->LineState().longestLength, 14);  // "| 333 | 4444 |"
+    EXPECT_EQ(engine->LineState().shortestLength, 14);
+    EXPECT_EQ(engine->Verdict().leftMargin, 2);
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ TEST_F(PreFormTest, LineIntakeMeasuresTheBlock) {
     for (const Case& c : cases) {
         PreForm engine(nullptr, &set, nullptr);
         for (const char* text : c.lines) Add(engine, text);
-        EXPECT_EQ(engine.lineCount, static_cast<int>(c.lines.size()));
-        EXPECT_EQ(engine.longestLength, c.longest) << c.lines[0];
-        EXPECT_EQ(engine.shortestLength, c.shortest) << c.lines[0];
-        EXPECT_EQ(engine.smallestIndent, c.smallestIndent) << c.lines[0];
+        EXPECT_EQ(engine.LineState().lineCount, static_cast<int>(c.lines.size()));
+        EXPECT_EQ(engine.LineState().longestLength, c.longest) << c.lines[0];
+        EXPECT_EQ(engine.LineState().shortestLength, c.shortest) << c.lines[0];
+        EXPECT_EQ(engine.LineState().smallestIndent, c.smallestIndent) << c.lines[0];
     }
 }
 
@@ -57,11 +57,11 @@ TEST_F(PreFormTest, LineKeepsItsTextsAndCountsMailHeaders) {
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, "From: someone   ", kFlagDefault | kFlagHeaderLine);
     Add(engine, "  body");
-    EXPECT_EQ(engine.mailHeaderLineCount, 1);
-    const PreFormLine& line = *engine.lines[1];
+    EXPECT_EQ(engine.LineState().mailHeaderLineCount, 1);
+    const PreFormLine& line = *engine.Lines()[1];
     EXPECT_EQ(line.Layout().str(), "  body");
     EXPECT_EQ(line.length, 6);
-    EXPECT_EQ(engine.lines[0]->Display().str(), "From: someone");
+    EXPECT_EQ(engine.Lines()[0]->Display().str(), "From: someone");
 }
 
 TEST_F(PreFormTest, DisplayAndRawTextsKeepTheirValuesWhenTheLayoutChanges) {
@@ -141,10 +141,10 @@ TEST_F(PreFormTest, TheBarOfABarLineStaysInTheLayoutText) {
         line.SetText(c.text);
         line.CheckBarLine();
         engine.AddLine(line);
-        const PreFormLine& added = *engine.lines[0];
+        const PreFormLine& added = *engine.Lines()[0];
         EXPECT_EQ(added.Layout().str(), c.layout) << c.text;
         EXPECT_EQ(added.Display().str(), c.display) << c.text;
-        EXPECT_EQ(engine.smallestIndent, c.indent) << c.text;
+        EXPECT_EQ(engine.LineState().smallestIndent, c.indent) << c.text;
     }
     // A line that was a bar line once and is read afresh is none.
     AnalysedLine line;
@@ -154,7 +154,7 @@ TEST_F(PreFormTest, TheBarOfABarLineStaysInTheLayoutText) {
     line.SetText("  x");
     PreForm engine(nullptr, &set, nullptr);
     engine.AddLine(line);
-    EXPECT_EQ(engine.lines[0]->Layout().str(), "  x");
+    EXPECT_EQ(engine.Lines()[0]->Layout().str(), "  x");
 }
 
 TEST_F(PreFormTest, CuttingTheMarginKeepsTheOtherTextsAndMeasuresTheRest) {
@@ -454,23 +454,23 @@ TEST_F(PreFormTest, EveryLineKeepsWhereItStands) {
             return step.originUnit == -2 ? expected(i) : std::pair(step.originUnit, step.originLine);
         };
         for (size_t i = 0; i < c.steps.size(); ++i) {
-            const SourcePosition byIndex = engine.lines.Position(i);
+            const SourcePosition byIndex = engine.Lines().Position(i);
             ASSERT_EQ(std::pair(byIndex.unit, byIndex.line), expected(i)) << i;
-            const SourcePosition from = engine.lines.Origin(i);
+            const SourcePosition from = engine.Lines().Origin(i);
             ASSERT_EQ(std::pair(from.unit, from.line), origin(i)) << i;
         }
         for (size_t i = c.steps.size(); i-- > 0;) {
-            const SourcePosition byRecord = engine.lines.PositionOf(*engine.lines[i]);
+            const SourcePosition byRecord = engine.Lines().PositionOf(*engine.Lines()[i]);
             ASSERT_EQ(std::pair(byRecord.unit, byRecord.line), expected(i)) << i;
-            const SourcePosition from = engine.lines.OriginOf(*engine.lines[i]);
+            const SourcePosition from = engine.Lines().OriginOf(*engine.Lines()[i]);
             ASSERT_EQ(std::pair(from.unit, from.line), origin(i)) << i;
         }
     }
     // A record that is not one of the block's lines has no position there.
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, "line");
-    const PreFormLine copy = *engine.lines[0];
-    EXPECT_FALSE(engine.lines.PositionOf(copy).IsValid());
+    const PreFormLine copy = *engine.Lines()[0];
+    EXPECT_FALSE(engine.Lines().PositionOf(copy).IsValid());
 }
 
 // The blocks of a file are cut from one store of lines: a block's copies
@@ -528,10 +528,10 @@ TEST_F(PreFormTest, LongTextsAndManyLinesKeepTheirBytes) {
             Add(engine, text.c_str());
         }
     }
-    ASSERT_EQ(engine.lines.size(), texts.size());
+    ASSERT_EQ(engine.Lines().size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_EQ(engine.lines[i]->Layout().view(), texts[i]) << i;
-        ASSERT_EQ(engine.lines[i]->length, static_cast<int>(texts[i].size()));
+        ASSERT_EQ(engine.Lines()[i]->Layout().view(), texts[i]) << i;
+        ASSERT_EQ(engine.Lines()[i]->length, static_cast<int>(texts[i].size()));
     }
 }
 
@@ -547,11 +547,11 @@ TEST_F(PreFormTest, LinesOfSeveralEnginesAreKeptApart) {
     first.reset();
     for (int i = 3000; i < 5000; ++i) Add(*second, ("second " + std::to_string(i)).c_str());
     for (int i = 0; i < 5000; i += 499)
-        EXPECT_EQ(second->lines[static_cast<size_t>(i)]->Layout().str(), "second " + std::to_string(i));
+        EXPECT_EQ(second->Lines()[static_cast<size_t>(i)]->Layout().str(), "second " + std::to_string(i));
     second.reset();
     PreForm third(nullptr, &set, nullptr);
     Add(third, "third");
-    EXPECT_EQ(third.lines[0]->Layout().str(), "third");
+    EXPECT_EQ(third.Lines()[0]->Layout().str(), "third");
 }
 
 TEST_F(PreFormTest, GivingBackTheTextsOfWrittenLinesKeepsTheRest) {
@@ -559,25 +559,31 @@ TEST_F(PreFormTest, GivingBackTheTextsOfWrittenLinesKeepsTheRest) {
     // after it, and for many chunks of texts.  The margin cut gives every
     // line new bytes, still the line's own.
     constexpr size_t kLines = 200000;
-    PreForm engine(nullptr, &set, nullptr);
+    BlockLines lines;
+    auto add = [&lines](const std::string& text) {
+        AnalysedLine line;
+        line.SetText(text.c_str());
+        line.flags = kFlagDefault;
+        lines.Add(line, false);
+    };
     auto text = [](size_t i) { return "  line " + std::to_string(i) + std::string(i % 7, 'x'); };
-    for (size_t i = 0; i < kLines; ++i) Add(engine, text(i).c_str());
-    for (size_t i = 0; i < kLines; i += 2) engine.lines.CutLayoutFront(i, 2);
+    for (size_t i = 0; i < kLines; ++i) add(text(i));
+    for (size_t i = 0; i < kLines; i += 2) lines.CutLayoutFront(i, 2);
     // Bytes that belong to no line are kept whatever is given back.
-    PreFormLine* unowned = engine.lines[10];
-    unowned->SetLayout(engine.lines.texts, "kept");
+    PreFormLine* unowned = lines[10];
+    unowned->SetLayout(lines.texts, "kept");
     for (const size_t before : {size_t{1000}, size_t{70000}, size_t{150001}}) {
-        engine.lines.ReleaseTextsBefore(before);
+        lines.ReleaseTextsBefore(before);
         EXPECT_EQ(unowned->Layout().str(), "kept");
         for (size_t i = before; i < kLines; i += 997) {
             const std::string expected = i % 2 ? text(i) : text(i).substr(2);
-            ASSERT_EQ(engine.lines[i]->Layout().str(), expected) << i;
-            ASSERT_EQ(engine.lines[i]->length, static_cast<int>(expected.size())) << i;
+            ASSERT_EQ(lines[i]->Layout().str(), expected) << i;
+            ASSERT_EQ(lines[i]->length, static_cast<int>(expected.size())) << i;
         }
     }
     // New lines after a release get fresh bytes.
-    Add(engine, "after");
-    EXPECT_EQ(engine.lines.back()->Layout().str(), "after");
+    add("after");
+    EXPECT_EQ(lines.back()->Layout().str(), "after");
 }
 
 TEST_F(PreFormTest, ATableWrittenWhileItsTextsAreGivenBackKeepsEveryLine) {
@@ -611,12 +617,12 @@ TEST_F(PreFormTest, TableLayoutBuildsColumnsAndReportsOverlaps) {
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, std::string(30, 'x').c_str());
     engine.ApplyTableLayout();
-    ASSERT_EQ(engine.columns.Count(), 3);
-    EXPECT_EQ(engine.columns.At(0).boundary, 10);
-    EXPECT_EQ(engine.columns.At(1).boundary, 8);
-    EXPECT_EQ(engine.columns.At(2).boundary, 29);
-    EXPECT_EQ(engine.cellRow.Count(), 3);
-    EXPECT_EQ(engine.columns.FromLayout(), 1);
+    ASSERT_EQ(engine.Columns().Count(), 3);
+    EXPECT_EQ(engine.Columns().At(0).boundary, 10);
+    EXPECT_EQ(engine.Columns().At(1).boundary, 8);
+    EXPECT_EQ(engine.Columns().At(2).boundary, 29);
+    EXPECT_EQ(engine.Rows().cellRow.Count(), 3);
+    EXPECT_EQ(engine.Columns().FromLayout(), 1);
     EXPECT_EQ(messages.Count("TAG_ERROR: TABLE_LAYOUT columns 1 and 2 overlap"), 1);
     EXPECT_EQ(messages.Count("overlap"), 1);
 }

@@ -9,6 +9,7 @@
 #include "context/context.h"
 #include "policies/fc.h"
 #include "policies/tab_config.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
 
@@ -36,7 +37,7 @@ protected:
     };
     static void AddAligned(PreForm& engine, int start, int boundary, const std::vector<Aligned>& aligned) {
         auto column = std::make_unique<PreFormColumn>(start, boundary, boundary, -1);
-        const auto k = static_cast<size_t>(engine.columns.Count());
+        const auto k = static_cast<size_t>(engine.Columns().Count());
         if (k < aligned.size()) {
             column->typicalAlignment = aligned[k].typical;
             column->defaultVAlignment = aligned[k].vertical;
@@ -57,8 +58,7 @@ protected:
     // A delimited block of `count` columns.
     static void DelimitedColumns(PreForm& engine, char delimiter, int count,
                                  const std::vector<Aligned>& aligned = {}) {
-        engine.declared = DeclaredKind::kDelimited;
-        engine.delimiter = delimiter;
+        engine.Declare(DeclaredBlock(DeclaredKind::kDelimited, delimiter));
         for (int c = 0; c < count; ++c) AddAligned(engine, -1, -1, aligned);
     }
     static std::vector<std::string> Texts(const TableCellRow& row) {
@@ -116,7 +116,7 @@ TEST_F(TableCellsTest, GuessAlignmentFollowsItsOrderOfTests) {
         EXPECT_EQ(cell.GuessAlignment(&engine, 0, c.width, TextString(c.text), 1), c.expected)
             << '"' << c.text << '"';
 
-    engine.extendedMarkupMode = 1;
+    engine.UseMarkupMode(1);
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 0, TextString("$(12)"), 1), 3);
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 0, TextString("-1,234.50"), 1), 3);
     EXPECT_EQ(cell.GuessAlignment(&engine, 0, 0, TextString("+12345/78"), 1), 1);
@@ -255,10 +255,11 @@ TEST_F(TableCellsTest, LinesAreCutAtBoundariesOnlyWhereTheyMayEnd) {
         Columns(engine, c.boundaries);
         engine.AnalyseLineStatistics();
         engine.GatherPositionStatistics();
-        engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-        EXPECT_EQ(Texts(engine.scratchRow), c.texts) << c.line;
-        EXPECT_EQ(Spans(engine.scratchRow), c.spans) << c.line;
-        for (int k = 0; k < engine.scratchRow.Count(); ++k) EXPECT_EQ(engine.scratchRow.GetAt(k)->column, k);
+        engine.SplitIntoScratchRow(0, 1);
+        EXPECT_EQ(Texts(engine.Rows().scratchRow), c.texts) << c.line;
+        EXPECT_EQ(Spans(engine.Rows().scratchRow), c.spans) << c.line;
+        for (int k = 0; k < engine.Rows().scratchRow.Count(); ++k)
+            EXPECT_EQ(engine.Rows().scratchRow.GetAt(k)->column, k);
     }
 
     // With zero-width boundaries every boundary cuts.  The row keeps its
@@ -267,15 +268,15 @@ TEST_F(TableCellsTest, LinesAreCutAtBoundariesOnlyWhereTheyMayEnd) {
     Add(engine, "Long name here  5");
     Add(engine, "a      b       c");
     Columns(engine, {6, 14});
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    const TableCell* first = engine.scratchRow.GetAt(0);
+    engine.SplitIntoScratchRow(0, 1);
+    const TableCell* first = engine.Rows().scratchRow.GetAt(0);
     set.GetDefaultTabConfig()->SetInt(TabPol::ZeroWidthBoundaries, 1);
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"Long na", "me here", "5"}));
-    engine.SplitLineIntoCells(&engine.scratchRow, 1, 1);
-    EXPECT_EQ(engine.scratchRow.GetAt(0), first);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(engine.scratchRow.GetAt(0)->font, &context.styleSet.fonts[kStyleTable]);
+    engine.SplitIntoScratchRow(0, 1);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"Long na", "me here", "5"}));
+    engine.SplitIntoScratchRow(1, 1);
+    EXPECT_EQ(engine.Rows().scratchRow.GetAt(0), first);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(engine.Rows().scratchRow.GetAt(0)->font, &context.styleSet.fonts[kStyleTable]);
 }
 
 TEST_F(TableCellsTest, CutsWithoutCellsMatchTheSplit) {
@@ -303,24 +304,24 @@ TEST_F(TableCellsTest, CutsWithoutCellsMatchTheSplit) {
                 SCOPED_TRACE(testing::Message()
                              << lines[static_cast<size_t>(i)] << " zero width " << zeroWidth << " force " << force);
                 ASSERT_TRUE(engine.CutLineAtColumns(i, force, &cuts));
-                engine.SplitLineIntoCells(&engine.scratchRow, i, force);
+                engine.SplitIntoScratchRow(i, force);
                 std::vector<std::string> texts(4);
                 std::vector<int> spans(4, 1);
                 int next = 0;
                 for (const CellCut& cut : cuts) {
                     ASSERT_EQ(cut.column, next);
                     texts[static_cast<size_t>(cut.column)] =
-                        engine.lines[static_cast<size_t>(i)]->Layout().view().substr(
+                        engine.Lines()[static_cast<size_t>(i)]->Layout().view().substr(
                             static_cast<size_t>(cut.first), static_cast<size_t>(cut.length));
                     spans[static_cast<size_t>(cut.column)] = cut.span;
-                    EXPECT_EQ(cut.alignment, engine.scratchRow.GetAt(cut.column)->alignment);
+                    EXPECT_EQ(cut.alignment, engine.Rows().scratchRow.GetAt(cut.column)->alignment);
                     next += cut.span;
                 }
                 EXPECT_EQ(next, 4);
                 if (force) {  // (the split for output converts the texts)
-                    EXPECT_EQ(texts, Texts(engine.scratchRow));
+                    EXPECT_EQ(texts, Texts(engine.Rows().scratchRow));
                 }
-                EXPECT_EQ(spans, Spans(engine.scratchRow));
+                EXPECT_EQ(spans, Spans(engine.Rows().scratchRow));
                 // A limited cut stops after the first cell.
                 const CellCut first = cuts.front();
                 ASSERT_TRUE(engine.CutLineAtColumns(i, force, &cuts, 1));
@@ -353,7 +354,7 @@ TEST_F(TableCellsTest, PiecesOfLongLinesAreCutAsTheyRead) {
         const int lastText = static_cast<int>(line.size()) - 1;
         auto border = [&](int p) {
             return line[static_cast<size_t>(p)] == '|' &&
-                   (engine.columns.IsSeparatorPosition(p) || p == firstText || p == lastText);
+                   (engine.Columns().IsSeparatorPosition(p) || p == firstText || p == lastText);
         };
         while (from <= to && border(from)) ++from;
         while (to >= from && border(to)) --to;
@@ -389,7 +390,9 @@ TEST_F(TableCellsTest, PiecesOfLongLinesAreCutAsTheyRead) {
     Columns(engine, boundaries);
     engine.AnalyseLineStatistics();
     engine.GatherPositionStatistics();
-    engine.barFramedLines = true;  // the first and last "|" of every line are borders
+    Assume(engine, [&](BlockVerdict& found) {
+        found.barFramedLines = true;
+    });  // the first and last "|" of every line are borders
     std::vector<CellCut> cuts;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
@@ -489,12 +492,15 @@ TEST_F(TableCellsTest, TheCellOfABlockOfOneColumnIsCutAsAFirstCell) {
             for (PreForm* engine : {&one, &two}) {
                 engine->AnalyseLineStatistics();
                 engine->GatherPositionStatistics();
-                engine->barFramedLines = framed;
-                engine->SplitLineIntoCells(&engine->scratchRow, 0, 1);
-                engine->SplitLineIntoCells(&engine->cellRow, 0, 1);
+                Assume(*engine, [&](BlockVerdict& found) { found.barFramedLines = framed; });
             }
+            // Rows made for the first line, to cut each line into.
+            TableCellRow cut;
+            TableCellRow output;
+            one.SplitLineIntoCells(&cut, 0, 1);
+            one.SplitLineIntoCells(&output, 0, 1);
             std::vector<CellCut> oneCuts, twoCuts;
-            const PreForm::CutSettings settings = one.ReadCutSettings();
+            const CutSettings settings = one.ReadCutSettings();
             for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
                 for (int force : {0, 1}) {
                     SCOPED_TRACE(testing::Message()
@@ -512,7 +518,7 @@ TEST_F(TableCellsTest, TheCellOfABlockOfOneColumnIsCutAsAFirstCell) {
                     // block of one column only.
                     CellCut only;
                     only.length = -1;
-                    const bool ascii = !one.lines[static_cast<size_t>(i)]->wide;
+                    const bool ascii = !one.Lines()[static_cast<size_t>(i)]->wide;
                     EXPECT_EQ(one.CutOnlyCell(i, force, settings, &only), ascii);
                     if (ascii) {
                         EXPECT_EQ(only.column, 0);
@@ -525,13 +531,12 @@ TEST_F(TableCellsTest, TheCellOfABlockOfOneColumnIsCutAsAFirstCell) {
                     }
                     EXPECT_FALSE(two.CutOnlyCell(i, force, settings, &only));
                 }
-                const bool split = one.SplitLineIntoCellsByColumns(&one.scratchRow, i, 0);
-                EXPECT_EQ(one.SplitFilledCellForOutput(&one.cellRow, i, 0, one.ReadCutSettings(),
-                                                       one.ReadConversionSettings()),
-                          split)
+                const bool split = one.SplitLineIntoCellsByColumns(&cut, i, 0);
+                EXPECT_EQ(
+                    one.SplitFilledCellForOutput(&output, i, 0, one.ReadCutSettings(), one.ReadConversionSettings()),
+                    split)
                     << lines[static_cast<size_t>(i)];
-                EXPECT_EQ(one.cellRow.GetAt(0)->text.str(), one.scratchRow.GetAt(0)->text.str())
-                    << lines[static_cast<size_t>(i)];
+                EXPECT_EQ(output.GetAt(0)->text.str(), cut.GetAt(0)->text.str()) << lines[static_cast<size_t>(i)];
             }
         }
     }
@@ -556,21 +561,21 @@ TEST_F(TableCellsTest, TheOneCellOfALineIsCutAsARowOfItsOwnIsCut) {
         PreForm engine(nullptr, rtf ? &rtfSet : &set, nullptr);
         for (const char* line : lines) Add(engine, line);
         Columns(engine, {}, {{2}});
-        engine.columns.StopAt({1, 6});
-        engine.SplitLineIntoCellsByColumns(&engine.scratchRow, 0, 1);  // made for its first line
+        EngineSetUp::StopColumnsAt(engine, {1, 6});
+        TableCellRow kept;
+        engine.SplitLineIntoCellsByColumns(&kept, 0, 1);  // made for its first line
         for (int noConvert : {0, 1}) {
             for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
                 SCOPED_TRACE(testing::Message() << '"' << lines[static_cast<size_t>(i)] << "\" rtf " << rtf
                                                 << " no conversion " << noConvert);
-                engine.messages.Clear();
+                engine.ClearMessages();
                 TableCellRow made;
                 const bool madeJoined = engine.SplitLineIntoCellsByColumns(&made, i, noConvert);
-                const std::string madeMessages = std::string(engine.messages.Text());
-                engine.messages.Clear();
-                ASSERT_EQ(engine.scratchRow.Count(), 1);
-                EXPECT_EQ(engine.SplitLineIntoCellsByColumns(&engine.scratchRow, i, noConvert), madeJoined);
-                EXPECT_EQ(std::string(engine.messages.Text()), madeMessages);
-                const TableCellRow& kept = engine.scratchRow;
+                const std::string madeMessages = std::string(engine.Messages().Text());
+                engine.ClearMessages();
+                ASSERT_EQ(kept.Count(), 1);
+                EXPECT_EQ(engine.SplitLineIntoCellsByColumns(&kept, i, noConvert), madeJoined);
+                EXPECT_EQ(std::string(engine.Messages().Text()), madeMessages);
                 ASSERT_EQ(made.Count(), 1);
                 EXPECT_EQ(kept.PaddingStart(), made.PaddingStart());
                 EXPECT_EQ(kept.PaddingCells().text.str(), made.PaddingCells().text.str());
@@ -599,7 +604,7 @@ TEST_F(TableCellsTest, TheOneCellOfALineIsCutAsARowOfItsOwnIsCut) {
 // lines just off that road (a tag that may hold the boundary, a second cell
 // of "|" and blanks) are left to the cut.
 TEST_F(TableCellsTest, TheCutOfTwoColumnsReadAtTheBoundaryIsTheCut) {
-    using Cut = PreForm::TwoColumnCut;
+    using Cut = TwoColumnCut;
     struct Case {
         const char* line;
         Cut expected;  // with boundaries that may end cells where they stand
@@ -638,7 +643,7 @@ TEST_F(TableCellsTest, TheCutOfTwoColumnsReadAtTheBoundaryIsTheCut) {
             Columns(engine, {boundary});
             engine.AnalyseLineStatistics();
             engine.GatherPositionStatistics();
-            const PreForm::CutSettings settings = engine.ReadCutSettings();
+            const CutSettings settings = engine.ReadCutSettings();
             std::vector<CellCut> cuts;
             for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
                 const Case& c = cases[static_cast<size_t>(i)];
@@ -700,19 +705,19 @@ TEST_F(TableCellsTest, ReservedCharactersAreCutLikePlainOnesAndEscapedAfterwards
     Add(engine, "abc         ete");
     Add(engine, "it\x92s  x     \xD2q\x96");
     Columns(engine, {5, 11});
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"a&b", "x<y", "\xE9t\xE9"}));
-    EXPECT_EQ(Spans(engine.scratchRow), (std::vector<int>{1, 1, 1}));
+    engine.SplitIntoScratchRow(0, 1);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"a&b", "x<y", "\xE9t\xE9"}));
+    EXPECT_EQ(Spans(engine.Rows().scratchRow), (std::vector<int>{1, 1, 1}));
 
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"a&amp;b", "x&lt;y", "&eacute;t&eacute;"}));
+    engine.SplitIntoScratchRow(0, 0);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"a&amp;b", "x&lt;y", "&eacute;t&eacute;"}));
     // An empty HTML cell gets a non-breaking space only when converted.
-    engine.SplitLineIntoCells(&engine.scratchRow, 2, 0);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"abc", "&nbsp;", "ete"}));
+    engine.SplitIntoScratchRow(2, 0);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"abc", "&nbsp;", "ete"}));
     // Windows punctuation below 161 (which the escaping leaves alone) is
     // written as character references, kept as RTF keeps it.
-    engine.SplitLineIntoCells(&engine.scratchRow, 3, 0);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"it&#8217;s", "x", "&Ograve;q&#8211;"}));
+    engine.SplitIntoScratchRow(3, 0);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"it&#8217;s", "x", "&Ograve;q&#8211;"}));
     EXPECT_EQ(context.trackers.codeLocation, 0);
 }
 
@@ -730,14 +735,14 @@ TEST_F(TableCellsTest, CellsThatSkipTheConversionComeOutAsConverted) {
         Columns(engine, {});
         int changed = 0;
         for (size_t i = 0; i < texts.size(); ++i) {
-            engine.SplitLineIntoCells(&engine.scratchRow, static_cast<int>(i), 0);
+            engine.SplitIntoScratchRow(static_cast<int>(i), 0);
             context.trackers.codeLocation = 3;
             AnalysedLine line;
             line.Assign(texts[i].c_str());
             line.ConvertForOutput(set, nullptr, 1, references, 1, 0, 1, 1);
             context.trackers.codeLocation = 0;
             changed += line.str() != texts[i];
-            EXPECT_EQ(engine.scratchRow.GetAt(0)->text.str(), line.str()) << label << ": " << texts[i];
+            EXPECT_EQ(engine.Rows().scratchRow.GetAt(0)->text.str(), line.str()) << label << ": " << texts[i];
         }
         EXPECT_GT(changed, 0) << label;
     };
@@ -768,18 +773,18 @@ TEST_F(TableCellsTest, RtfCellsAreEscapedForRtf) {
     ASSERT_EQ(engine.Writer().DocumentName(), "RTFFile");
     Add(engine, "{a}   b\\c");
     Columns(engine, {5});
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"\\'7ba\\'7d", "b\\\\c"}));
+    engine.SplitIntoScratchRow(0, 0);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"\\'7ba\\'7d", "b\\\\c"}));
 }
 
 TEST_F(TableCellsTest, UnbalancedEndDelimiterIsReportedWhenConverting) {
     PreForm engine(nullptr, &set, nullptr);
     Add(engine, "a]]    b");
     Columns(engine, {5});
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    EXPECT_TRUE(engine.messages.Empty());
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 0);
-    EXPECT_EQ(std::string(engine.messages.Text()), "INFO: Unbalanced tag delimiter inside table cell :\"]]\"");
+    engine.SplitIntoScratchRow(0, 1);
+    EXPECT_TRUE(engine.Messages().Empty());
+    engine.SplitIntoScratchRow(0, 0);
+    EXPECT_EQ(std::string(engine.Messages().Text()), "INFO: Unbalanced tag delimiter inside table cell :\"]]\"");
 }
 
 TEST_F(TableCellsTest, DelimitedLinesKeepQuotedCommasAndAppendExtraFields) {
@@ -787,19 +792,19 @@ TEST_F(TableCellsTest, DelimitedLinesKeepQuotedCommasAndAppendExtraFields) {
     Add(engine, "1,\"a,b\",\"\"\",x\"\"\",extra,more");
     Add(engine, " 42 ,\"\"");
     DelimitedColumns(engine, ',', 3);
-    engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"1", "a,b", "\",x\",extra,more"}));
-    engine.SplitLineIntoCells(&engine.scratchRow, 1, 1);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"42", "", ""}));
-    EXPECT_EQ(engine.scratchRow.GetAt(0)->alignment, 3);
-    engine.SplitLineIntoCells(&engine.scratchRow, 1, 0);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"42", "&nbsp;", "&nbsp;"}));
+    engine.SplitIntoScratchRow(0, 1);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"1", "a,b", "\",x\",extra,more"}));
+    engine.SplitIntoScratchRow(1, 1);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"42", "", ""}));
+    EXPECT_EQ(engine.Rows().scratchRow.GetAt(0)->alignment, 3);
+    engine.SplitIntoScratchRow(1, 0);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"42", "&nbsp;", "&nbsp;"}));
 
     // Tab fields are cut at every tab, quotes or not, as the analysis counts them.
-    engine.delimiter = '\t';
+    engine.Declare(DeclaredBlock(DeclaredKind::kDelimited, '\t'));
     Add(engine, "5\" pipe\t\"x\ty\"");
-    engine.SplitLineIntoCells(&engine.scratchRow, 2, 1);
-    EXPECT_EQ(Texts(engine.scratchRow), (std::vector<std::string>{"5\" pipe", "\"x", "y\""}));
+    engine.SplitIntoScratchRow(2, 1);
+    EXPECT_EQ(Texts(engine.Rows().scratchRow), (std::vector<std::string>{"5\" pipe", "\"x", "y\""}));
 }
 
 // The column statistics cut a delimited line without cells where its fields
@@ -834,10 +839,10 @@ TEST_F(TableCellsTest, DelimitedCutsWithoutCellsMatchTheSplit) {
             EXPECT_TRUE(cuts.empty());
             continue;
         }
-        engine.SplitLineIntoCells(&engine.scratchRow, 0, 1);
-        ASSERT_EQ(static_cast<int>(cuts.size()), std::min(engine.scratchRow.PaddingStart(), 3));
+        engine.SplitIntoScratchRow(0, 1);
+        ASSERT_EQ(static_cast<int>(cuts.size()), std::min(engine.Rows().scratchRow.PaddingStart(), 3));
         for (const CellCut& cut : cuts) {
-            const TableCell* cell = engine.scratchRow.GetAt(cut.column);
+            const TableCell* cell = engine.Rows().scratchRow.GetAt(cut.column);
             EXPECT_EQ(record.view().substr(static_cast<size_t>(cut.first), static_cast<size_t>(cut.length)),
                       cell->text.str());
             EXPECT_EQ(cut.span, 1);
@@ -880,11 +885,11 @@ TEST_F(TableCellsTest, DelimitedFieldsAreTrimmedAfterTheirAlignmentIsGuessed) {
         PreForm engine(nullptr, &set, nullptr);
         Add(engine, c.line);
         DelimitedColumns(engine, ',', 3);
-        EXPECT_EQ(engine.SplitLineIntoCells(&engine.scratchRow, 0, 1), c.joined);
-        EXPECT_EQ(Texts(engine.scratchRow), c.texts);
+        TableCellRow row;
+        EXPECT_EQ(engine.SplitLineIntoCells(&row, 0, 1), c.joined);
+        EXPECT_EQ(Texts(row), c.texts);
         std::vector<int> alignments;
-        for (int k = 0; k < engine.scratchRow.Count(); ++k)
-            alignments.push_back(engine.scratchRow.GetAt(k)->alignment);
+        for (int k = 0; k < row.Count(); ++k) alignments.push_back(row.GetAt(k)->alignment);
         EXPECT_EQ(alignments, c.alignments);
     }
 }
@@ -898,7 +903,7 @@ TEST_F(TableCellsTest, ADelimitedLineFillsTheCellsOfItsFields) {
     Add(engine, "a\t b");
     Add(engine, "1\t2\t3\t4\t5\t6");
     DelimitedColumns(engine, '\t', 4, {{}, {}, {}, {3}});
-    TableCellRow& row = engine.scratchRow;
+    TableCellRow row;
     EXPECT_FALSE(engine.SplitLineIntoCells(&row, 0, 1));
     EXPECT_EQ(row.PaddingStart(), 2);
     EXPECT_EQ(Texts(row), (std::vector<std::string>{"a", "b", "", ""}));
@@ -933,7 +938,7 @@ TEST_F(TableCellsTest, PaddingCellsAreFilledInFromTheirRecordWhenRead) {
     TableCellRow::Padding& padding = row.PadFrom(1, fields);
     padding.text = "pad";
     padding.numbered = true;
-    padding.columns = &engine.columns;
+    padding.columns = &engine.Columns();
     padding.typicalAlignment = padding.defaultVAlignment = true;
     EXPECT_EQ(row.PaddingStart(), 1);
 
@@ -1074,19 +1079,19 @@ TEST_F(TableCellsTest, VerticalAlignmentGuesses) {
     EXPECT_EQ(engine.GuessHeaderVerticalAlignment(&row, &mixed), 1);
     EXPECT_EQ(mixed, 1);
 
-    engine.defaultVAlignment = 0;
+    // The rows need no vertical alignment of their own (Rows().defaultVAlignment is 0).
     fill("first<BR>second", "b", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 4), 2);
-    EXPECT_EQ(std::string(engine.messages.Text()), "INFO: Adjusting vert. alignment in row.4");
-    engine.messages.Clear();
+    EXPECT_EQ(std::string(engine.Messages().Text()), "INFO: Adjusting vert. alignment in row.4");
+    engine.ClearMessages();
     fill("[[FONT 1, Arial, 12]]a rather long cell", "b<BR>c", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 5), 1);
-    EXPECT_EQ(std::string(engine.messages.Text()),
+    EXPECT_EQ(std::string(engine.Messages().Text()),
               "INFO: Adjusting vert. alignment in row.5 for \"a rather long cel...\"");
-    engine.messages.Clear();
+    engine.ClearMessages();
     fill("a", "b", "c");
     EXPECT_EQ(engine.GuessRowVerticalAlignment(&row, 6), 0);
-    EXPECT_TRUE(engine.messages.Empty());
+    EXPECT_TRUE(engine.Messages().Empty());
 
     engine.CountCellLines(&row);
     engine.CountCellLines(&row);

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The header rows a table start would have decided.
-void SetHeaderRows(PreForm& engine, int rows) {
-    engine.tableDecision.header.hasHeader = rows > 0;
-    engine.tableDecision.header.headerRowCount = rows;
-}
-
 using Lines = std::vector<std::string>;
 
 class LayoutOutputTest : public EngineFixture {
@@ -31,10 +25,10 @@ protected:
         config->SetColumnCount(columns, nullptr);
         engine = EngineWithLines({"a", "b", "c", "d", "e"});
         for (int c = 0; c < columns; ++c) engine->AddColumn(c * 10, c * 10, c * 10 + 9, -1);
-        engine->tabConfig = config;
+        engine->UseTableConfig(config);
     }
     TableCell& Cell(int c, const char* text) {
-        TableCell& cell = *engine->cellRow.GetAt(c);
+        TableCell& cell = *EngineSetUp::AssembledRow(*engine).GetAt(c);
         cell.text = text;
         cell.lineCount = 1;
         return cell;
@@ -69,10 +63,10 @@ TEST_F(LayoutOutputTest, StubIndentWritesSpacersAndSpansTheFreePositions) {
 
     // Header rows use TH; percentages refer to the width filled in at the
     // table start (134), which also records the centring of a far indent.
-    engine->leftMargin = 30;
+    Assume(*engine, [&](BlockVerdict& found) { found.leftMargin = 30; });
     config->SetInt(TabPol::UsePercentageWidths, 1);
     engine->OutputTableStart(nullptr, nullptr);
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     EXPECT_EQ(config->totalWidth, 134);
     EXPECT_EQ(config->centreTable, 1);
     Cell(0, "a").stubIndent = 1;
@@ -85,7 +79,7 @@ TEST_F(LayoutOutputTest, StubIndentWritesSpacersAndSpansTheFreePositions) {
     config->largestStubIndent = 500;
     Cell(0, "a").stubIndent = 500;
     engine->OutputTableStart(nullptr, nullptr);
-    EXPECT_NE(std::string(engine->messages.Text()).find("WARNING: Stub indent too deep"), std::string::npos);
+    EXPECT_NE(std::string(engine->Messages().Text()).find("WARNING: Stub indent too deep"), std::string::npos);
     EXPECT_EQ(Row(1).size(), 2u + 20 + 2);
 }
 
@@ -96,7 +90,8 @@ TEST_F(LayoutOutputTest, StubCellsHiddenColumnsAndGutterText) {
     config->Column(1)->hidden = 1;
     config->Column(2)->stubWidth = 10;
     Cell(0, "a").stubText = "S";
-    engine->cellRow.GetAt(0)->vAlignment = VerticalAlignment::kBottom;  // the column's alignment replaces the tag's
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->vAlignment =
+        VerticalAlignment::kBottom;  // the column's alignment replaces the tag's
     Cell(1, "hidden");
     Cell(2, "5").gutterText = "$";
     EXPECT_EQ(Row(1),
@@ -106,7 +101,7 @@ TEST_F(LayoutOutputTest, StubCellsHiddenColumnsAndGutterText) {
     // A cell over all three columns covers the visible two and the second
     // stub; a header row keeps the stub columns.
     Cell(0, "wide").span = 3;
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     EXPECT_EQ(Row(0),
               (Lines{"  <TR>", "    <TH WIDTH=20>S</TH>", "    <TH COLSPAN=3 ALIGN=\"LEFT\">wide</TH>", "  </TR>"}));
     EXPECT_TRUE(messages.Messages().empty());

@@ -14,6 +14,7 @@
 #include "policies/fc.h"
 #include "policies/tab_config.h"
 #include "support/html_file_lines.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
 #include "output/table_records.h"
@@ -21,12 +22,6 @@
 #include "tables/rule_lines.h"
 
 namespace {
-
-// The header rows a table start would have decided.
-void SetHeaderRows(PreForm& engine, int rows) {
-    engine.tableDecision.header.hasHeader = rows > 0;
-    engine.tableDecision.header.headerRowCount = rows;
-}
 
 // What the statistics would have found of the first column.
 struct FirstColumn {
@@ -47,7 +42,7 @@ std::vector<std::string> WriteHtmlCellAlone(PreForm& engine, RecordingDocument& 
     engine.OutputHtmlCell(place, cell, &none, &none, &text, row.cells.emplace_back(), gutter, stub, link);
     document.Clear();
     TableWriterScratch scratch;
-    RowWriterContext out{engine.policies, &document, scratch};
+    RowWriterContext out{engine.Policies(), &document, scratch};
     WriteHtmlRow(row, out);
     std::vector<std::string> lines = document.Texts();
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
@@ -78,29 +73,33 @@ protected:
     }
 
     // An engine of `lineCount` lines and `columnCount` columns writing to
-    // `writer`.
+    // `writer`; line `ruleLine` a rule, as the line statistics find it; the
+    // columns of the RTF widths given have them, as the statistics find them.
     std::unique_ptr<PreForm> Engine(int lineCount, int columnCount, OutputDocument* writer = nullptr,
-                                    FirstColumn first = {}) {
+                                    FirstColumn first = {}, int ruleLine = -1,
+                                    const std::vector<int>& rtfWidths = {}) {
         auto engine = std::make_unique<PreForm>(writer ? writer : &document, &set, nullptr);
         for (int i = 0; i < lineCount; ++i) {
             AnalysedLine line;
-            line.SetText("some text");
+            line.SetText(i == ruleLine ? "---------" : "some text");
             engine->AddLine(line);
         }
+        if (ruleLine >= 0) engine->AnalyseLineStatistics();
         for (int c = 0; c < columnCount; ++c) {
             auto column = std::make_unique<PreFormColumn>(c * 10, c * 10, c * 10 + 9, -1);
             if (c == 0) {
                 column->hasDominantValue = first.dominantValue;
                 column->width = first.width;
             }
+            if (static_cast<size_t>(c) < rtfWidths.size()) column->rtfWidth = rtfWidths[static_cast<size_t>(c)];
             engine->AddColumn(std::move(column));
         }
-        engine->tabConfig = config;
+        engine->UseTableConfig(config);
         return engine;
     }
     static void SetRow(PreForm& engine, const std::vector<const char*>& texts, int lineCount = 1) {
         for (size_t c = 0; c < texts.size(); ++c) {
-            TableCell* cell = engine.cellRow.GetAt(static_cast<int>(c));
+            TableCell* cell = EngineSetUp::AssembledRow(engine).GetAt(static_cast<int>(c));
             cell->text = texts[c];
             cell->lineCount = lineCount;
         }
@@ -116,24 +115,22 @@ protected:
 
 TEST_F(TableOutputTest, StartTagFollowsBorderAndPaddingRules) {
     struct Case {
-        int lines, columns, rules, firstRule, dominant;
+        int lines, columns, ruleLine, dominant;
         const char* expected;
     };
     const std::vector<Case> cases = {
         // A names-and-values list of four or more lines gets no grid.
-        {5, 2, 0, -1, 1, "<TABLE ID=\"table_0\" CELLSPACING=0 CELLPADDING=4>"},
-        {5, 2, 0, -1, 0, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
-        {5, 3, 0, -1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 2, -1, 1, "<TABLE ID=\"table_0\" CELLSPACING=0 CELLPADDING=4>"},
+        {5, 2, -1, 0, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 3, -1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
         // Fewer than four content lines.
-        {3, 2, 0, -1, 0, "<TABLE ID=\"table_0\" BORDER=0 CELLSPACING=0 CELLPADDING=4>"},
+        {3, 2, -1, 0, "<TABLE ID=\"table_0\" BORDER=0 CELLSPACING=0 CELLPADDING=4>"},
         // A rule under the first line makes a header and a grid.
-        {5, 2, 1, 1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
+        {5, 2, 1, 1, "<TABLE ID=\"table_0\" BORDER=2 CELLSPACING=0 CELLPADDING=2>"},
     };
     for (const Case& c : cases) {
         context.tableCounter = 0;
-        auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant});
-        engine->ruleLineCount = c.rules;
-        engine->firstRuleLine = c.firstRule;
+        auto engine = Engine(c.lines, c.columns, nullptr, {c.dominant}, c.ruleLine);
         EXPECT_EQ(StartTag(*engine), c.expected) << c.lines << " lines, " << c.columns << " columns";
         EXPECT_EQ(document.entries[0].text, "<!-- Automatically detected TABLE structure -->");
     }
@@ -163,10 +160,10 @@ TEST_F(TableOutputTest, TablesAreNumberedThroughTheRun) {
 
 TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     auto engine = Engine(5, 4);
-    engine->headerColumnCount = 1;
+    EngineSetUp::HeaderColumns(*engine, 1);
     SetRow(*engine, {"name", "x", "&nbsp;", "-----"});
-    engine->cellRow.GetAt(1)->alignment = 2;
-    engine->cellRow.GetAt(2)->alignment = 3;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(2)->alignment = 3;
     engine->OutputTableRow(2);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR>",
@@ -179,11 +176,11 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
 
     // A header row, a spanning cell and a cell of two lines.
     document.Clear();
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->cellRow.GetAt(0)->lineCount = 2;
-    engine->cellRow.GetAt(1)->span = 2;
-    engine->cellRow.GetAt(1)->alignment = 1;
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->lineCount = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->span = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 1;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Texts(), (std::vector<std::string>{
                                     "  <TR VALIGN=\"TOP\">",
@@ -198,7 +195,7 @@ TEST_F(TableOutputTest, RowsWriteCellsWithTheirAttributes) {
     document.Clear();
     set.SetInt(Pol::MinimiseHTMLFileSize, 1);
     SetRow(*engine, {"a <BR> b", "wide", "", "c"});
-    engine->cellRow.GetAt(0)->lineCount = 2;
+    EngineSetUp::AssembledRow(*engine).GetAt(0)->lineCount = 2;
     engine->OutputTableRow(0);
     EXPECT_EQ(document.Joined(),
               "<TR VALIGN=\"TOP\">|<TH ALIGN=\"LEFT\">a<BR>|b</TH>|"
@@ -251,17 +248,16 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto engine = Engine(c.lines, static_cast<int>(c.texts.size()));
-        engine->columns.SetRtfWidth(0, 1000);
-        if (engine->columns.Count() > 1) engine->columns.SetRtfWidth(1, 500);
-        SetHeaderRows(*engine, c.headerRows);
-        engine->leadingBlankCount = c.leadingBlanks;
-        engine->headerColumnCount = c.headerColumns;
-        for (int line : c.ruleLines) engine->lines[static_cast<size_t>(line)]->isRuleLine = 1;
+        auto engine = Engine(c.lines, static_cast<int>(c.texts.size()), nullptr, {}, -1, {1000, 500});
+        EngineSetUp::HeaderRows(*engine, c.headerRows);
+        EngineSetUp::LeadingBlanks(*engine, c.leadingBlanks);
+        EngineSetUp::HeaderColumns(*engine, c.headerColumns);
+        for (int line : c.ruleLines) engine->Lines()[static_cast<size_t>(line)]->isRuleLine = 1;
         SetRow(*engine, c.texts);
-        for (size_t k = 0; k < c.spans.size(); ++k) engine->cellRow.GetAt(static_cast<int>(k))->span = c.spans[k];
+        for (size_t k = 0; k < c.spans.size(); ++k)
+            EngineSetUp::AssembledRow(*engine).GetAt(static_cast<int>(k))->span = c.spans[k];
         for (size_t k = 0; k < c.lineCounts.size(); ++k)
-            engine->cellRow.GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
+            EngineSetUp::AssembledRow(*engine).GetAt(static_cast<int>(k))->lineCount = c.lineCounts[k];
         engine->UseOutput(MakeFormatWriters(c.rtf ? kOutputRTF : kOutputHTML, &set, &document));
         std::string written;
         auto record = [&written](const RowRecord& row, RowWriterContext& out) {
@@ -289,9 +285,9 @@ TEST_F(TableOutputTest, RowsAreHandedToTheWritersAsRecords) {
             for (const CellRecord& cell : row.cells) written += "@" + std::to_string(cell.rightEdge);
         };
         if (c.rtf)
-            engine->rowWriter = recordRtf;
+            engine->UseRowWriter(recordRtf);
         else
-            engine->rowWriter = record;
+            engine->UseRowWriter(record);
         engine->OutputTableRow(c.closingLine);
         EXPECT_EQ(written, c.expected);
         EXPECT_TRUE(document.entries.empty());
@@ -348,7 +344,7 @@ TEST_F(TableOutputTest, CellsComeOutAsTheTidyPassesMakeThem) {
         HTML_TidyEmphasis(&set, &tidy);
 
         document.Clear();
-        TableCell* cell = engine->cellRow.GetAt(0);
+        TableCell* cell = EngineSetUp::AssembledRow(*engine).GetAt(0);
         cell->text = cellText.c_str();
         TextString text(cell->text);
         HtmlCellPlace place;
@@ -421,8 +417,8 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         config->SetInt(TabPol::CellAlignment, c.cellAlignment);
         config->SetInt(TabPol::ColourDataRows, c.colours ? 1 : 0);
         auto engine = Engine(5, 4);
-        SetHeaderRows(*engine, c.headerRow ? 1 : 0);
-        engine->headerColumnCount = c.headerColumn ? 2 : 0;
+        EngineSetUp::HeaderRows(*engine, c.headerRow ? 1 : 0);
+        EngineSetUp::HeaderColumns(*engine, c.headerColumn ? 2 : 0);
         auto setCell = [&](TableCell& cell) {
             cell.text = c.text;
             cell.lineCount = 1;
@@ -448,8 +444,8 @@ TEST_F(TableOutputTest, EmptyCellsComeOutAsTheCellWriterMakesThem) {
         // The same cell second in a row of cells with text.
         document.Clear();
         SetRow(*engine, {"a", c.text, "b", "c"});
-        setCell(*engine->cellRow.GetAt(1));
-        if (c.span > 1) engine->cellRow.GetAt(2)->text = "";
+        setCell(*EngineSetUp::AssembledRow(*engine).GetAt(1));
+        if (c.span > 1) EngineSetUp::AssembledRow(*engine).GetAt(2)->text = "";
         engine->OutputTableRow(c.headerRow ? 0 : 2);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_GE(texts.size(), 3u);
@@ -480,7 +476,7 @@ TEST_F(TableOutputTest, WSTagsAreFoundInShortAndLongCells) {
                     document.Clear();
                     SetRow(*engine, {text.c_str()});
                     engine->OutputTableRow(2);
-                    EXPECT_EQ(engine->cellRow.GetAt(0)->quadAlignment, tagged ? 2 : 0) << tagged;
+                    EXPECT_EQ(engine->Rows().cellRow.GetAt(0)->quadAlignment, tagged ? 2 : 0) << tagged;
                 }
             }
         }
@@ -559,21 +555,20 @@ TEST_F(TableOutputTest, ARowOfOneCellComesOutAsThePaddedRow) {
             SCOPED_TRACE(std::string(v.what) + ": \"" + text + "\"");
             // The row's lines and what its cell is told.
             auto write = [&](bool padded) {
-                auto engine = Engine(5, 1);
-                engine->columns.SetRtfWidth(0, 1000);
+                auto engine = Engine(5, 1, nullptr, {}, -1, {1000});
                 engine->UseOutput(MakeFormatWriters(v.rtf ? kOutputRTF : kOutputHTML, &set, &document));
-                SetHeaderRows(*engine, v.headerRow ? 1 : 0);
-                engine->headerColumnCount = v.headerColumn ? 1 : 0;
+                EngineSetUp::HeaderRows(*engine, v.headerRow ? 1 : 0);
+                EngineSetUp::HeaderColumns(*engine, v.headerColumn ? 1 : 0);
                 TableCellFields fields;
                 fields.lineCount = v.lineCount;
                 fields.alignment = v.alignment;
-                engine->cellRow.PadFrom(0, fields).text = text;
-                if (!padded) engine->cellRow.GetAt(0);  // filled in: no padding cell
-                EXPECT_EQ(engine->cellRow.PaddingStart(), padded ? 0 : 1);
+                EngineSetUp::AssembledRow(*engine).PadFrom(0, fields).text = text;
+                if (!padded) EngineSetUp::AssembledRow(*engine).GetAt(0);  // filled in: no padding cell
+                EXPECT_EQ(engine->Rows().cellRow.PaddingStart(), padded ? 0 : 1);
                 document.Clear();
                 engine->OutputTableRow(v.headerRow ? 0 : 2);
                 std::vector<std::string> written = document.Texts();
-                const TableCell& cell = *engine->cellRow.GetAt(0);
+                const TableCell& cell = *engine->Rows().cellRow.GetAt(0);
                 written.push_back("cell " + std::to_string(cell.isHeaderCell) + " " + std::to_string(cell.row) +
                                   " " + std::to_string(cell.column) + " " + std::to_string(cell.quadAlignment));
                 return written;
@@ -591,7 +586,7 @@ TEST_F(TableOutputTest, DataRowsAlternateColoursAfterEachHeaderRow) {
     config->SetText(TabPol::OddRowColour, "#F0F0F0");
     config->SetText(TabPol::EvenRowColour, "Silver");
     auto engine = Engine(6, 1);
-    SetHeaderRows(*engine, 1);
+    EngineSetUp::HeaderRows(*engine, 1);
     SetRow(*engine, {"x"});
     engine->ReadRowSettings();
     std::vector<std::string> rows;
@@ -619,12 +614,10 @@ TEST_F(TableOutputTest, RtfRowsKeepTogetherOnlyInSmallBlocks) {
     context.outputFormat = 1;
     for (int lines : {5, 40}) {
         document.Clear();
-        auto engine = Engine(lines, 2);
-        engine->columns.SetRtfWidth(0, 1000);
-        engine->columns.SetRtfWidth(1, 500);
-        SetHeaderRows(*engine, 1);
+        auto engine = Engine(lines, 2, nullptr, {}, -1, {1000, 500});
+        EngineSetUp::HeaderRows(*engine, 1);
         SetRow(*engine, {"head", "x"});
-        engine->cellRow.GetAt(1)->alignment = 3;
+        EngineSetUp::AssembledRow(*engine).GetAt(1)->alignment = 3;
         engine->OutputTableRow(0);
         const std::vector<std::string> texts = document.Texts();
         ASSERT_EQ(texts.size(), 7u);
@@ -668,14 +661,13 @@ TEST_F(TableOutputTest, PaddingOfShortRowsIsCappedPerTable) {
     // 101 such rows written in `format` through `document`.
     auto writeRows = [this](int format, CountingDocument& document) {
         SCOPED_TRACE(format);
-        auto engine = Engine(200, kColumns, &document);
+        auto engine = Engine(200, kColumns, &document, {}, -1, std::vector<int>(kColumns, 100));
         engine->UseOutput(MakeFormatWriters(format, &set, &document));
-        for (int c = 0; c < kColumns; ++c) engine->columns.SetRtfWidth(c, 100);
         engine->OutputTableStart(nullptr, nullptr);
         SetRow(*engine, {"x"});
         for (int row = 0; row < 101; ++row) engine->OutputTableRow(row);
         // The block collects its messages; the warning is given once.
-        const std::string collected = std::string(engine->messages.Text());
+        const std::string collected = std::string(engine->Messages().Text());
         EXPECT_EQ(collected.rfind("WARNING: Table has too many empty cells"), collected.find("WARNING: Table has"));
         EXPECT_NE(collected.find("WARNING: Table has too many empty cells"), std::string::npos) << collected;
         return engine;
@@ -882,7 +874,7 @@ TEST_F(TableOutputTest, ARowCellOfAWholeBlockIsWrittenLineByLine) {
             EXPECT_EQ(document.entries[2].text, "      some text of a line<BR>");
         }
         EXPECT_EQ(document.entries[document.entries.size() - 2].text, large ? "      last</TD>" : "      it</TD>");
-        EXPECT_TRUE(engine->cellRow.GetAt(0)->text.IsEmpty());
+        EXPECT_TRUE(engine->Rows().cellRow.GetAt(0)->text.IsEmpty());
     }
 }
 

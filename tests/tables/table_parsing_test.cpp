@@ -36,17 +36,8 @@ protected:
     std::unique_ptr<PreForm> Engine(const std::vector<const char*>& texts, int columns = 2) {
         auto engine = EngineWithLines(texts);
         Columns(*engine, columns);
-        engine->tabConfig = set.GetDefaultTabConfig();
-        for (int i = 0; i < engine->lineCount; ++i) {
-            PreFormLine& line = *engine->lines[static_cast<size_t>(i)];
-            const std::string layout = line.Layout().str();
-            line.isBlank = layout.find_first_not_of(' ') == std::string::npos;
-            line.isRuleLine = !line.isBlank && layout.find_first_not_of("-= ") == std::string::npos;
-            if (line.isRuleLine) {
-                (engine->ruleLineCount == 0 ? engine->firstRuleLine : engine->secondRuleLine) = i;
-                ++engine->ruleLineCount;
-            }
-        }
+        engine->UseTableConfig(set.GetDefaultTabConfig());
+        engine->AnalyseLineStatistics();
         engine->GatherColumnStatistics();
         return engine;
     }
@@ -63,7 +54,7 @@ protected:
     // header column and "~" for a rule cell.
     static std::vector<std::string> RecordRows(PreForm& engine) {
         auto rows = std::make_shared<std::vector<std::string>>();
-        engine.rowWriter = [rows](const RowRecord& row, RowWriterContext& out) {
+        engine.UseRowWriter([rows](const RowRecord& row, RowWriterContext& out) {
             std::string line = row.headerRow ? "H" : "D";
             for (const CellRecord& cell : row.cells) {
                 line += "|";
@@ -76,7 +67,7 @@ protected:
                 if (cell.rule) line += "~";
             }
             rows->push_back(line);
-        };
+        });
         engine.ParseTable(kParseTable);
         return *rows;
     }
@@ -132,14 +123,16 @@ TEST_F(TableParsingTest, LinesBecomeRows) {
         set.GetDefaultTabConfig()->SetInt(TabPol::HeaderRows, c.headerRows);
         set.GetDefaultTabConfig()->SetInt(TabPol::HeaderCols, c.headerCols);
         auto engine = Engine(c.lines);
-        engine->isTextBlock = c.parseType == 3;
-        engine->blankSeparatedRows = c.blankSeparated;
+        Assume(*engine, [&](BlockVerdict& found) {
+            found.isTextBlock = c.parseType == 3;
+            found.blankSeparatedRows = c.blankSeparated;
+        });
         engine->ParseTable(c.parseType);
         for (const auto& [markup, expected] : c.counts)
             EXPECT_EQ(Count(Html(), markup), expected) << markup << "\n" << Html();
-        EXPECT_EQ(engine->leadingBlankCount, c.headerRows ? 1 : 0);
+        EXPECT_EQ(engine->Rows().leadingBlankCount, c.headerRows ? 1 : 0);
         // Only a change of span inside a row is ambiguous, not a row's first line.
-        EXPECT_EQ(std::string(engine->messages.Text()),
+        EXPECT_EQ(std::string(engine->Messages().Text()),
                   c.blankSeparated ? "WARNING: Ambiguous ColSpan Creating new row at (6,0) was 1 now 2" : "");
     }
 }
@@ -193,13 +186,13 @@ TEST_F(TableParsingTest, LinesBecomeRowRecords) {
         set.GetDefaultTabConfig()->SetInt(TabPol::HeaderRows, c.headerRows);
         set.GetDefaultTabConfig()->SetInt(TabPol::HeaderCols, c.headerCols);
         auto engine = Engine(c.lines);
-        engine->blankSeparatedRows = c.blankSeparated;
+        Assume(*engine, [&](BlockVerdict& found) { found.blankSeparatedRows = c.blankSeparated; });
         EXPECT_EQ(RecordRows(*engine), c.rows);
-        const TableDecision& decision = engine->tableDecision;
+        const TableDecision& decision = engine->Rows().tableDecision;
         EXPECT_EQ(decision.header.hasHeader, c.hasHeader);
         EXPECT_EQ(engine->HeaderRowCount(), c.hasHeader ? decision.header.headerRowCount : 0);
         EXPECT_EQ(decision.bordered, c.bordered);
-        EXPECT_EQ(engine->headerColumnCount, c.headerCols);
+        EXPECT_EQ(engine->Rows().headerColumnCount, c.headerCols);
     }
 }
 
@@ -225,7 +218,7 @@ TEST_F(TableParsingTest, AShortListHasARowForEachLine) {
         SCOPED_TRACE(c.what);
         document.Clear();
         auto engine = Engine(c.lines, 1);
-        engine->isShortList = c.list;
+        Assume(*engine, [&](BlockVerdict& found) { found.isShortList = c.list; });
         EXPECT_EQ(RecordRows(*engine), c.rows);
     }
 }
@@ -270,19 +263,19 @@ TEST_F(TableParsingTest, LinesThatContinueACellAreReadForThatCellAlone) {
         SCOPED_TRACE(c.what);
         document.Clear();
         auto engine = Engine(c.lines);
-        engine->columns.StopAt(ColumnStage::ColumnCut{0, c.joinedFrom});
+        EngineSetUp::StopColumnsAt(*engine, ColumnStage::ColumnCut{0, c.joinedFrom});
         if (c.miscounted >= 0) {
             // The line is counted while it holds its first cell's text alone.
             const auto line = static_cast<size_t>(c.miscounted);
-            const std::string whole = engine->lines[line]->Layout().str();
-            engine->lines.SetLayout(line, whole.substr(0, 10));
+            const std::string whole = engine->Lines()[line]->Layout().str();
+            EngineSetUp::Layout(*engine, line, whole.substr(0, 10));
             engine->GatherColumnStatistics();
-            engine->lines.SetLayout(line, whole);
-            ASSERT_EQ(engine->columns.FilledCellsOf(c.miscounted).count, 1);
-            ASSERT_EQ(engine->columns.FilledCellsOf(c.miscounted).first, 0);
+            EngineSetUp::Layout(*engine, line, whole);
+            ASSERT_EQ(engine->Columns().FilledCellsOf(c.miscounted).count, 1);
+            ASSERT_EQ(engine->Columns().FilledCellsOf(c.miscounted).first, 0);
         }
         EXPECT_EQ(RecordRows(*engine), c.rows);
-        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.messages);
     }
 }
 
@@ -319,7 +312,7 @@ TEST_F(TableParsingTest, ContinuedCellsAreCutWithThePoliciesOfTheirRow) {
         engine->GatherColumnStatistics();
         const std::string continued = std::string(c.continued).substr(10);
         EXPECT_EQ(RecordRows(*engine), (std::vector<std::string>{"D|alpha|one", "D|beta|two<BR>" + continued}));
-        EXPECT_EQ(std::string(engine->messages.Text()), c.messages);
+        EXPECT_EQ(std::string(engine->Messages().Text()), c.messages);
     }
 }
 
@@ -362,12 +355,12 @@ TEST_F(TableParsingTest, RowsFollowAPolicyChangedBetweenThem) {
         add("gamma     three", false);
         engine->GatherColumnStatistics();
         auto rows = std::make_shared<std::vector<std::string>>();
-        engine->rowWriter = [rows](const RowRecord& row, RowWriterContext&) {
+        engine->UseRowWriter([rows](const RowRecord& row, RowWriterContext&) {
             std::string line = row.colour ? row.colour->str() : "-";
             if (row.percentWidths) line += "%";
             if (row.winHelp) line += "W";
             rows->push_back(line);
-        };
+        });
         engine->ParseTable(kParseTable);
         EXPECT_EQ(*rows, c.rows);
     }
@@ -416,10 +409,10 @@ TEST_F(TableParsingTest, TrialGivesUpTheDefinitionListForLongTerms) {
     };
     for (const Case& c : cases) {
         auto engine = Engine(c.lines);
-        ASSERT_EQ(engine->columns.At(0).hasDominantValue, c.dominant) << c.lines[1];
-        engine->canUseDefinitionList = true;
+        ASSERT_EQ(engine->Columns().At(0).hasDominantValue, c.dominant) << c.lines[1];
+        Assume(*engine, [&](BlockVerdict& found) { found.canUseDefinitionList = true; });
         engine->ParseTable(0);
-        EXPECT_EQ(engine->canUseDefinitionList, c.expected) << c.lines[1];
+        EXPECT_EQ(engine->Verdict().canUseDefinitionList, c.expected) << c.lines[1];
     }
     EXPECT_TRUE(document.entries.empty()) << Html();
 }
@@ -433,8 +426,8 @@ TEST_F(TableParsingTest, CellLineBreakFollowsTheOutput) {
          {Case{1, 1, 0, "a<BR>"}, Case{1, 0, 0, "a\\par "}, Case{2, 0, 1, "a\\line "}, Case{0, 1, 0, "a"}}) {
         auto engine = Engine({"a"});
         engine->UseOutput(MakeFormatWriters(c.html ? kOutputHTML : kOutputRTF, &set, &document));
-        engine->canUseDefinitionList = c.definitionList;
-        TableCell* cell = engine->cellRow.GetAt(0);
+        Assume(*engine, [&](BlockVerdict& found) { found.canUseDefinitionList = c.definitionList; });
+        TableCell* cell = EngineSetUp::AssembledRow(*engine).GetAt(0);
         cell->text = "a";
         engine->AddCellLineBreak(c.parseType, 0);  // a cell without lines needs none
         cell->lineCount = 1;

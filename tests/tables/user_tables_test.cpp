@@ -63,7 +63,7 @@ protected:
     // An engine of a table `columns` wide, for placing hand-made grids.
     std::unique_ptr<PreForm> Placer(int columns) {
         auto engine = std::make_unique<PreForm>(&document, &set, nullptr);
-        engine->userTable.columns = columns;
+        EngineSetUp::UserTableColumns(*engine, columns);
         return engine;
     }
     static void AddCell(UserTableGrid& grid, int row, int column, const char* text, int span = 1, int rowSpan = 1) {
@@ -226,9 +226,9 @@ TEST_F(UserTableTest, PlacingFindsOverlapsAndDropsOrClipsWhatDoesNotFit) {
         UserTableGrid grid;
         for (const std::vector<int>& cell : c.cells) AddCell(grid, cell[0], cell[1], "x", cell[2], cell[3]);
         EXPECT_EQ(engine->PlaceUserTableCells(&grid, 0), c.placed) << c.message;
-        EXPECT_NE(std::string(engine->messages.Text()).find(c.message), std::string::npos)
+        EXPECT_NE(std::string(engine->Messages().Text()).find(c.message), std::string::npos)
             << c.message << "\n"
-            << std::string(engine->messages.Text());
+            << std::string(engine->Messages().Text());
         // Every covered position of the map is inside the grid and the map.
         for (const UserTableCell& cell : grid.cells) {
             EXPECT_GE(cell.row, 1);
@@ -261,11 +261,11 @@ TEST_F(UserTableTest, EmptyGridsAreDiscardedAndRowSpansWrittenOnce) {
     AddCell(empty, 1, 2, "");
     EXPECT_EQ(engine->PlaceUserTableCells(&empty, 0), 0);
     EXPECT_NE(
-        std::string(engine->messages.Text()).find("WARNING: Empty data section detected - discarding (2 cells)"),
+        std::string(engine->Messages().Text()).find("WARNING: Empty data section detected - discarding (2 cells)"),
         std::string::npos);
 
     // A cell two rows high covers the first column of the second row.
-    engine->tabConfig = set.GetDefaultTabConfig();
+    engine->UseTableConfig(set.GetDefaultTabConfig());
     UserTableGrid grid;
     AddCell(grid, 1, 1, "tall", 1, 2);
     AddCell(grid, 1, 2, "b");
