@@ -96,6 +96,7 @@ struct CellRecord {
     int width = 0;
     int visibleColumns = 1;  // HTML: the visible columns the cell covers (a width is written for one)
     long rightEdge = 0;  // RTF: the cell's right edge, in twips from the margin
+    long edge = 0;  // a user table's cell: its right edge, in points from the row's left edge
     const FontSpec* font = nullptr;
     // HTML: the gutter and stub texts of a laid-out column, formatted for
     // the cell (null: none).
@@ -138,12 +139,12 @@ struct CellRecord {
     bool plainText = false;
     bool strong = false;  // HTML: a header column's cell in a data row, written strong
     // RTF, a user table's cell: its font size in points (0: the table
-    // row's form, without one), bold and italic, and the right tab of its
-    // gutter text (0: none).
+    // row's form, without one), bold and italic, and where its gutter text
+    // ends, in points from the cell's left edge.
     int fontSize = 0;
     bool bold = false;
     bool italic = false;
-    int gutterTab = 0;
+    int gutterEnd = 0;
     // RTF, a user table's row definition: the cell merges with the one
     // above (kMergeContinued) or starts such a merge (kMergeFirst); a place
     // without a written cell is an empty cell (noText).
@@ -172,6 +173,11 @@ struct RowRecord {
     // own.
     VerticalAlignment vAlignment = VerticalAlignment::kNone;
     long leftEdge = 0;  // the left edge of the row, in twips from the margin (the cells' edges start there)
+    // A user table's row: its left edge is named by what sets it, the
+    // table's margin (points; 0: none) or else the list level the table
+    // stands at; its cells' edges are in points from it (CellRecord::edge).
+    int tableMargin = 0;
+    int indentLevel = 0;
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null
     bool percentWidths = false;  // HTML: cell widths as percentages of percentBase
     int percentBase = 0;

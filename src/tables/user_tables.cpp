@@ -1389,11 +1389,6 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
     const bool winHelp = IsOn(&set, Pol::MakeWindowsHelpSource);
-    int top = 0, bottom = 0, left = 0, right = 0;
-    RTF_GetMargins(&set, &top, &bottom, &left, &right);
-    const long offset = tableMargin != 0
-                            ? std::max(static_cast<long>(tableMargin) * 20, static_cast<long>(108 - left))
-                            : static_cast<long>(userTable.indentLevel) * 360 - 108;
     std::vector<UserTableCell>& cells = grid->cells;
     TableCell scratch(&set, SourcePosition(), nullptr);
     auto load = [&](int k) -> TableCell& { return LoadCell(*this, *grid, cells[static_cast<size_t>(k)], scratch); };
@@ -1438,7 +1433,8 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
         row.userTable = true;
         row.headerRow = isHeader != 0;
         row.winHelp = winHelp;
-        row.leftEdge = offset;
+        row.tableMargin = tableMargin;
+        row.indentLevel = userTable.indentLevel;
         row.rtfVAlignment = vAlignment;
         row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
         // The cell written at each place (its index), or -1.
@@ -1463,7 +1459,7 @@ void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
             record.span = span;
             record.merge = merge;
             record.noText = written < 0;
-            record.rightEdge = std::clamp(offset + running * 20, -(1L << 30), 1L << 30);
+            record.edge = running;
             entries.push_back(written);
         };
         int p = 1;
@@ -1525,7 +1521,7 @@ void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn
         // The gutter text at a right tab in front of the text.
         const ColConfig* next = config ? config->Column(cell->column) : nullptr;
         const int nextOffset = std::max(next ? next->GetOffset(1) : 0, 10);
-        record.gutterTab = (GetSpanWidth(cell, 1, cell->column - 1, cell->span) - nextOffset) * 20 - 30;
+        record.gutterEnd = GetSpanWidth(cell, 1, cell->column - 1, cell->span) - nextOffset;
         gutter = cell->gutterText;
         record.gutter = &gutter;
     } else {
