@@ -145,12 +145,15 @@ struct CellRecord {
     bool bold = false;
     bool italic = false;
     int gutterEnd = 0;
-    // RTF, a user table's row definition: the cell merges with the one
-    // above (kMergeContinued) or starts such a merge (kMergeFirst); a place
-    // without a written cell is an empty cell (noText).
+    // A user table's place of a row: the cell merges with the one above
+    // (kContinued) or starts such a merge (kFirst); a place without a cell
+    // of its own holds no text (noText), and one a cell written before it
+    // covers (from a row above, or one another cell cut into) is covered: a
+    // format that spans cells by markup writes nothing for it.
     enum class Merge { kNone, kFirst, kContinued };
     Merge merge = Merge::kNone;
     bool noText = false;
+    bool covered = false;
 };
 
 // One row, as it ended.
@@ -191,11 +194,11 @@ struct RowRecord {
     // RTF, a user table's cells: bottom or centre (top and none are the
     // cells' default).
     VerticalAlignment rtfVAlignment = VerticalAlignment::kNone;
-    // A user table's row of many cells is written in pieces of its cells,
-    // so that the records of all of them are not held at once: the first
-    // piece opens the row, the last closes it.  RTF writes the row's
-    // definition before its cells: the pieces of the definition carry the
-    // cells' edges and merges, the pieces after them the cells' texts.
+    // A user table's row of many places is written in pieces, so that the
+    // records of all of them are not held at once: the pieces of its
+    // definition first (the places' edges and merges, which RTF writes
+    // before the cells and HTML not at all), then the pieces of its cells;
+    // of each, the first piece opens the row, the last closes it.
     enum class Piece { kWhole, kDefinition, kCells };
     Piece piece = Piece::kWhole;
     bool firstPiece = true;

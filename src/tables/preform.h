@@ -459,12 +459,13 @@ public:
     // (-1: the text's stays).
     void OutputUserTableStart(int listLevel = -1);
     void OutputUserTableEnd();
-    // The rows of a placed grid, in HTML or in RTF.
+    // The rows of a placed grid: one row record per row, each place of it
+    // a cell record, handed to the writer.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
-    void OutputUserTableRtfRows(UserTableGrid* grid, int isHeader);
-    // Fills the record of one RTF cell of a user table: its text (into
-    // `text`), font size, bold and italic, alignment or gutter text (into
-    // `gutter`) at its tab.
-    void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
-                       TextString& gutter);
+    // The facts of a user table's cell in its record: its text (`text`, as
+    // converted), the table font's size, bold (also in a header row or
+    // column) and italic, and its alignment or its gutter text (into
+    // `gutter`) and where that ends.
+    void FillUserTableCell(const TableCell& cell, int isHeaderRow, bool isHeaderColumn, CellRecord& record,
+                           TextString& text, TextString& gutter);
 };

@@ -440,6 +440,7 @@ TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
     covered.edge = 150;
     covered.merge = CellRecord::Merge::kContinued;
     covered.noText = true;
+    covered.covered = true;
     row.cells = {first, second, covered};
     EXPECT_EQ(Write(row),
               (std::vector<std::string>{"", "\\trowd \\trgaph108\\trleft252", "\\clvmgf\\clvertalb\\cellx1252",
