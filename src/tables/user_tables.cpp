@@ -1227,24 +1227,25 @@ struct UserRowPlace {
     long edge = 0;
 };
 
-// The places of row `r` of a placed grid, in column order: a gap between
-// cells is an empty place per column, so that the cells after it keep
-// their columns.
-void CollectRowPlaces(const UserTableGrid& grid, int r, std::vector<UserRowPlace>& places) {
-    places.clear();
+// Calls `visit` with each place of row `r` of a placed grid, in column
+// order: a gap between cells is an empty place per column, so that the
+// cells after it keep their columns.  The places are walked, not kept: a
+// row may have very many.
+template <typename Visit>
+void ForEachRowPlace(const UserTableGrid& grid, int r, Visit visit) {
     int p = 1;
     for (const UserTableGrid::Run& run : grid.runs[static_cast<size_t>(r - grid.firstRow)]) {
-        for (; p < run.first; ++p) places.push_back({-1, p, 1});
+        for (; p < run.first; ++p) visit(UserRowPlace{-1, p, 1});
         p = run.last + 1;
         const UserTableCell& owner = grid.cells[static_cast<size_t>(run.owner)];
         const int span = run.last - run.first + 1;
         if (owner.column != run.first)  // the rest of a cell another cell cut into
-            places.push_back({-1, run.first, span, CellRecord::Merge::kNone, true});
+            visit(UserRowPlace{-1, run.first, span, CellRecord::Merge::kNone, true});
         else if (owner.row < r)
-            places.push_back({-1, run.first, span, CellRecord::Merge::kContinued, true});
+            visit(UserRowPlace{-1, run.first, span, CellRecord::Merge::kContinued, true});
         else
-            places.push_back({run.owner, run.first, span,
-                              owner.rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone});
+            visit(UserRowPlace{run.owner, run.first, span,
+                               owner.rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone});
     }
 }
 
@@ -1281,7 +1282,6 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     std::vector<TextString>& gutters = scratchBuffers.cellGutters;
     std::vector<TextString>& stubs = scratchBuffers.cellStubs;
     std::vector<TextString>& links = scratchBuffers.cellLinks;
-    std::vector<UserRowPlace> places;
 
     // The table's vertical alignment of its cells: a header row's at the
     // bottom; a data row's by the table's code (top is the cells' default).
@@ -1352,16 +1352,18 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             }
         }
 
-        // The row's places, each with its right edge: the widths of the
-        // columns it covers added up from the row's left edge.
-        CollectRowPlaces(*grid, r, places);
+        // The row's places, each with its right edge as the places are
+        // walked: the widths of the columns it covers added up from the
+        // row's left edge.
+        size_t count = 0;
+        ForEachRowPlace(*grid, r, [&](const UserRowPlace&) { ++count; });
         long running = 0;
-        for (UserRowPlace& place : places) {
+        auto placeEdge = [&](UserRowPlace& place) {
             const UserTableCell* owner = place.owner >= 0 ? &cells[static_cast<size_t>(place.owner)] : nullptr;
             running += GetSpanWidth(owner ? owner->whole.get() : nullptr, 1, place.column - 1, place.span);
             place.edge = running;
-        }
-        const size_t most = std::min(places.size(), kRowPieceCells);
+        };
+        const size_t most = std::min(count, kRowPieceCells);
         if (texts.size() < most) {
             texts.resize(most);
             gutters.resize(most);
@@ -1442,23 +1444,30 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             firstPiece = false;
         };
         row.cells.reserve(most);
-        if (places.size() <= kRowPieceCells) {
-            for (size_t i = 0; i < places.size(); ++i) fill(places[i], row.cells.emplace_back(), i);
+        if (count <= kRowPieceCells) {
+            ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
+                placeEdge(place);
+                const size_t at = row.cells.size();
+                fill(place, row.cells.emplace_back(), at);
+            });
             reportTakenPlaces();
             writePiece(RowRecord::Piece::kWhole, true);
             continue;
         }
-        for (const UserRowPlace& place : places) {
+        ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
             if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kDefinition, false);
+            placeEdge(place);
             PutPlace(place, row.cells.emplace_back());
-        }
+        });
         writePiece(RowRecord::Piece::kDefinition, true);
         firstPiece = true;
-        for (const UserRowPlace& place : places) {
+        running = 0;
+        ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
             if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kCells, false);
+            placeEdge(place);
             const size_t at = row.cells.size();
             fill(place, row.cells.emplace_back(), at);
-        }
+        });
         reportTakenPlaces();
         writePiece(RowRecord::Piece::kCells, true);
     }
