@@ -346,9 +346,10 @@ void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines&
     lines.Write({line.keep, line.start, "{"});
 }
 
-// A user table's cell: in a group of its own, with its font size, bold and
-// italic, and its gutter text at a right tab or its alignment.
-void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
+// A user table's cell: in a group of its own, with its font size, bold (in
+// a header row or column too) and italic, and its gutter text at a right
+// tab or its alignment.
+void WriteUserTableCell(const RowRecord& row, const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
     if (cell.noText) {
         lines.Write("\\cell");
         return;
@@ -361,7 +362,7 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines&
     opening.AppendNumber('1', cell.fontSize * 2, 0);
     opening.Append(" ");
     closing.MakeEmpty();
-    if (cell.bold) {
+    if (cell.bold || row.headerRow || cell.headerColumn) {
         opening.Append("\\b ");
         closing.Append("\\b0 ");
     }
@@ -437,7 +438,7 @@ constexpr std::string_view kCellClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell
 // are one.
 void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable) {
-        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out, lines);
+        for (const CellRecord& cell : row.cells) WriteUserTableCell(row, cell, out, lines);
         return;
     }
     TextString& line = out.scratch.rtfCellLine;

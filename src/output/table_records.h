@@ -96,7 +96,10 @@ struct CellRecord {
     int width = 0;
     int visibleColumns = 1;  // HTML: the visible columns the cell covers (a width is written for one)
     long rightEdge = 0;  // RTF: the cell's right edge, in twips from the margin
-    long edge = 0;  // a user table's cell: its right edge, in points from the row's left edge
+    // A user table's cell: its right edge from the row's left edge, in the
+    // writer's measure of column widths (points where cells are placed by
+    // their edges).
+    long edge = 0;
     const FontSpec* font = nullptr;
     // HTML: the gutter and stub texts of a laid-out column, formatted for
     // the cell (null: none).
@@ -138,9 +141,10 @@ struct CellRecord {
     // finished).
     bool plainText = false;
     bool strong = false;  // HTML: a header column's cell in a data row, written strong
-    // RTF, a user table's cell: its font size in points (0: the table
-    // row's form, without one), bold and italic, and where its gutter text
-    // ends, in points from the cell's left edge.
+    // RTF, a user table's cell: its font's size in points (0: the table
+    // row's form, without one), bold and italic (a header row's or header
+    // column's cell is bold too), and where its gutter text ends, in points
+    // from the cell's left edge.
     int fontSize = 0;
     bool bold = false;
     bool italic = false;
@@ -178,7 +182,7 @@ struct RowRecord {
     long leftEdge = 0;  // the left edge of the row, in twips from the margin (the cells' edges start there)
     // A user table's row: its left edge is named by what sets it, the
     // table's margin (points; 0: none) or else the list level the table
-    // stands at; its cells' edges are in points from it (CellRecord::edge).
+    // stands at; its cells' edges are measured from it (CellRecord::edge).
     int tableMargin = 0;
     int indentLevel = 0;
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null

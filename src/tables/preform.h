@@ -463,9 +463,9 @@ public:
     // a cell record, handed to the writer.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
     // The facts of a user table's cell in its record: its text (`text`, as
-    // converted), the table font's size, bold (also in a header row or
-    // column) and italic, and its alignment or its gutter text (into
+    // converted), whether it stands in a header column, the table font's
+    // size, bold and italic, and its alignment or its gutter text (into
     // `gutter`) and where that ends.
-    void FillUserTableCell(const TableCell& cell, int isHeaderRow, bool isHeaderColumn, CellRecord& record,
-                           TextString& text, TextString& gutter);
+    void FillUserTableCell(const TableCell& cell, bool isHeaderColumn, CellRecord& record, TextString& text,
+                           TextString& gutter);
 };

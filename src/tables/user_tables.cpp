@@ -1399,7 +1399,7 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
                 Message(MessageClass::kError, message.buffer, kLevelAlways);
             }
             text = OutputText(*cell, marks);
-            FillUserTableCell(*cell, isHeader, finish.headerColumn, record, text, gutters[at]);
+            FillUserTableCell(*cell, finish.headerColumn, record, text, gutters[at]);
             if (tagsRunInFont) {
                 finish.rule = row_writing::HoldsRule(text.view());
                 if (!finish.rule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
@@ -1473,12 +1473,13 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     }
 }
 
-void PreForm::FillUserTableCell(const TableCell& cell, int isHeaderRow, bool isHeaderColumn, CellRecord& record,
-                                TextString& text, TextString& gutter) {
+void PreForm::FillUserTableCell(const TableCell& cell, bool isHeaderColumn, CellRecord& record, TextString& text,
+                                TextString& gutter) {
     const TabConfig* config = ConfigOf(*this);
     const FontSpec* tableFont = LineFont(0);
     record.fontSize = tableFont ? tableFont->size : 10;
-    record.bold = isHeaderRow || isHeaderColumn || (tableFont && tableFont->bold);
+    record.bold = tableFont && tableFont->bold;
+    record.headerColumn = isHeaderColumn;
     record.italic = tableFont && tableFont->italic;
     record.text = &text;
     const ColConfig* layout = config ? config->Column(cell.column - 1) : nullptr;

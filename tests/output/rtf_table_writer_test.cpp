@@ -450,6 +450,16 @@ TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
                                         "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }"}));
     row.loose = true;
     EXPECT_EQ(Write(row)[5], "\\widctlpar\\intbl\\adjustright{");
+    // A cell of a header row or a header column is bold whatever its font.
+    first.bold = false;
+    for (const bool headerRow : {false, true}) {
+        row.headerRow = headerRow;
+        first.headerColumn = !headerRow;
+        row.cells = {first};
+        const std::vector<std::string> lines = Write(row);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[4], "{\\fs20 \\b \\qc a\\b0 \\cell}") << headerRow;
+    }
 }
 
 // A user table's row edges from the facts of its record: the left edge at
