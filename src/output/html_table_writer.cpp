@@ -633,9 +633,11 @@ void WriteHtmlCell(const RowRecord& row, const CellRecord& cell, TextString& tex
     if (buffer.text.capacity > kKeptScratchBytes) buffer.text = TextString();
 }
 
-// A user table's row: its cells as they come, each from its own text.
+// A user table's row: its cells as they come, each from its own text; a
+// place a cell written before covers is spanned by that cell's markup.
 void WriteUserTableCells(const RowRecord& row, RowWriterContext& out, bool minimise) {
-    for (const CellRecord& cell : row.cells) WriteHtmlCell(row, cell, *cell.text, out, minimise);
+    for (const CellRecord& cell : row.cells)
+        if (!cell.covered) WriteHtmlCell(row, cell, *cell.text, out, minimise);
 }
 
 const char* StartComment(TableSource source) {
@@ -718,6 +720,9 @@ bool WriteOneCellRow(const RowRecord& row, RowWriterContext& out, const row_writ
 void WriteHtmlRow(const RowRecord& row, RowWriterContext& out) {
     const bool minimise = out.policies && out.policies->IsOn(Pol::MinimiseHTMLFileSize);
     if (row.userTable) {
+        // The cells are laid out by their markup: the pieces of the row's
+        // definition (its cells' edges and merges) write nothing.
+        if (row.piece == RowRecord::Piece::kDefinition) return;
         if (row.firstPiece) WriteUserTableRowStart(row, out, minimise);
         WriteUserTableCells(row, out, minimise);
         if (row.lastPiece) out.writer->WriteText(out.policies, out.writer, minimise ? "</TR>" : "  </TR>");

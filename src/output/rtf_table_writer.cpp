@@ -195,6 +195,33 @@ std::string_view RowBorders(const RowRecord& row) {
     return kBorders[row.ruleBelow ? 1 : 0][row.ruleAbove ? 1 : 0];
 }
 
+// The half gap each side of a cell's text (the definition's "\\trgaph"),
+// twips per list level, twips per point.
+constexpr long kCellGap = 108;
+constexpr long kIndentStep = 360;
+constexpr long kTwipsPerPoint = 20;
+// A cell's gutter text ends this many twips after its right tab.
+constexpr int kGutterTabGap = 30;
+// The farthest a cell's edge is placed from the margin, either side.
+constexpr long kFarthestEdge = 1L << 30;
+
+// The row's left edge in twips from the margin.  A user table's stands at
+// the table's margin, but no farther left than the page's margin lets the
+// cells' gap stand, or else at its list level's indent less the cells' gap.
+long LeftEdge(const RowRecord& row, FC* policies) {
+    if (!row.userTable) return row.leftEdge;
+    if (row.tableMargin == 0) return static_cast<long>(row.indentLevel) * kIndentStep - kCellGap;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    RTF_GetMargins(policies, &top, &bottom, &left, &right);
+    return std::max(static_cast<long>(row.tableMargin) * kTwipsPerPoint, kCellGap - left);
+}
+
+// A cell's right edge in twips from the margin (`leftEdge`: the row's).
+long RightEdge(const RowRecord& row, const CellRecord& cell, long leftEdge) {
+    if (!row.userTable) return cell.rightEdge;
+    return std::clamp(leftEdge + cell.edge * kTwipsPerPoint, -kFarthestEdge, kFarthestEdge);
+}
+
 // A user table's cell merge with the cell above.
 const char* CellMerge(const CellRecord& cell) {
     return cell.merge == CellRecord::Merge::kFirst       ? "\\clvmgf"
@@ -223,8 +250,9 @@ std::string_view RowVAlignment(const RowRecord& row) {
 std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) {
     const std::string_view borders = RowBorders(row);
     const std::string_view vAlignment = RowVAlignment(row);
+    const long leftEdge = LeftEdge(row, out.policies);
     // The key: the row's part, then two values per cell.
-    const long head[] = {row.leftEdge, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0,
+    const long head[] = {leftEdge, static_cast<long>(borders.size()), row.ruleBelow ? 1 : 0,
                          static_cast<long>(row.rtfVAlignment)};
     constexpr size_t kHead = std::size(head);
     TextString& kept = out.scratch.rtfDefinition;
@@ -233,21 +261,21 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
                 std::equal(head, head + kHead, keptKey.begin());
     for (size_t c = 0; same && c < row.cells.size(); ++c) {
         const CellRecord& cell = row.cells[c];
-        same =
-            keptKey[kHead + 2 * c] == cell.rightEdge && keptKey[kHead + 2 * c + 1] == static_cast<long>(cell.merge);
+        same = keptKey[kHead + 2 * c] == RightEdge(row, cell, leftEdge) &&
+               keptKey[kHead + 2 * c + 1] == static_cast<long>(cell.merge);
     }
     if (!same) {
         ++out.scratch.rtfFormsMade;
         keptKey.assign(head, head + kHead);
         for (const CellRecord& cell : row.cells) {
-            keptKey.push_back(cell.rightEdge);
+            keptKey.push_back(RightEdge(row, cell, leftEdge));
             keptKey.push_back(static_cast<long>(cell.merge));
         }
         kept.MakeEmpty();
-        RowLines::PutLine(kept, {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.leftEdge)).View()});
+        RowLines::PutLine(kept, {"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(leftEdge)).View()});
         for (const CellRecord& cell : row.cells)
             RowLines::PutLine(kept, {borders, CellMerge(cell), vAlignment, "\\cellx",
-                                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+                                     DecimalText(static_cast<int>(RightEdge(row, cell, leftEdge))).View()});
     }
     return kept.view();
 }
@@ -256,21 +284,23 @@ std::string_view KeptRowDefinition(const RowRecord& row, RowWriterContext& out) 
 // written cell (its right edge), with rule borders from the lines around;
 // in a user table with the cells' merges and vertical alignment.
 // Its first line, and the lines of the row's cells.
-void WriteRowDefinitionStart(const RowRecord& row, RowLines& lines) {
-    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(row.leftEdge)).View()});
+// (`leftEdge`: the row's.)
+void WriteRowDefinitionStart(long leftEdge, RowLines& lines) {
+    lines.Write({"\\trowd \\trgaph108\\trleft", DecimalText(static_cast<int>(leftEdge)).View()});
 }
-void WriteCellDefinitions(const RowRecord& row, RowLines& lines) {
+void WriteCellDefinitions(const RowRecord& row, long leftEdge, RowLines& lines) {
     for (const CellRecord& cell : row.cells)
         lines.Write({RowBorders(row), CellMerge(cell), RowVAlignment(row), "\\cellx",
-                     DecimalText(static_cast<int>(cell.rightEdge)).View()});
+                     DecimalText(static_cast<int>(RightEdge(row, cell, leftEdge))).View()});
 }
 void WriteRtfRowDefinition(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (lines.Gathering()) {
         lines.WriteGathered(KeptRowDefinition(row, out));
         return;
     }
-    WriteRowDefinitionStart(row, lines);
-    WriteCellDefinitions(row, lines);
+    const long leftEdge = LeftEdge(row, out.policies);
+    WriteRowDefinitionStart(leftEdge, lines);
+    WriteCellDefinitions(row, leftEdge, lines);
 }
 
 // The paragraph the row's cells are in, and the group the cells open.
@@ -316,9 +346,10 @@ void WriteRtfRowParagraph(const RowRecord& row, RowWriterContext& out, RowLines&
     lines.Write({line.keep, line.start, "{"});
 }
 
-// A user table's cell: in a group of its own, with its font size, bold and
-// italic, and its gutter text at a right tab or its alignment.
-void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
+// A user table's cell: in a group of its own, with its font size, bold (in
+// a header row or column too) and italic, and its gutter text at a right
+// tab or its alignment.
+void WriteUserTableCell(const RowRecord& row, const CellRecord& cell, RowWriterContext& out, RowLines& lines) {
     if (cell.noText) {
         lines.Write("\\cell");
         return;
@@ -331,7 +362,7 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines&
     opening.AppendNumber('1', cell.fontSize * 2, 0);
     opening.Append(" ");
     closing.MakeEmpty();
-    if (cell.bold) {
+    if (cell.bold || row.headerRow || cell.headerColumn) {
         opening.Append("\\b ");
         closing.Append("\\b0 ");
     }
@@ -342,10 +373,12 @@ void WriteUserTableCell(const CellRecord& cell, RowWriterContext& out, RowLines&
     TextString& line = out.scratch.rtfCellLine;
     line = "{";
     if (cell.gutter) {
+        // The gutter text ends at its end, at a right tab just before it.
+        const int end = cell.gutterEnd * static_cast<int>(kTwipsPerPoint);
         opening.Append("\\tqr\\tx");
-        opening.AppendNumber('1', cell.gutterTab, 0);
+        opening.AppendNumber('1', end - kGutterTabGap, 0);
         opening.Append("\\tx");
-        opening.AppendNumber('1', cell.gutterTab + 30, 0);
+        opening.AppendNumber('1', end, 0);
         line.Append(opening);
         if (cell.gutter) line.Append(*cell.gutter);
         line.Append("\\tab ");
@@ -405,7 +438,7 @@ constexpr std::string_view kCellClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell
 // are one.
 void WriteRtfCells(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     if (row.userTable) {
-        for (const CellRecord& cell : row.cells) WriteUserTableCell(cell, out, lines);
+        for (const CellRecord& cell : row.cells) WriteUserTableCell(row, cell, out, lines);
         return;
     }
     TextString& line = out.scratch.rtfCellLine;
@@ -570,11 +603,12 @@ bool PutGatheredRow(const RowRecord& row, RowWriterContext& out, RowLines& lines
 void WriteUserTableRowPiece(const RowRecord& row, RowWriterContext& out, RowLines& lines) {
     lines.NotPlain();
     if (row.piece == RowRecord::Piece::kDefinition) {
+        const long leftEdge = LeftEdge(row, out.policies);
         if (row.firstPiece) {
             lines.Write("");
-            WriteRowDefinitionStart(row, lines);
+            WriteRowDefinitionStart(leftEdge, lines);
         }
-        WriteCellDefinitions(row, lines);
+        WriteCellDefinitions(row, leftEdge, lines);
         return;
     }
     if (row.firstPiece) WriteRtfRowParagraph(row, out, lines);

@@ -96,6 +96,10 @@ struct CellRecord {
     int width = 0;
     int visibleColumns = 1;  // HTML: the visible columns the cell covers (a width is written for one)
     long rightEdge = 0;  // RTF: the cell's right edge, in twips from the margin
+    // A user table's cell: its right edge from the row's left edge, in the
+    // writer's measure of column widths (points where cells are placed by
+    // their edges).
+    long edge = 0;
     const FontSpec* font = nullptr;
     // HTML: the gutter and stub texts of a laid-out column, formatted for
     // the cell (null: none).
@@ -137,19 +141,23 @@ struct CellRecord {
     // finished).
     bool plainText = false;
     bool strong = false;  // HTML: a header column's cell in a data row, written strong
-    // RTF, a user table's cell: its font size in points (0: the table
-    // row's form, without one), bold and italic, and the right tab of its
-    // gutter text (0: none).
+    // RTF, a user table's cell: its font's size in points (0: the table
+    // row's form, without one), bold and italic (a header row's or header
+    // column's cell is bold too), and where its gutter text ends, in points
+    // from the cell's left edge.
     int fontSize = 0;
     bool bold = false;
     bool italic = false;
-    int gutterTab = 0;
-    // RTF, a user table's row definition: the cell merges with the one
-    // above (kMergeContinued) or starts such a merge (kMergeFirst); a place
-    // without a written cell is an empty cell (noText).
+    int gutterEnd = 0;
+    // A user table's place of a row: the cell merges with the one above
+    // (kContinued) or starts such a merge (kFirst); a place without a cell
+    // of its own holds no text (noText), and one a cell written before it
+    // covers (from a row above, or one another cell cut into) is covered: a
+    // format that spans cells by markup writes nothing for it.
     enum class Merge { kNone, kFirst, kContinued };
     Merge merge = Merge::kNone;
     bool noText = false;
+    bool covered = false;
 };
 
 // One row, as it ended.
@@ -172,6 +180,11 @@ struct RowRecord {
     // own.
     VerticalAlignment vAlignment = VerticalAlignment::kNone;
     long leftEdge = 0;  // the left edge of the row, in twips from the margin (the cells' edges start there)
+    // A user table's row: its left edge is named by what sets it, the
+    // table's margin (points; 0: none) or else the list level the table
+    // stands at; its cells' edges are measured from it (CellRecord::edge).
+    int tableMargin = 0;
+    int indentLevel = 0;
     const TextString* colour = nullptr;  // HTML: a data row's colour, or null
     bool percentWidths = false;  // HTML: cell widths as percentages of percentBase
     int percentBase = 0;
@@ -185,11 +198,11 @@ struct RowRecord {
     // RTF, a user table's cells: bottom or centre (top and none are the
     // cells' default).
     VerticalAlignment rtfVAlignment = VerticalAlignment::kNone;
-    // A user table's row of many cells is written in pieces of its cells,
-    // so that the records of all of them are not held at once: the first
-    // piece opens the row, the last closes it.  RTF writes the row's
-    // definition before its cells: the pieces of the definition carry the
-    // cells' edges and merges, the pieces after them the cells' texts.
+    // A user table's row of many places is written in pieces, so that the
+    // records of all of them are not held at once: the pieces of its
+    // definition first (the places' edges and merges, which RTF writes
+    // before the cells and HTML not at all), then the pieces of its cells;
+    // of each, the first piece opens the row, the last closes it.
     enum class Piece { kWhole, kDefinition, kCells };
     Piece piece = Piece::kWhole;
     bool firstPiece = true;

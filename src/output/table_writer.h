@@ -207,6 +207,10 @@ public:
     // Whether a table stands at the document's list indent level, which the
     // engine sets before the table; else its offset places it.
     virtual bool IndentsByListLevel() const = 0;
+    // Whether a user table's header row that shows nothing is written (its
+    // place in the header kept); else every row of a user table that shows
+    // nothing is left out, with a note saying so.
+    virtual bool KeepsEmptyHeaderRows() const = 0;
     // The name the program's messages give the document ("No HTMLFile ...").
     virtual std::string_view DocumentName() const = 0;
     // A text written on its own outside a table as a paragraph (of the class
@@ -263,6 +267,7 @@ public:
     int ColumnSpacing(const ColConfig& column) const override;
     bool FitsTableToPage() const override { return false; }
     bool IndentsByListLevel() const override { return true; }
+    bool KeepsEmptyHeaderRows() const override { return true; }
     std::string_view DocumentName() const override { return "HTMLFile"; }
     void WriteParagraph(const TextString& text, const char* className) override;
 };
@@ -296,6 +301,7 @@ public:
     int ColumnSpacing(const ColConfig& column) const override;
     bool FitsTableToPage() const override { return true; }
     bool IndentsByListLevel() const override { return false; }
+    bool KeepsEmptyHeaderRows() const override { return false; }
     std::string_view DocumentName() const override { return "RTFFile"; }
     void WriteParagraph(const TextString& text, const char* className) override;
 };

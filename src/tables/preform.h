@@ -329,13 +329,13 @@ public:
     // The table's start at list level `listLevel` (-1: the text's stays).
     void OutputUserTableStart(int listLevel = -1);
     void OutputUserTableEnd();
-    // The rows of a placed grid, in HTML or in RTF.
+    // The rows of a placed grid: one row record per row, each place of it
+    // a cell record, handed to the writer.
     void OutputUserTableRows(UserTableGrid* grid, int isHeader);
-    void OutputUserTableRtfRows(UserTableGrid* grid, int isHeader);
-    // Fills the record of a user table's RTF cell: its text (into `text`), font,
-    // alignment or gutter text (into `gutter`) at its tab.
-    void OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record, TextString& text,
-                       TextString& gutter);
+    // A user table cell's facts: text (into `text`), header column, the table
+    // font's size, bold and italic, alignment or gutter text (into `gutter`).
+    void FillUserTableCell(const TableCell& cell, bool isHeaderColumn, CellRecord& record, TextString& text,
+                           TextString& gutter);
 
 private:
     friend struct EngineSetUp;  // tests/support/engine_fixture.h: what a skipped stage leaves

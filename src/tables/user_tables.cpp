@@ -920,12 +920,6 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     TabConfig* config = ConfigOf(*this);
     if (!config) return;
     const row_writing::CellBreakMarks& marks = Writer().CellBreaks();
-    // The cells' texts are finished as they are written where the writer
-    // takes font markup: their font tags run inside the cells' fonts (see
-    // CellTagPass), and each cell's record is filled by OutputHtmlCell.
-    // Elsewhere their tags have all run, and each row's cells are filled
-    // with their merges and edges before their texts (OutputRtfCell).
-    const bool finishedCells = Writer().TakesFontMarkup();
     UserTableGrid& header = section->header;
     UserTableGrid& data = section->data;
     userTable.indentLevel = indentLevel;
@@ -984,10 +978,7 @@ void PreForm::OutputUserTable(int* started, int indentLevel, UserTableSection* s
     for (const Part& part : {Part{&header, 1, placedHeader}, Part{&data, 0, placedData}}) {
         if (!part.placed || !document) continue;
         std::fill(part.grid->written.begin(), part.grid->written.end(), 0);
-        if (finishedCells)
-            OutputUserTableRows(part.grid, part.isHeader);
-        else
-            OutputUserTableRtfRows(part.grid, part.isHeader);
+        OutputUserTableRows(part.grid, part.isHeader);
         for (size_t k = 0; k < part.grid->cells.size(); ++k) {
             if (part.grid->written[k]) continue;
             const UserTableCell& cell = part.grid->cells[k];
@@ -1150,7 +1141,7 @@ int PreForm::PlaceUserTableCells(UserTableGrid* grid, int /*isHeader: both grids
 }
 
 // ---------------------------------------------------------------------------
-// HTML
+// The start of the table and its rows
 
 void PreForm::OutputUserTableStart(int listLevel) {
     if (!policies || !document) return;
@@ -1217,13 +1208,69 @@ void PreForm::OutputUserTableStart(int listLevel) {
     Writer().StartTable(start);
 }
 
+namespace {
+
+// A place of a user table's row: the cell written there (its index in the
+// grid; -1 for a place without a cell of its own), its first column (from
+// 1) and the columns it covers, its merge with the cell above, whether a
+// cell written before it covers it, and its right edge in points from the
+// row's left edge.
+struct UserRowPlace {
+    int owner = -1;
+    int column = 1;
+    int span = 1;
+    CellRecord::Merge merge = CellRecord::Merge::kNone;
+    bool covered = false;
+    long edge = 0;
+};
+
+// Calls `visit` with each place of row `r` of a placed grid, in column
+// order: a gap between cells is an empty place per column, so that the
+// cells after it keep their columns.  The places are walked, not kept: a
+// row may have very many.
+template <typename Visit>
+void ForEachRowPlace(const UserTableGrid& grid, int r, Visit visit) {
+    int p = 1;
+    for (const UserTableGrid::Run& run : grid.runs[static_cast<size_t>(r - grid.firstRow)]) {
+        for (; p < run.first; ++p) visit(UserRowPlace{-1, p, 1});
+        p = run.last + 1;
+        const UserTableCell& owner = grid.cells[static_cast<size_t>(run.owner)];
+        const int span = run.last - run.first + 1;
+        if (owner.column != run.first)  // the rest of a cell another cell cut into
+            visit(UserRowPlace{-1, run.first, span, CellRecord::Merge::kNone, true});
+        else if (owner.row < r)
+            visit(UserRowPlace{-1, run.first, span, CellRecord::Merge::kContinued, true});
+        else
+            visit(UserRowPlace{run.owner, run.first, span,
+                               owner.rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone});
+    }
+}
+
+// The place's facts of its record.
+void PutPlace(const UserRowPlace& place, CellRecord& record) {
+    record.column = place.column - 1;
+    record.span = place.span;
+    record.merge = place.merge;
+    record.noText = place.owner < 0;
+    record.covered = place.covered;
+    record.edge = place.edge;
+}
+
+}  // namespace
+
 void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     if (!policies || !grid || !document) return;
-    // The cells' tags ran as their texts were added, but for the font tags.
-    const CellTagPassScope pass(*this, CellTagPass::kFontsOnly);
+    TableWriter& writer = Writer();
+    // Where the writer takes font markup, a cell's font tags run as its
+    // record is filled, inside the cell's font (OutputHtmlCell): they were
+    // left when its text was read.  Elsewhere every tag ran then.
+    const bool tagsRunInFont = writer.TakesFontMarkup();
+    const CellTagPassScope pass(*this, tagsRunInFont ? CellTagPass::kFontsOnly : cellTagPass);
     FC& set = *policies;
     const TabConfig* config = ConfigOf(*this);
     const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
+    const bool winHelp = IsOn(&set, Pol::MakeWindowsHelpSource);
+    const row_writing::CellBreakMarks& marks = writer.CellBreaks();
     std::vector<UserTableCell>& cells = grid->cells;
     TableCell scratch(&set, SourcePosition(), nullptr);
     auto load = [&](int k) -> TableCell& { return LoadCell(*this, *grid, cells[static_cast<size_t>(k)], scratch); };
@@ -1233,27 +1280,45 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
     std::vector<TextString>& stubs = scratchBuffers.cellStubs;
     std::vector<TextString>& links = scratchBuffers.cellLinks;
 
+    // The table's vertical alignment of its cells: a header row's at the
+    // bottom; a data row's by the table's code (top is the cells' default).
+    const int code = config ? config->defaultVAlignment : 1;
+    const VerticalAlignment tableVAlignment = isHeader    ? VerticalAlignment::kBottom
+                                              : code == 0 ? VerticalAlignment::kTop
+                                                          : VerticalAlignmentOfCode(code);
+
     for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
         const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
-        const std::vector<UserTableGrid::Run>& runs = grid->runs[static_cast<size_t>(r - grid->firstRow)];
-        if (runs.empty()) continue;
+        const bool holdsCells = !grid->runs[static_cast<size_t>(r - grid->firstRow)].empty();
         bool empty = true;
         for (int k : starting)
-            if (!CellIsEmpty(set, load(k), Writer().CellBreaks())) empty = false;
-        if (empty && !isHeader) {
+            if (!CellIsEmpty(set, load(k), marks)) empty = false;
+        if (empty && !(isHeader && holdsCells && writer.KeepsEmptyHeaderRows())) {
+            if (!writer.KeepsEmptyHeaderRows()) {
+                TextString message("Discarding empty ");
+                message.Append(isHeader ? "header row No." : "data row No.");
+                message.AppendNumber('1', r, 0);
+                Message(MessageClass::kInfo, message.buffer, kLevelBlockNote);
+            }
             for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
             continue;
         }
 
-        // The row: its class or colour and its vertical alignment.
+        // The row: its place, how it keeps with the next, its class or
+        // colour and its vertical alignment.
         row = RowRecord();
         row.userTable = true;
         row.headerRow = isHeader != 0;
+        row.winHelp = winHelp;
+        row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
+        row.tableMargin = userTable.tableMargin;
+        row.indentLevel = userTable.indentLevel;
+        row.rtfVAlignment = tableVAlignment == VerticalAlignment::kTop ? VerticalAlignment::kNone : tableVAlignment;
         row.percentWidths = config && config->GetInt(TabPol::UsePercentageWidths);
         row.percentBase = engine_support::PercentBase(config);
         // The row's vertical alignment, which its cells' own are compared with
         // (a centred row's is the cells' default, not written).
-        VerticalAlignment rowAlignment = VerticalAlignment::kBottom;
+        VerticalAlignment rowAlignment = tableVAlignment;
         if (isHeader) {
             row.vAlignment = VerticalAlignment::kBottom;
             dataRowCount = 0;
@@ -1266,8 +1331,6 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             } else if (set.GetInt(Pol::HTMLVersion) > 1 && IsOn(&set, Pol::LabelStyleClasses)) {
                 row.rowClass = odd ? RowRecord::RowClass::kOdd : RowRecord::RowClass::kEven;
             }
-            const int code = config ? config->defaultVAlignment : 1;
-            rowAlignment = code == 0 ? VerticalAlignment::kTop : VerticalAlignmentOfCode(code);
             if (config && config->rowsCarryVAlign) {
                 for (int k : starting) {
                     const VerticalAlignment own = load(k).vAlignment;
@@ -1286,244 +1349,144 @@ void PreForm::OutputUserTableRows(UserTableGrid* grid, int isHeader) {
             }
         }
 
-        // The cells in column order; a gap between cells is written as
-        // empty cells, so that the cells after it keep their columns.
-        const size_t most = std::min(static_cast<size_t>(std::max(1, runs.back().last)), kRowPieceCells);
+        // The row's places, each with its right edge as the places are
+        // walked: the widths of the columns it covers added up from the
+        // row's left edge.
+        size_t count = 0;
+        ForEachRowPlace(*grid, r, [&](const UserRowPlace&) { ++count; });
+        long running = 0;
+        auto placeEdge = [&](UserRowPlace& place) {
+            const UserTableCell* owner = place.owner >= 0 ? &cells[static_cast<size_t>(place.owner)] : nullptr;
+            running += GetSpanWidth(owner ? owner->whole.get() : nullptr, 1, place.column - 1, place.span);
+            place.edge = running;
+        };
+        const size_t most = std::min(count, kRowPieceCells);
         if (texts.size() < most) {
             texts.resize(most);
             gutters.resize(most);
             stubs.resize(most);
             links.resize(most);
         }
-        // Room for a piece's cells at once: a row of many cells is not
-        // copied as it grows, nor held whole.
-        row.cells.reserve(most);
-        bool firstPiece = true;
-        auto writePiece = [&](bool lastPiece) {
-            row.firstPiece = firstPiece;
-            row.lastPiece = lastPiece;
-            row.piece = firstPiece && lastPiece ? RowRecord::Piece::kWhole : RowRecord::Piece::kCells;
-            WriteUserRow(*this, row);
-            for (const CellRecord& cell : row.cells) GiveBackLargeRoom(*cell.text);
-            row.cells.clear();
-            firstPiece = false;
-        };
+
+        // A place's record: its cell's text and the facts of the cell,
+        // finished in the cell's font where its font tags run there.
         const TextString none;
-        auto next = [&]() -> size_t {
-            if (row.cells.size() == kRowPieceCells) writePiece(false);
-            row.cells.emplace_back();
-            return row.cells.size() - 1;
-        };
-        int p = 1;
-        for (const UserTableGrid::Run& run : runs) {
-            for (; p < run.first; ++p) {
+        auto fill = [&](const UserRowPlace& place, CellRecord& record, size_t at) {
+            PutPlace(place, record);
+            if (place.covered) return;
+            HtmlCellPlace finish;
+            finish.column = place.column;
+            finish.headerRow = isHeader != 0;
+            finish.headerColumn = place.column - 1 < headerColumns;
+            TextString& text = texts[at];
+            if (place.owner < 0) {
+                // An empty cell, in the table's font.
+                if (!tagsRunInFont) return;
                 TableCell filler(&set, SourcePosition(), LineFont(0));
                 filler.row = r;
-                filler.column = p;
-                const size_t at = next();
-                TextString& text = texts[at];
+                filler.column = place.column;
                 text.MakeEmpty();
-                HtmlCellPlace place;
-                place.column = p;
-                place.headerRow = isHeader != 0;
-                place.headerColumn = p - 1 < headerColumns;
-                OutputHtmlCell(place, &filler, &none, &none, &text, row.cells[at], gutters[at], stubs[at],
-                               links[at]);
+                OutputHtmlCell(finish, &filler, &none, &none, &text, record, gutters[at], stubs[at], links[at]);
+                return;
             }
-            p = run.last + 1;
-            const UserTableCell& owner = cells[static_cast<size_t>(run.owner)];
-            // Covered by a cell above, or the rest of a cell that another
-            // cell cut into.
-            if (owner.row != r || owner.column != run.first) continue;
-            TableCell* cell = &load(run.owner);
-            const int span = run.last - run.first + 1;
-            if (span < cell->span) {
+            TableCell* cell = &load(place.owner);
+            if (place.span < cell->span) {
                 TextString message("Cell overlap detected at ");
-                message.Append(Position(r, run.last + 1));
+                message.Append(Position(r, place.column + place.span));
                 Message(MessageClass::kError, message.buffer, kLevelAlways);
             }
-            const size_t at = next();
-            TextString& text = texts[at];
-            text = OutputText(*cell, Writer().CellBreaks());
-            HtmlCellPlace place;
-            place.column = run.first;
-            place.headerRow = isHeader != 0;
-            place.headerColumn = run.first - 1 < headerColumns;
-            place.rule = row_writing::HoldsRule(text.view());
-            if (!place.rule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
-                text = row_writing::RuleCellText(row_writing::CellRule::kDrawnLine);
-                place.rule = true;
+            text = OutputText(*cell, marks);
+            FillUserTableCell(*cell, finish.headerColumn, record, text, gutters[at]);
+            if (tagsRunInFont) {
+                finish.rule = row_writing::HoldsRule(text.view());
+                if (!finish.rule && cell->lineCount == 1 && text.length > 3 && IsRuleLine(text.buffer)) {
+                    text = row_writing::RuleCellText(row_writing::CellRule::kDrawnLine);
+                    finish.rule = true;
+                }
+                finish.vAlign = cell->vAlignment == rowAlignment ? VerticalAlignment::kNone : cell->vAlignment;
+                finish.rowVAlign = rowAlignment;
+                finish.extraLeading = cell->leading;
+                const int fullSpan = cell->span;
+                cell->span = place.span;
+                OutputHtmlCell(finish, cell, &cell->gutterText, &cell->stubText, &text, record, gutters[at],
+                               stubs[at], links[at]);
+                cell->span = fullSpan;
             }
-            place.vAlign = cell->vAlignment == rowAlignment ? VerticalAlignment::kNone : cell->vAlignment;
-            place.rowVAlign = rowAlignment;
-            place.extraLeading = cell->leading;
-            const int fullSpan = cell->span;
-            cell->span = span;
-            OutputHtmlCell(place, cell, &cell->gutterText, &cell->stubText, &text, row.cells[at], gutters[at],
-                           stubs[at], links[at]);
-            cell->span = fullSpan;
-            grid->written[static_cast<size_t>(run.owner)] = 1;
-        }
+            grid->written[static_cast<size_t>(place.owner)] = 1;
+        };
         // A cell whose place another cell took.
-        for (int k : starting) {
-            const UserTableCell& cell = cells[static_cast<size_t>(k)];
-            if (grid->OwnerAt(r, cell.column) == k) continue;
-            TextString message("Cell overlap detected at ");
-            message.Append(Position(r, cell.column));
-            Message(MessageClass::kError, message.buffer, kLevelAlways);
-            grid->written[static_cast<size_t>(k)] = 1;
-        }
-        writePiece(true);
-    }
-}
+        auto reportTakenPlaces = [&] {
+            for (int k : starting) {
+                const UserTableCell& cell = cells[static_cast<size_t>(k)];
+                if (grid->OwnerAt(r, cell.column) == k) continue;
+                TextString message("Cell overlap detected at ");
+                message.Append(Position(r, cell.column));
+                Message(MessageClass::kError, message.buffer, kLevelAlways);
+                grid->written[static_cast<size_t>(k)] = 1;
+            }
+        };
 
-// ---------------------------------------------------------------------------
-// RTF
-
-void PreForm::OutputUserTableRtfRows(UserTableGrid* grid, int isHeader) {
-    if (!policies || !grid || !document) return;
-    FC& set = *policies;
-    const TabConfig* config = ConfigOf(*this);
-    const int headerColumns = config ? config->GetInt(TabPol::HeaderCols) : 0;
-    const bool winHelp = IsOn(&set, Pol::MakeWindowsHelpSource);
-    int top = 0, bottom = 0, left = 0, right = 0;
-    RTF_GetMargins(&set, &top, &bottom, &left, &right);
-    const long offset = userTable.tableMargin != 0
-                            ? std::max(static_cast<long>(userTable.tableMargin) * 20, static_cast<long>(108 - left))
-                            : static_cast<long>(userTable.indentLevel) * 360 - 108;
-    std::vector<UserTableCell>& cells = grid->cells;
-    TableCell scratch(&set, SourcePosition(), nullptr);
-    auto load = [&](int k) -> TableCell& { return LoadCell(*this, *grid, cells[static_cast<size_t>(k)], scratch); };
-
-    RowRecord& row = scratchBuffers.rowRecord;
-    VerticalAlignment vAlignment = VerticalAlignment::kNone;
-    if (isHeader) {
-        vAlignment = VerticalAlignment::kBottom;
-    } else {
-        const int code = config ? config->defaultVAlignment : 1;
-        if (code == 2) {
-            vAlignment = VerticalAlignment::kBottom;
-        } else if (code == 3) {
-            vAlignment = VerticalAlignment::kCentre;
-        } else if (code != 0 && code != 1) {
-            TextString message("Vertical alignment code");
-            message.AppendNumber('1', code, 0);
-            Message(MessageClass::kUnsupportedCase, message.buffer, kLevelAlways);
-        }
-    }
-    std::vector<TextString>& texts = scratchBuffers.cellTexts;
-    std::vector<TextString>& gutters = scratchBuffers.cellGutters;
-
-    for (int r = grid->firstRow; r <= grid->lastRow; ++r) {
-        const std::vector<int>& starting = grid->rowCells[static_cast<size_t>(r - grid->firstRow)];
-        bool empty = true;
-        for (int k : starting)
-            if (!CellIsEmpty(set, load(k), Writer().CellBreaks())) empty = false;
-        if (empty) {
-            TextString message("Discarding empty ");
-            message.Append(isHeader ? "header row No." : "data row No.");
-            message.AppendNumber('1', r, 0);
-            Message(MessageClass::kInfo, message.buffer, kLevelBlockNote);
-            for (int k : starting) grid->written[static_cast<size_t>(k)] = 1;
-            continue;
-        }
-
-        // The row's cells in column order: each place is the cell written
-        // there, or an empty cell for a place that is covered or holds no
-        // cell.
-        row = RowRecord();
-        row.userTable = true;
-        row.headerRow = isHeader != 0;
-        row.winHelp = winHelp;
-        row.leftEdge = offset;
-        row.rtfVAlignment = vAlignment;
-        row.loose = (!isHeader && r == grid->lastRow) || lineCount >= kLooseTableLines || winHelp;
-        // The cell written at each place (its index), or -1.
-        std::vector<int> entries;
-        long running = 0;
-        // A row of many cells goes to the writer in pieces: its definition,
-        // then its cells.
+        // A row of many places goes to the writer in pieces, so that the
+        // records of all of them are not held at once: its definition (the
+        // places' edges and merges), then its cells.
         bool firstPiece = true;
         auto writePiece = [&](RowRecord::Piece piece, bool lastPiece) {
             row.piece = piece;
             row.firstPiece = firstPiece;
             row.lastPiece = lastPiece;
             WriteUserRow(*this, row);
+            for (const CellRecord& cell : row.cells)
+                if (cell.text) GiveBackLargeRoom(*cell.text);
             row.cells.clear();
             firstPiece = false;
         };
-        auto define = [&](CellRecord::Merge merge, int column, int span, int written) {
-            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kDefinition, false);
-            CellRecord& record = row.cells.emplace_back();
-            running += GetSpanWidth(written >= 0 ? &load(written) : nullptr, 1, column - 1, span);
-            record.column = column - 1;
-            record.span = span;
-            record.merge = merge;
-            record.noText = written < 0;
-            record.rightEdge = std::clamp(offset + running * 20, -(1L << 30), 1L << 30);
-            entries.push_back(written);
-        };
-        int p = 1;
-        for (const UserTableGrid::Run& run : grid->runs[static_cast<size_t>(r - grid->firstRow)]) {
-            for (; p < run.first; ++p) define(CellRecord::Merge::kNone, p, 1, -1);
-            p = run.last + 1;
-            const UserTableCell& cell = cells[static_cast<size_t>(run.owner)];
-            const int span = run.last - run.first + 1;
-            if (cell.column != run.first) {
-                define(CellRecord::Merge::kNone, run.first, span, -1);  // the rest of a cell another cell cut into
-            } else if (cell.row < r) {
-                define(CellRecord::Merge::kContinued, run.first, span, -1);
-            } else {
-                define(cell.rowSpan > 1 ? CellRecord::Merge::kFirst : CellRecord::Merge::kNone, run.first, span,
-                       run.owner);
-                grid->written[static_cast<size_t>(run.owner)] = 1;
-            }
-        }
-        const size_t most = std::min(entries.size(), kRowPieceCells);
-        if (texts.size() < most) {
-            texts.resize(most);
-            gutters.resize(most);
-        }
-        auto fill = [&](size_t i, CellRecord& record, size_t at) {
-            if (entries[i] < 0) return;
-            TableCell& cell = load(entries[i]);
-            OutputRtfCell(&cell, isHeader, cell.column - 1 < headerColumns ? 1 : 0, record, texts[at], gutters[at]);
-        };
-        if (firstPiece) {
-            // The whole row at once.
-            for (size_t i = 0; i < entries.size(); ++i) fill(i, row.cells[i], i);
+        row.cells.reserve(most);
+        if (count <= kRowPieceCells) {
+            ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
+                placeEdge(place);
+                const size_t at = row.cells.size();
+                fill(place, row.cells.emplace_back(), at);
+            });
+            reportTakenPlaces();
             writePiece(RowRecord::Piece::kWhole, true);
             continue;
         }
+        ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
+            if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kDefinition, false);
+            placeEdge(place);
+            PutPlace(place, row.cells.emplace_back());
+        });
         writePiece(RowRecord::Piece::kDefinition, true);
         firstPiece = true;
-        for (size_t i = 0; i < entries.size(); ++i) {
+        running = 0;
+        ForEachRowPlace(*grid, r, [&](UserRowPlace place) {
             if (row.cells.size() == kRowPieceCells) writePiece(RowRecord::Piece::kCells, false);
-            CellRecord& record = row.cells.emplace_back();
-            record.noText = entries[i] < 0;
-            fill(i, record, row.cells.size() - 1);
-        }
+            placeEdge(place);
+            const size_t at = row.cells.size();
+            fill(place, row.cells.emplace_back(), at);
+        });
+        reportTakenPlaces();
         writePiece(RowRecord::Piece::kCells, true);
     }
 }
 
-void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn, CellRecord& record,
-                            TextString& text, TextString& gutter) {
-    if (!policies || !cell) return;
+void PreForm::FillUserTableCell(const TableCell& cell, bool isHeaderColumn, CellRecord& record, TextString& text,
+                                TextString& gutter) {
     const TabConfig* config = ConfigOf(*this);
     const FontSpec* tableFont = LineFont(0);
     record.fontSize = tableFont ? tableFont->size : 10;
-    record.bold = isHeaderRow || isHeaderColumn || (tableFont && tableFont->bold);
+    record.bold = tableFont && tableFont->bold;
+    record.headerColumn = isHeaderColumn;
     record.italic = tableFont && tableFont->italic;
-    text = OutputText(*cell, Writer().CellBreaks());
     record.text = &text;
-    const ColConfig* layout = config ? config->Column(cell->column - 1) : nullptr;
-    if (!cell->gutterText.IsEmpty()) {
-        // The gutter text at a right tab in front of the text.
-        const ColConfig* next = config ? config->Column(cell->column) : nullptr;
+    const ColConfig* layout = config ? config->Column(cell.column - 1) : nullptr;
+    if (!cell.gutterText.IsEmpty()) {
+        // The gutter text ends where the next column's offset starts, in
+        // front of the text.
+        const ColConfig* next = config ? config->Column(cell.column) : nullptr;
         const int nextOffset = std::max(next ? next->GetOffset(1) : 0, 10);
-        record.gutterTab = (GetSpanWidth(cell, 1, cell->column - 1, cell->span) - nextOffset) * 20 - 30;
-        gutter = cell->gutterText;
+        record.gutterEnd = GetSpanWidth(&cell, 1, cell.column - 1, cell.span) - nextOffset;
+        gutter = cell.gutterText;
         record.gutter = &gutter;
     } else {
         // The cell's own alignment already holds the column's COLUMN_DETAILS
@@ -1531,7 +1494,7 @@ void PreForm::OutputRtfCell(TableCell* cell, int isHeaderRow, int isHeaderColumn
         // (the column record alone would make every cell without details
         // left-aligned).
         int alignment = config ? config->GetInt(TabPol::CellAlignment) : 0;
-        if (alignment == kAlignmentNone) alignment = cell->alignment;
+        if (alignment == kAlignmentNone) alignment = cell.alignment;
         if (alignment == kAlignmentNone && layout) alignment = layout->alignment;
         record.alignment = alignment;
     }

@@ -440,6 +440,49 @@ TEST_F(HtmlRowWriterTest, AUserTableRowKeepsItsForms) {
     EXPECT_EQ(lines[0].find("CLASS"), std::string::npos);
 }
 
+// A user table's row by its pieces and places: a piece of its definition
+// (its places' edges and merges) writes nothing, the cells being laid out
+// by their markup, and a place a cell written before covers has no cell.
+TEST_F(HtmlRowWriterTest, AUserTableRowWritesNoDefinitionNorCoveredPlaces) {
+    struct Case {
+        const char* what;
+        RowRecord::Piece piece;
+        bool firstPiece;
+        bool lastPiece;
+        std::vector<std::string> expected;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"a whole row", RowRecord::Piece::kWhole, true, true,
+         {"  <TR>", "    <TD>x</TD>", "    <TD>y</TD>", "  </TR>"}},
+        {"its definition", RowRecord::Piece::kDefinition, true, true, {}},
+        {"its first cells", RowRecord::Piece::kCells, true, false, {"  <TR>", "    <TD>x</TD>", "    <TD>y</TD>"}},
+        {"its last cells", RowRecord::Piece::kCells, false, true, {"    <TD>x</TD>", "    <TD>y</TD>", "  </TR>"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        texts[0] = "x";
+        texts[1] = "y";
+        RowRecord row;
+        row.userTable = true;
+        row.piece = c.piece;
+        row.firstPiece = c.firstPiece;
+        row.lastPiece = c.lastPiece;
+        for (const int column : {0, 2}) {
+            CellRecord& cell = row.cells.emplace_back(Cell(column, texts[static_cast<size_t>(column / 2)]));
+            cell.plainMarkup = true;
+        }
+        CellRecord covered;
+        covered.column = 1;
+        covered.merge = CellRecord::Merge::kContinued;
+        covered.noText = true;
+        covered.covered = true;
+        row.cells.insert(row.cells.begin() + 1, covered);
+        EXPECT_EQ(Write(row), c.expected);
+    }
+}
+
 // The table's start: the comment naming where it comes from, a DIV around
 // a table not aligned left, the border (a tagged table names its width
 // first), spacing, padding and colours, the caption in the page's encoding

@@ -422,33 +422,84 @@ TEST_F(RtfRowWriterTest, AUserTableRowHasItsOwnForms) {
     const TextString gutter("$");
     RowRecord row;
     row.userTable = true;
-    row.leftEdge = 0;
+    row.indentLevel = 1;  // 360 twips less the cells' gap of 108
     row.rtfVAlignment = VerticalAlignment::kBottom;
     CellRecord first = Cell(0, texts[0]);
-    first.rightEdge = 1000;
+    first.edge = 50;
     first.merge = CellRecord::Merge::kFirst;
     first.fontSize = 10;
     first.bold = true;
     first.alignment = kAlignmentCentre;
     CellRecord second = Cell(1, texts[1]);
-    second.rightEdge = 2000;
+    second.edge = 100;
     second.fontSize = 9;
     second.italic = true;
     second.gutter = &gutter;
-    second.gutterTab = 700;
+    second.gutterEnd = 35;
     CellRecord covered = Cell(2, texts[2]);
-    covered.rightEdge = 3000;
+    covered.edge = 150;
     covered.merge = CellRecord::Merge::kContinued;
     covered.noText = true;
+    covered.covered = true;
     row.cells = {first, second, covered};
     EXPECT_EQ(Write(row),
-              (std::vector<std::string>{"", "\\trowd \\trgaph108\\trleft0", "\\clvmgf\\clvertalb\\cellx1000",
-                                        "\\clvertalb\\cellx2000", "\\clvmrg\\clvertalb\\cellx3000",
+              (std::vector<std::string>{"", "\\trowd \\trgaph108\\trleft252", "\\clvmgf\\clvertalb\\cellx1252",
+                                        "\\clvertalb\\cellx2252", "\\clvmrg\\clvertalb\\cellx3252",
                                         "\\keepn\\widctlpar\\intbl\\adjustright{", "{\\fs20 \\b \\qc a\\b0 \\cell}",
-                                        "{\\fs18 \\i \\tqr\\tx700\\tx730$\\tab 12.5\\tab \\i0 \\cell}", "\\cell",
+                                        "{\\fs18 \\i \\tqr\\tx670\\tx700$\\tab 12.5\\tab \\i0 \\cell}", "\\cell",
                                         "}\\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row }"}));
     row.loose = true;
     EXPECT_EQ(Write(row)[5], "\\widctlpar\\intbl\\adjustright{");
+    // A cell of a header row or a header column is bold whatever its font.
+    first.bold = false;
+    for (const bool headerRow : {false, true}) {
+        row.headerRow = headerRow;
+        first.headerColumn = !headerRow;
+        row.cells = {first};
+        const std::vector<std::string> lines = Write(row);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[4], "{\\fs20 \\b \\qc a\\b0 \\cell}") << headerRow;
+    }
+}
+
+// A user table's row edges from the facts of its record: the left edge at
+// the table's margin (no farther left than the page's margin lets the
+// cells' gap stand) or else at its list level, the cells' edges in points
+// from it, kept within the farthest edge.
+TEST_F(RtfRowWriterTest, AUserTableRowPlacesItsEdgesFromItsFacts) {
+    int top = 0, bottom = 0, pageLeft = 0, right = 0;
+    RTF_GetMargins(&set, &top, &bottom, &pageLeft, &right);
+    struct Case {
+        int tableMargin;
+        int indentLevel;
+        long edge;
+        long left;
+        long cell;
+    };
+    const long farLeft = 108 - pageLeft;
+    const std::vector<Case> cases = {
+        {0, 0, 100, -108, 1892},
+        {0, 2, 10, 612, 812},
+        {36, 3, 10, 720, 920},
+        {-500, 0, 0, farLeft, farLeft},
+        {0, 0, 1L << 40, -108, 1L << 30},
+        {0, 0, -(1L << 40), -108, -(1L << 30)},
+    };
+    texts[0] = "a";
+    for (const Case& c : cases) {
+        RowRecord row;
+        row.userTable = true;
+        row.tableMargin = c.tableMargin;
+        row.indentLevel = c.indentLevel;
+        CellRecord cell = Cell(0, texts[0]);
+        cell.edge = c.edge;
+        cell.fontSize = 10;
+        row.cells = {cell};
+        const std::vector<std::string> lines = Write(row);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "\\trowd \\trgaph108\\trleft" + std::to_string(c.left)) << c.tableMargin;
+        EXPECT_EQ(lines[2], "\\cellx" + std::to_string(c.cell)) << c.edge;
+    }
 }
 
 // The table's start writes the caption, when there is one, as a centred

@@ -78,4 +78,6 @@ struct EngineSetUp {
     static void Layout(PreForm& engine, size_t index, std::string_view text) { engine.lines.SetLayout(index, text); }
     // The column count a user table's rows would have given it.
     static void UserTableColumns(PreForm& engine, int columns) { engine.userTable.columns = columns; }
+    // The list level a user table's start would have given it.
+    static void UserTableIndent(PreForm& engine, int level) { engine.userTable.indentLevel = level; }
 };

@@ -277,6 +277,41 @@ TEST_F(UserTableTest, EmptyGridsAreDiscardedAndRowSpansWrittenOnce) {
     EXPECT_EQ(Occurrences(html, " ROWSPAN=2"), 1) << html;
 }
 
+// The records of a user table's rows are the same whatever the writer: a
+// place per column up to the row's last cell, a cell two rows high
+// starting a merge that the place below it continues, covered and without
+// text (a table without column widths: every edge at the row's left).
+TEST_F(UserTableTest, EveryWriterIsHandedTheSamePlaces) {
+    auto placesHanded = [&](bool rtf) {
+        if (rtf) UseRtf();
+        auto engine = Placer(3);
+        engine->UseTableConfig(set.GetDefaultTabConfig());
+        EngineSetUp::UserTableIndent(*engine, 2);
+        UserTableGrid grid;
+        AddCell(grid, 1, 1, "tall", 1, 2);
+        AddCell(grid, 1, 2, "b");
+        AddCell(grid, 2, 2, "c");
+        AddCell(grid, 2, 3, "d");
+        EXPECT_EQ(engine->PlaceUserTableCells(&grid, 0), 1);
+        std::string handed;
+        engine->UseRowWriter([&handed](const RowRecord& row, RowWriterContext&) {
+            handed += "row L" + std::to_string(row.indentLevel) + ":";
+            for (const CellRecord& cell : row.cells) {
+                handed += " " + std::to_string(cell.column) + "x" + std::to_string(cell.span) + "m" +
+                          std::to_string(static_cast<int>(cell.merge)) + "@" + std::to_string(cell.edge);
+                if (cell.covered) handed += "c";
+                if (cell.noText) handed += "n";
+            }
+            handed += ";";
+        });
+        engine->OutputUserTableRows(&grid, 0);
+        return handed;
+    };
+    const std::string html = placesHanded(false);
+    EXPECT_EQ(html, "row L2: 0x1m1@0 1x1m0@0;row L2: 0x1m2@0cn 1x1m0@0 2x1m0@0;");
+    EXPECT_EQ(placesHanded(true), html);
+}
+
 TEST_F(UserTableTest, WideRtfTablesAreFittedToThePage) {
     // A4 with 1800-twip margins: 8306 twips of text, 11906 of paper, 16838
     // of paper height.  The columns are 3 equal widths; the table starts
