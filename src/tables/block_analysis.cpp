@@ -732,7 +732,7 @@ struct CellCounts {
 
 // The four counts of the `end - first` (at most kCountedPiece) bytes from
 // `first`, packed as CharacterKinds packs them.
-[[gnu::always_inline]] inline uint64_t CountPiece(const unsigned char* bytes, int first, int end) {
+inline uint64_t CountPiece(const unsigned char* bytes, int first, int end) {
     uint64_t counts = 0;
     int c = first;
     for (; c + 4 <= end; c += 4)
@@ -742,7 +742,7 @@ struct CellCounts {
     return counts;
 }
 
-[[gnu::always_inline]] inline CellCounts CountCharacters(const unsigned char* bytes, int first, int end) {
+inline CellCounts CountCharacters(const unsigned char* bytes, int first, int end) {
     CellCounts result;
     auto add = [&](uint64_t counts) {
         result.alphanumerics += static_cast<long long>(counts & kCountMask);
@@ -780,7 +780,7 @@ uint64_t ShortWord(const char* text, int n) {
 // A 64-bit hash of a text; equal texts of the first column are counted by
 // their hashes.  Eight bytes are mixed in at a time (the last few as one
 // word), and the length starts the hash.
-[[gnu::always_inline]] inline uint64_t HashText(const char* text, int length) {
+inline uint64_t HashText(const char* text, int length) {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     uint64_t hash = 1469598103934665603ull ^ static_cast<uint64_t>(length);
     auto mix = [&](uint64_t word) {
@@ -1100,7 +1100,7 @@ private:
     // The byte at `at` of the text, standing at position `p` (the same but
     // on a wide line).  The byte before a "+" is the character before it: on
     // a wide line, a byte of a character beyond ASCII is neither "-" nor "=".
-    [[gnu::always_inline]] inline void CountSeparator(LineText text, int at, int p) {
+    inline void CountSeparator(LineText text, int at, int p) {
         const unsigned char kind = kinds.of[static_cast<unsigned char>(text.buffer[at])];
         if (kind == 2 || (kind == 3 && at > 0 && (text.buffer[at - 1] == '-' || text.buffer[at - 1] == '=')))
             ++separators[static_cast<size_t>(p)];
@@ -1118,7 +1118,7 @@ private:
 
     // The first `count` of the sixteen bytes at byte `at` of the text, which
     // stand at positions p to p + 15 (all within the counters).
-    [[gnu::always_inline]] inline void CountSixteen(LineText text, int at, int p, int count) {
+    inline void CountSixteen(LineText text, int at, int p, int count) {
         byte_scan::CountMatches(recentBlanks.data() + p, text.buffer + at, count, ' ', '\t');
         for (byte_scan::Mask found = byte_scan::MatchMask(text.buffer + at, '*', '|', '+') &
                                      byte_scan::FirstBits(static_cast<size_t>(count));
@@ -1570,8 +1570,8 @@ private:
     // `textLength` bytes at `text`, shaped as `shape` says) and alignment.
     // `cover`: the cell counts where its text stands (CountCover); a piece
     // of a heading's phrase is counted with the phrase instead.
-    [[gnu::always_inline]] inline void CountCell(LineTally& state, int k, int span, const char* text, int textLength,
-                                                 int alignment, CellTextShape shape = {}, bool cover = true) {
+    inline void CountCell(LineTally& state, int k, int span, const char* text, int textLength, int alignment,
+                          CellTextShape shape = {}, bool cover = true) {
         PreFormLine& line = state.line;
         // The text without the blanks around it (a cut has none).
         int first = 0;
@@ -1616,7 +1616,7 @@ private:
 
     // The width of a delimited field (the `length` bytes at `text`, shaped
     // as `shape` says) on a line whose texts are `wide` or not.
-    [[gnu::always_inline]] static int FieldWidth(const char* text, int length, CellTextShape shape, bool wide) {
+    static int FieldWidth(const char* text, int length, CellTextShape shape, bool wide) {
         if (shape.lineFeeds) return WidestLine(std::string_view(text, static_cast<size_t>(length)), wide);
         return wide ? unicode::DisplayWidth(text, length) : length;
     }
@@ -1624,8 +1624,7 @@ private:
     // The tallies of a filled cell of column k on a data line: its text is
     // the bytes from `first` up to `end` of `text`, without blanks around
     // it.
-    [[gnu::always_inline]] inline void CountFilledText(ColumnTally& tally, int k, const char* text, int first,
-                                                       int end, int alignment) {
+    inline void CountFilledText(ColumnTally& tally, int k, const char* text, int first, int end, int alignment) {
         ++tally.empty[0];
         tally.alignments.Add(alignment);
         // Letters (bytes above 127 count as letters of the code page) and
