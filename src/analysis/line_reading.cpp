@@ -39,7 +39,7 @@ struct ConvertibleBytes {
 };
 constexpr ConvertibleBytes kConvertibleBytes;
 
-[[gnu::always_inline]] inline unsigned FindConvertibleBytes(const TextString& text) {
+inline unsigned FindConvertibleBytes(const TextString& text) {
     const char* const bytes = text.buffer;
     const int n = text.length;
     unsigned found = 0;
@@ -78,7 +78,7 @@ constexpr ConvertibleBytes kConvertibleBytes;
 // text's end).  A text of up to a block of bytes in a buffer that holds a
 // block (most lines of a list of words) is measured in one look at its
 // blanks and tabs.
-[[gnu::always_inline]] inline int TrimAndFindFirstWord(const TextString& text, int& start, int& end) {
+inline int TrimAndFindFirstWord(const TextString& text, int& start, int& end) {
     const char* const bytes = text.buffer;
     if (end <= byte_scan::kBlock && text.capacity + 2 >= byte_scan::kBlock) {
         const byte_scan::Mask valid = byte_scan::FirstBits(static_cast<size_t>(end));
@@ -106,8 +106,8 @@ bool InUserTable(const FC* set) {
 
 // The reading-time conversion of a line whose text holds the bytes `found`
 // tells (see ConvertInputLine).
-[[gnu::always_inline]] inline void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context,
-                                                   int skipInTable, int trim, unsigned found) {
+inline void ConvertReadLine(AnalysedLine& line, FC* set, const Context& context, int skipInTable, int trim,
+                            unsigned found) {
     switch (context.outputFormat) {
         case kOutputHTML:
             if (found & kHighBytes) HTML_ReferWindowsPunctuation(set, line);

@@ -364,8 +364,8 @@ inline char* CopyBlocks(char* at, const char* from, size_t n) {
 // Makes `startTag` the start tag of a cell with the alignments given, unless
 // it is that already.
 template <bool onlySpacing>
-[[gnu::always_inline]] inline void MatchStartTag(PlainStartTag& startTag, const row_writing::PlainCellOutput& out,
-                                                 int alignment, VerticalAlignment vAlign, bool header) {
+inline void MatchStartTag(PlainStartTag& startTag, const row_writing::PlainCellOutput& out, int alignment,
+                          VerticalAlignment vAlign, bool header) {
     if (startTag.alignment == alignment && startTag.vAlign == vAlign && startTag.onlySpacing == onlySpacing) return;
     const ShortPiece& indent = kShortPieces[out.minimise ? kNothing : kIndent];
     const ShortPiece& name = kShortPieces[header ? kHeaderName : kDataName];
@@ -406,9 +406,8 @@ inline void PutPlainCell(char* at, const PlainStartTag& startTag, std::string_vi
 // short line straight into the buffer of a buffering HTML file writer.
 // False, and nothing written, for any other.
 template <bool onlySpacing>
-[[gnu::always_inline]] inline bool WriteShortPlainCell(const row_writing::PlainCellOutput& out,
-                                                       const CellRecord& cell, std::string_view text, bool header,
-                                                       PlainStartTag& startTag, bool wholeBlock) {
+inline bool WriteShortPlainCell(const row_writing::PlainCellOutput& out, const CellRecord& cell,
+                                std::string_view text, bool header, PlainStartTag& startTag, bool wholeBlock) {
     HTMLFile* const html = out.buffered;
     if (!html || cell.width != 0 || cell.span > 1 || cell.rowSpan > 1) return false;
     MatchStartTag<onlySpacing>(startTag, out, cell.configuredAlignment, cell.vAlignment, header);

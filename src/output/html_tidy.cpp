@@ -983,7 +983,7 @@ private:
     }
 
     // The tag that opens at `p` (a "<").
-    [[gnu::always_inline]] void AnyTag(const char* p) {
+    void AnyTag(const char* p) {
         if (end_ - p >= 8)
             Tag<false>(p);
         else
@@ -995,7 +995,7 @@ private:
     // character of a name.  `kNearEnd`: the text may end within eight
     // characters of the "<", so each character read is checked.
     template <bool kNearEnd>
-    [[gnu::always_inline]] void Tag(const char* p) {
+    void Tag(const char* p) {
         const size_t left = static_cast<size_t>(end_ - p);
         auto at = [p, left](size_t i) {
             if constexpr (kNearEnd) {
@@ -1136,7 +1136,7 @@ bool PlainTableText(const char* const begin, const char* const end, bool allowBr
     uint64_t kinds = 0;
     bool newline = false;
     // Whether the byte at `p`, one of those looked for, keeps the text plain.
-    auto plain = [&](const char* p) __attribute__((always_inline)) {
+    auto plain = [&](const char* p) {
         switch (*p) {
             case '<': {
                 const bool closing = p[1] == '/';  // the text is NUL-terminated
@@ -1179,7 +1179,7 @@ bool PlainTableText(const char* const begin, const char* const end, bool allowBr
     };
     const char* p = begin;
     // The bytes looked for among the 16 at `at`, those whose bits are in `keep`.
-    auto block = [&](const char* at, unsigned keep) __attribute__((always_inline)) {
+    auto block = [&](const char* at, unsigned keep) {
         const byte_scan::Mask wanted = byte_scan::MatchMask(at, '<', '\n', '&', kPlaceholder, '\0');
         // A dash matters only in front of another (dates and ranges hold
         // single ones); the last byte's neighbour is in the next block.

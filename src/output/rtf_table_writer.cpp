@@ -421,8 +421,7 @@ std::string_view FirstCellPrefix(const RowRecord& row) {
 constexpr std::string_view kCellOpenings[2][3] = {{"", "{\\qc ", "{\\qr "}, {"{\\b ", "{\\b \\qc ", "{\\b \\qr "}};
 constexpr std::string_view kCellClosings[3] = {"\\cell", "\\cell}", "\\b0 \\cell}"};
 
-[[gnu::always_inline]] inline CellLine CellLineOf(const RowRecord& row, const CellRecord& cell, bool first,
-                                                  RowWriterContext& out) {
+inline CellLine CellLineOf(const RowRecord& row, const CellRecord& cell, bool first, RowWriterContext& out) {
     const bool merged = cell.merged;
     TextString& text = merged ? out.scratch.rtfCellText : *cell.text;
     if (merged) text = " ";

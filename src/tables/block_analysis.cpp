@@ -716,6 +716,9 @@ struct CellCounts {
 
 // The four counts of the `end - first` (at most kCountedPiece) bytes from
 // `first`, packed as CharacterKinds packs them.
+// The column tally's per-line steps are forced inline (here and below): in
+// whole-program runs they save about 1.5% on short lines, where the compiler
+// left them out of line; the engine's other marks paid nothing and are gone.
 [[gnu::always_inline]] inline uint64_t CountPiece(const unsigned char* bytes, int first, int end) {
     uint64_t counts = 0;
     int c = first;

@@ -93,8 +93,7 @@ private:
 };
 
 // Whether the text holds an end delimiter that no start delimiter opened.
-[[gnu::always_inline]] inline bool HasUnbalancedEnd(std::string_view line, const TextString& openText,
-                                                    const TextString& closeText) {
+inline bool HasUnbalancedEnd(std::string_view line, const TextString& openText, const TextString& closeText) {
     const std::string_view open = openText.view(), close = closeText.view();
     if (open.empty() || close.empty()) return false;
     size_t cursor = 0;
@@ -260,7 +259,7 @@ public:
     // The first text byte in [from, to] and one past the last; false when
     // there is none.  A range within one word of the map (most cells) takes
     // a few operations on it.
-    [[gnu::always_inline]] bool TextWithin(int from, int to, int* textStart, int* textEnd) const {
+    bool TextWithin(int from, int to, int* textStart, int* textEnd) const {
         const int word = from >> 6;
         if (word == to >> 6) {
             const uint64_t range = (~uint64_t{0} << (from & 63)) & (~uint64_t{0} >> (63 - (to & 63)));
@@ -357,8 +356,8 @@ private:
 
 // The alignment of a cell that needs no look at its text: the configured
 // one, or (unless the guess is forced) a cell of one column's typical one.
-[[gnu::always_inline]] inline bool AlignmentOfSettings(const PreForm* engine, int configured, int span,
-                                                       int columnIndex, int force, int* alignment) {
+inline bool AlignmentOfSettings(const PreForm* engine, int configured, int span, int columnIndex, int force,
+                                int* alignment) {
     if (configured != 0) {
         *alignment = configured;
         return true;
@@ -378,9 +377,8 @@ private:
 // A numeric text is right aligned (3) unless its blanks fill the column.
 // The text is read for that only when the guess from the blanks alone is
 // not right alignment anyway: the test would change nothing then.
-[[gnu::always_inline]] inline int GuessTextAlignment(const PreForm* engine, int configured, int span,
-                                                     int columnIndex, int columnWidth, const char* s, int length,
-                                                     int leading, int trailing, int force) {
+inline int GuessTextAlignment(const PreForm* engine, int configured, int span, int columnIndex, int columnWidth,
+                              const char* s, int length, int leading, int trailing, int force) {
     int set = 0;
     if (AlignmentOfSettings(engine, configured, span, columnIndex, force, &set)) return set;
     if (length <= 0) return 1;
@@ -442,7 +440,7 @@ int GuessWholeTextAlignment(const PreForm* engine, int configured, int span, int
 
 // A cell with `fields` and its texts emptied (keeping their buffers),
 // inline for the rows that are reset for every line.
-[[gnu::always_inline]] inline void SetCell(TableCell& cell, const TableCellFields& fields) {
+inline void SetCell(TableCell& cell, const TableCellFields& fields) {
     static_cast<TableCellFields&>(cell) = fields;
     // As MakeEmpty does, without a call for each text.
     auto empty = [](TextString& part) {
@@ -472,7 +470,7 @@ int GuessWholeTextAlignment(const PreForm* engine, int configured, int span, int
 }
 
 // TableCell::Reset.
-[[gnu::always_inline]] inline void ResetCell(TableCell& cell, const SourcePosition& where, const FontSpec* font) {
+inline void ResetCell(TableCell& cell, const SourcePosition& where, const FontSpec* font) {
     TableCellFields fresh;
     fresh.font = font;
     fresh.position = where;
@@ -517,7 +515,7 @@ struct CellByteKinds {
 const CellByteKinds kCellByteKinds;
 
 // The kinds of byte a text holds (CellByteKinds, or-ed).
-[[gnu::always_inline]] inline unsigned char LookAtCellBytes(const TextString& text) {
+inline unsigned char LookAtCellBytes(const TextString& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.buffer);
     const int n = text.length;
     unsigned char seen = 0;
@@ -566,8 +564,7 @@ bool HasTwoDots(const char* s, int n) {
 // - the link dictionary can match any word: it must be empty;
 // - trimming removes outer blanks and tabs, and an RTF text ending in "}}}"
 //   gets a blank: the text must start and end with neither.
-[[gnu::always_inline]] inline bool ConversionLeavesAlone(const TextString& text, unsigned char kinds,
-                                                         bool dotsMayBeReferences) {
+inline bool ConversionLeavesAlone(const TextString& text, unsigned char kinds, bool dotsMayBeReferences) {
     if (kinds & kConvertedByte) return false;
     if (kinds & kDotByte) {
         if ((kinds & kLetterByte) || dotsMayBeReferences) return false;
@@ -640,7 +637,7 @@ void ReportUnbalancedEnd(PreForm& engine, const TextString& close) {
 
 // The settings of PreForm::ReadConversionSettings, read in line where a row
 // is converted.
-[[gnu::always_inline]] inline ConversionSettings ReadConversion(const PreForm& engine) {
+inline ConversionSettings ReadConversion(const PreForm& engine) {
     ConversionSettings settings;
     const FC* set = engine.Policies();
     const TabConfig* config = ConfigOf(&engine);
@@ -701,7 +698,7 @@ void WithCellConversion(PreForm& engine, const ConversionSettings& settings, con
     // escaped always.
     const TableWriter& writer = engine.Writer();
     const bool escapesMarkedBytes = writer.EscapesOnlyMarkedBytes();
-    auto convert = [&](TextString & text) __attribute__((always_inline)) {
+    auto convert = [&](TextString& text) {
         unsigned char bytes;
         if (escapesMarkedBytes) {
             bytes = LookAtCellBytes(text);
@@ -1136,9 +1133,8 @@ namespace {
 // `boundary`: the borders at its ends cut off, the text trimmed, the
 // alignment guessed from the piece when `force` is set.  Shared by the cut
 // of the first cell and that of a block of one column.
-[[gnu::always_inline]] inline void CutPieceOfLine(const PreForm& engine, const char* text, int length, int end,
-                                                  int boundary, int span, int force, const CutSettings& settings,
-                                                  CellCut& cut) {
+inline void CutPieceOfLine(const PreForm& engine, const char* text, int length, int end, int boundary, int span,
+                           int force, const CutSettings& settings, CellCut& cut) {
     int first = 0;
     int stop = std::min(end, length - 1);
     if (stop >= 0 && (text[0] == '|' || text[stop] == '|')) {
@@ -1173,8 +1169,8 @@ namespace {
 // The one cell of an ASCII line of a block of one column: the whole line,
 // its borders cut off.  No boundary can end it early, so no tag is looked
 // for.
-[[gnu::always_inline]] inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force,
-                                                     const CutSettings& settings, CellCut& cut) {
+inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force, const CutSettings& settings,
+                              CellCut& cut) {
     const int boundary = std::max(-1, engine.Columns().At(0).boundary);
     CutPieceOfLine(engine, layout.buffer, layout.length, std::max(layout.length - 1, boundary), boundary, 1, force,
                    settings, cut);
@@ -1242,7 +1238,7 @@ namespace {
     // The end of the character that ends at byte `end` - 1, with the marks
     // that combine with it.
     auto withMarks = [&](int end) { return unicode::NoPositionRunEnd(text, length, end); };
-    auto boundaryByte = [&](int c) __attribute__((always_inline)) {
+    auto boundaryByte = [&](int c) {
         const int position = engine.Columns().At(c).boundary;
         if (position < 0) return position;
         if (position < walkedPosition) {
@@ -1295,7 +1291,7 @@ namespace {
     // a line of ASCII text pays nothing for the wide ones, and once more for
     // the most common line: ASCII text without a tag or a "|" (`Plain`),
     // which asks neither about tags nor about borders.
-    auto cutAll = [&](auto boundaryAt, auto plain) __attribute__((always_inline))->int {
+    auto cutAll = [&](auto boundaryAt, auto plain) -> int {
         constexpr bool kPlain = decltype(plain)::value;
         int made = 0;
         int position = 0;  // first character of the next cell
@@ -1370,8 +1366,8 @@ namespace {
 // one column, of a line of ASCII text are cut by CutFirstCell; the cut of
 // the output of a block of one column comes here too, so that a line pays
 // for the set-up of neither CutLineAtColumns nor CutAllCells.
-[[gnu::always_inline]] inline bool CutLine(const PreForm& engine, int lineIndex, int force,
-                                           std::vector<CellCut>* cuts, int cellLimit, const CutSettings& settings) {
+inline bool CutLine(const PreForm& engine, int lineIndex, int force, std::vector<CellCut>* cuts, int cellLimit,
+                    const CutSettings& settings) {
     const int n = engine.Columns().Count();
     if (n == 0 || lineIndex < 0 || lineIndex >= static_cast<int>(engine.Lines().size())) {
         cuts->clear();
@@ -1431,9 +1427,8 @@ namespace {
 // SplitLineIntoCellsByColumns for a line of any other row: the line cut
 // into the row by its cuts, converted with `conversion` (else the settings
 // read now).
-[[gnu::always_inline]] inline bool SplitLineByCuts(PreForm& engine, TableCellRow* row, int lineIndex, int noConvert,
-                                                   const CutSettings& settings,
-                                                   const ConversionSettings* conversion) {
+inline bool SplitLineByCuts(PreForm& engine, TableCellRow* row, int lineIndex, int noConvert,
+                            const CutSettings& settings, const ConversionSettings* conversion) {
     PrepareRow(engine, row, lineIndex);
     std::vector<CellCut>& cuts = engine.Scratch().cuts;
     if (!CutLine(engine, lineIndex, noConvert, &cuts, 0, settings)) return false;

@@ -114,7 +114,7 @@ public:
         }
     }
 
-    [[gnu::always_inline]] bool Holds(const TextString& text) const {
+    bool Holds(const TextString& text) const {
         if (vectors && text.length > 0 && text.length <= byte_scan::kBlock && text.capacity >= byte_scan::kBlock) {
             const byte_scan::Mask stops =
                 byte_scan::SetMask(text.buffer, kTidyCellStops) | byte_scan::MatchMask(text.buffer, lower, upper);
@@ -162,8 +162,7 @@ bool PlainCellsPossible(const PreForm& table) {
 // Whether a cell of such a table, holding `text`, is a plain cell: its text
 // is a plain untagged cell text and it needs no contents link.  The HTML
 // cell writer leaves such a text as it is.
-[[gnu::always_inline]] inline bool IsPlainCell(const TableCell& cell, const TextString& text,
-                                               const PlainCellText& plainText) {
+inline bool IsPlainCell(const TableCell& cell, const TextString& text, const PlainCellText& plainText) {
     return cell.linkAnchor.IsEmpty() && plainText.Holds(text);
 }
 
@@ -181,8 +180,7 @@ constexpr size_t kTagSearchedFrom = 64;
 // start delimiter is in it, in either letter case, as the cell tag scans
 // look for it (true when there is no delimiter: the scans decide).
 // `kinds`: CellByteKinds for `start`.
-[[gnu::always_inline]] inline bool MayHoldTag(std::string_view text, const TextString& start,
-                                              const unsigned char* kinds) {
+inline bool MayHoldTag(std::string_view text, const TextString& start, const unsigned char* kinds) {
     if (start.IsEmpty()) return true;
     if (text.size() >= kTagSearchedFrom) [[unlikely]]
         return LongTextMayHoldTag(text, start);
@@ -193,8 +191,7 @@ constexpr size_t kTagSearchedFrom = 64;
 
 // The same for a text of a cell: one of at most sixteen bytes in a buffer
 // of at least that many (most cells) is looked at in one vector compare.
-[[gnu::always_inline]] inline bool MayHoldTag(const TextString& text, const TextString& start,
-                                              const unsigned char* kinds) {
+inline bool MayHoldTag(const TextString& text, const TextString& start, const unsigned char* kinds) {
     if (!start.IsEmpty() && text.length <= byte_scan::kBlock && text.capacity >= byte_scan::kBlock) {
         const char first = start.buffer[0];
         return (byte_scan::MatchMask(text.buffer, ToLowerAscii(first), ToUpperAscii(first)) &
@@ -785,8 +782,8 @@ int WalkCellsBeforePadding(const TableCellRow& row, int count, bool wholeRow, Vi
 
 // Marks the plain cells in `plainCells` and finds the empty cells that only
 // fill the columns after the last cell with text; gives their count.
-[[gnu::always_inline]] inline long MarkPlainCellsAndTail(const PreForm& table, const TextString& tagStart,
-                                                         std::vector<unsigned char>& plainCells, RowShape& shape) {
+inline long MarkPlainCellsAndTail(const PreForm& table, const TextString& tagStart,
+                                  std::vector<unsigned char>& plainCells, RowShape& shape) {
     // Whether each cell is a plain cell whose text the HTML cell writer
     // leaves as it is (see IsPlainUntaggedCellText): such a cell holds no
     // tag, has text, and is written from its own text.

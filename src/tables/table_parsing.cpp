@@ -122,7 +122,7 @@ void AppendToCell(TextString& text, const TextString& more) { AppendToCell(text,
 // is gathered, and the next line is cut into a reset row.  So is a cut that
 // shares a long line's buffer (the whole line as one cell), which the cell
 // then shares in its place: the line is held once.
-[[gnu::always_inline]] inline void AppendCutToCell(TextString& text, TextString& cut) {
+inline void AppendCutToCell(TextString& text, TextString& cut) {
     if (text.length == 0 && IsLargeText(cut)) [[unlikely]]
         std::swap(text, cut);
     else
@@ -179,7 +179,7 @@ public:
     // The CHANGE_POLICY lines that stand before line `i` of the table (all
     // that are left for the table's line count or more, the lines below
     // the table: `below`).
-    [[gnu::always_inline]] void AddPolicyLinesBefore(size_t i, bool below = false) {
+    void AddPolicyLinesBefore(size_t i, bool below = false) {
         if (trial || table.Aside().AllPoliciesTaken()) return;
         AddPolicyLinesLeftBefore(i, below);
     }
