@@ -20,10 +20,11 @@
 //                 that other work shares
 //   MB_per_cpu_s  input bytes (in millions) a second of processor time
 //   rise_MB       the child's peak resident set (wait4's ru_maxrss) above
-//                 that of a run on an empty file, in millions of bytes
+//                 that of a run on a file of one line, in millions of
+//                 bytes
 //   rise_x_input  that rise divided by the size of the input
 //   rise_per_line the rise per input line, in bytes
-//   footing_MB    the peak of the run on an empty file
+//   footing_MB    the peak of the run on a file of one line
 // Run it pinned to one core, with repetitions, and read the medians (and
 // the least figures, "_min", on a machine that other work shares):
 //     taskset -c 7 build/release/bench/whole_program_bench
@@ -262,15 +263,21 @@ RunResult RunProgram(const std::string& program, const std::string& input, Readi
     return result;
 }
 
-// The peak resident set of a run of a program on an empty file, its own
-// footing, measured once for each output.
-double EmptyRunPeak(const Contender& contender, Output output) {
+// The peak resident set of a run of a program on a file of one line, its
+// own footing, measured once for each output.  (One line rather than none:
+// a file with a line has its line records and texts made, so the rise is
+// what the input's size adds.)
+double FootingRunPeak(const Contender& contender, Output output) {
     static std::map<std::pair<std::string, Output>, double> peaks;
     const auto key = std::make_pair(contender.program, output);
     auto found = peaks.find(key);
     if (found != peaks.end()) return found->second;
-    static constexpr ShapeCase kEmpty = {Shape::ShortLines, "Empty", Reading::Aligned};
-    const std::string& path = InputFile(kEmpty, 0).path;
+    static const std::string path = [] {
+        const std::string made = (Folder() / "one_line.txt").string();
+        std::ofstream out(made, std::ios::binary);
+        out << "a\n";
+        return made;
+    }();
     double least = 0;
     for (int run = 0; run < 3; ++run) {
         const RunResult result = RunProgram(contender.program, path, Reading::Aligned, output);
@@ -289,7 +296,7 @@ std::map<std::pair<std::string, size_t>, double>& ShortLinesRise() {
 void RunShape(benchmark::State& state, const Contender& contender, const ShapeCase& shape, Output output,
               size_t bytes, const Input* given = nullptr, int expectedStatus = 0) {
     const Input& input = given ? *given : InputFile(shape, bytes);
-    const double footing = EmptyRunPeak(contender, output);
+    const double footing = FootingRunPeak(contender, output);
     double rise = 0, seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         const RunResult result = RunProgram(contender.program, input.path, shape.reading, output);

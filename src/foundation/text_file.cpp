@@ -352,6 +352,8 @@ int TextFile::CloseTopFile() {
     return 1;
 }
 
+size_t TextFile::TopFileBytes() const { return depth > 0 && !toConsole ? OpenFileBytes(fileHandles.back()) : 0; }
+
 int TextFile::PushFile(FILE* handle, const char* name) {
     if (!handle || depth >= kMaxDepth) return 0;
     std::string canonical = CanonicalPath(name);

@@ -182,6 +182,9 @@ public:
     // The lines read so far from the file opened first (a line of a file it
     // includes counts as the line that included it); 0 when none is open.
     int MainFileLineNumber() const { return fileStates.empty() ? 0 : fileStates.front().lineNumber; }
+    // The bytes of the top file (the input, before it includes one); 0 when
+    // none is open or its size is not known.
+    size_t TopFileBytes() const;
     // The number of the last line read from the top file (1 for its first
     // line); 0 when none is open or nothing was read from it yet.
     int TopLineNumber() const { return depth > 0 ? fileStates.back().lineNumber : 0; }

@@ -84,13 +84,13 @@ void ReleaseKeptPageRuns() {
     kept.bytes = 0;
 }
 
-PageRun::PageRun(size_t bytes) {
+PageRun::PageRun(size_t bytes, Pages pages) {
     const size_t page = PageBytes();
     if (bytes == 0) bytes = 1;
     if (bytes > SIZE_MAX - PageRun::kLargePageBytes) throw std::bad_alloc();
     length = (bytes + page - 1) / page * page;
     if ((start = TakeKeptRun(length)) != nullptr) return;
-    const bool large = length % kLargePageBytes == 0;
+    const bool large = pages == Pages::Large && length % kLargePageBytes == 0;
     // Large pages need a start on a large-page boundary: the run is mapped
     // with a large page to spare, and what lies outside the aligned run is
     // given back.
@@ -132,7 +132,8 @@ void ReleaseKeptPageRuns() {}
 
 void PageRun::ReleaseKept() noexcept { Release(); }
 
-PageRun::PageRun(size_t bytes) : start(static_cast<char*>(::operator new(bytes == 0 ? 1 : bytes))), length(bytes) {}
+PageRun::PageRun(size_t bytes, Pages)
+    : start(static_cast<char*>(::operator new(bytes == 0 ? 1 : bytes))), length(bytes) {}
 
 void PageRun::Release() noexcept {
     ::operator delete(start);

@@ -28,16 +28,28 @@ void KeepLargeBlocksMapped();
 // block): `bytes` (rounded up to whole pages) mapped apart from the heap, so
 // that giving a step back returns its pages to the system at once.  Pages
 // are touched only when written.  A run of a whole number of kLargePageBytes
-// asks for large pages: touching fresh memory costs a fault per page, and a
-// block of a million short lines fills tens of megabytes.  Throws
-// std::bad_alloc when the memory cannot be had.
+// may ask for large pages: touching fresh memory costs a fault per page, and
+// a block of a million short lines fills tens of megabytes; but a large page
+// is resident whole from its first byte written, so only a run that will be
+// filled should ask for them.  Throws std::bad_alloc when the memory cannot
+// be had.
 class PageRun {
 public:
     static constexpr size_t kLargePageBytes = size_t{2} << 20;
+    // The pages a run asks for: large ones only where its length is a whole
+    // number of kLargePageBytes.
+    enum class Pages { Small, Large };
+
+    // The pages of a run of `bytes` made after runs of `made` bytes of the
+    // same structure: large ones while all of them stay within `bound`, the
+    // bytes the structure is expected to fill.
+    static Pages PagesWithin(size_t made, size_t bytes, size_t bound) {
+        return bytes <= bound && made <= bound - bytes ? Pages::Large : Pages::Small;
+    }
 
     // An empty run (no memory).
     PageRun() = default;
-    explicit PageRun(size_t bytes);
+    explicit PageRun(size_t bytes, Pages pages = Pages::Large);
     ~PageRun();
     PageRun(PageRun&& other) noexcept : start(other.start), length(other.length) {
         other.start = nullptr;

@@ -71,6 +71,12 @@ OpenedForReading OpenRegularFileForReading(const char* path) {
     return result;
 }
 
+size_t OpenFileBytes(std::FILE* stream) {
+    struct stat info;
+    if (!stream || ::fstat(::fileno(stream), &info) != 0 || info.st_size <= 0) return 0;
+    return static_cast<size_t>(info.st_size);
+}
+
 int ReadRegularFile(const char* path, size_t limit, std::string* content, std::string* reason) {
     content->clear();
     reason->clear();

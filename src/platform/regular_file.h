@@ -31,6 +31,9 @@ struct OpenedForReading {
 // regular file", ...).
 OpenedForReading OpenRegularFileForReading(const char* path);
 
+// The bytes the open file holds now; 0 where that is not known.
+size_t OpenFileBytes(std::FILE* stream);
+
 // Reads the whole regular file `path` into *content, refusing one of more
 // than `limit` bytes (at most `limit` bytes are ever read, so a file that
 // grows while it is read is refused too).  0 on success; otherwise the

@@ -64,8 +64,10 @@ char* LineTextArena::AllocateInNewChunk(size_t bytes) {
         return chunks.back().heap.get();
     }
     const size_t size = filledChunks < kSmallChunks ? kChunkBytes : kLargeChunkBytes;
-    chunks.push_back(Chunk{PageRun(size), nullptr, 0, TextString()});
+    chunks.push_back(
+        Chunk{PageRun(size, PageRun::PagesWithin(chunkBytes, size, largePageBytes)), nullptr, 0, TextString()});
     ++filledChunks;
+    chunkBytes += size;
     newest = chunks.size() - 1;
     Note(chunks.back());
     next = chunks.back().pages.data() + bytes;
@@ -79,11 +81,12 @@ void LineTextArena::ReleaseBefore(size_t line) {
     // writes pages already there (a run of small files, or a file of many
     // small blocks) instead of faulting fresh ones in.  What stays is two
     // megabytes at most; a large text's own chunk is given back as ever.
-    const bool keepSmallChunks = filledChunks <= kSmallChunks;
+    // (The texts of a whole input keep none: see ExpectInputBytes.)
+    const bool keepSmall = keepSmallChunks && filledChunks <= kSmallChunks;
     for (size_t k = 0; k < chunks.size(); ++k) {
         Chunk& chunk = chunks[k];
         if (!chunk.Held() || chunk.lastLine == kNoLine || chunk.lastLine >= line) continue;
-        if (keepSmallChunks && chunk.pages.data()) continue;
+        if (keepSmall && chunk.pages.data()) continue;
         chunk.pages = PageRun();
         chunk.heap.reset();
         chunk.kept = TextString();
@@ -682,7 +685,9 @@ void TabRuns::Decode(std::string_view layout, const unsigned char* runs, TextStr
 PreFormLine* BlockLines::NewRecordChunk() {
     if (runChunksUsed == runChunks) {
         runChunks = runs.empty() ? kFirstRunChunks : kRunChunks;
-        runs.emplace_back(runChunks * kChunkBytes);
+        const size_t bytes = runChunks * kChunkBytes;
+        runs.emplace_back(bytes, PageRun::PagesWithin(runBytes, bytes, largePageBytes));
+        runBytes += bytes;
         runChunksUsed = 0;
         const RecordRun run{reinterpret_cast<uintptr_t>(runs.back().data()), runs.back().size(), count};
         recordRuns.insert(std::upper_bound(recordRuns.begin(), recordRuns.end(), run,

@@ -118,6 +118,20 @@ public:
     // those lines must not be read again.
     void ReleaseBefore(size_t line);
 
+    // The texts to come are those of a whole input of `bytes` bytes.  Chunks
+    // ask for large pages only while the chunks made for the small texts
+    // stay within `bytes` in all (see PageRun: a large page is resident
+    // whole): texts that turn out larger take their further chunks page by
+    // page, and smaller ones leave at most the rest of the input's bytes
+    // unused.  No block of the input follows to reuse the small chunks:
+    // they are given back as the texts are written, as the large ones are.
+    // (Until this is called every large chunk asks for large pages, and a
+    // small block keeps its small chunks.)
+    void ExpectInputBytes(size_t bytes) {
+        largePageBytes = bytes;
+        keepSmallChunks = false;
+    }
+
 private:
     // Texts are carved from chunks of kChunkBytes, and from kLargeChunkBytes
     // once kSmallChunks are made (a large block gets large pages); a text
@@ -147,6 +161,9 @@ private:
     };
     std::vector<Chunk> chunks;
     size_t filledChunks = 0;  // chunks made for the small texts
+    size_t chunkBytes = 0;  // their bytes
+    size_t largePageBytes = SIZE_MAX;  // see ExpectInputBytes
+    bool keepSmallChunks = true;  // see ReleaseBefore and ExpectInputBytes
     char* next = nullptr;  // the free bytes of the newest chunk
     size_t left = 0;
     size_t newest = SIZE_MAX;  // the index of the chunk `next` points into
@@ -474,7 +491,8 @@ private:
 // kChunkLines (a record costs its 16 bytes, with no pointer or allocator
 // header beside it) and never move; lines[i] gives the record's address.
 // The chunks are carved from runs of pages of their own: kFirstRunChunks,
-// then kRunChunks at a time, a whole number of large pages.  Where the
+// then kRunChunks at a time, a whole number of large pages (asked for where
+// the input's size says the run will be filled).  Where the
 // lines stand in their input is kept beside the records as runs of lines
 // that follow one another (or repeat one position): a block read from one
 // file is one run, and a file it includes adds one or two.
@@ -527,6 +545,18 @@ public:
     // Gives back the texts of the lines before `line`, once nothing reads
     // them again (they have been written); their records stay.
     void ReleaseTextsBefore(size_t line) { texts.ReleaseBefore(line); }
+    // The lines to come are those of an input of `bytes` bytes: the runs of
+    // records and the chunks of texts ask for large pages only up to that
+    // many bytes each (a small input takes none, whose large page would
+    // stand mostly unused).
+    void ExpectInputBytes(size_t bytes) {
+        largePageBytes = bytes;
+        texts.ExpectInputBytes(bytes);
+    }
+    // The lines to come are `lines` records (copies of lines elsewhere,
+    // whose texts they share): runs of records ask for large pages only
+    // where those records fill them.
+    void ExpectCopies(size_t lines) { largePageBytes = lines * sizeof(PreFormLine); }
 
     // Where line i stands in its input file, and where in the main input
     // file (for a line of an included file, the line that included it).
@@ -560,6 +590,8 @@ private:
     std::vector<PageRun> runs;
     size_t runChunks = 0;  // chunks of the newest run
     size_t runChunksUsed = 0;  // of them taken
+    size_t runBytes = 0;  // the bytes of the runs made
+    size_t largePageBytes = SIZE_MAX;  // see ExpectInputBytes
     size_t count = 0;
     // The runs of pages by address, with the index of the first line of
     // each (PositionOf).

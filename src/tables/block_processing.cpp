@@ -104,7 +104,8 @@ void PreForm::Process(int specialFormatCode) {
         // Text keeps the user's HTML where it stands; every other kind of
         // block has it before and after.
         const bool inPlace = output == BlockOutput::kText;
-        if (!inPlace) WritePassThroughLines(false);
+        const size_t textEnd = inPlace ? 0 : PassThroughTextEnd();
+        if (!inPlace) WritePassThroughLines(false, textEnd);
         switch (output) {
             case BlockOutput::kUserTable: ParseUserTable(); break;
             case BlockOutput::kDelimitedTable:
@@ -126,9 +127,9 @@ void PreForm::Process(int specialFormatCode) {
                 break;
             case BlockOutput::kText: OutputAsNormal(); break;
         }
-        if (!inPlace) WritePassThroughLines(true);
+        if (!inPlace) WritePassThroughLines(true, textEnd);
     } else {
-        WritePassThroughLines(true);
+        WritePassThroughLines(true, PassThroughTextEnd());
     }
     // The CHANGE_POLICY lines the output has not taken (all of them when
     // there is nothing to write) apply after the block.
@@ -205,18 +206,18 @@ void PreForm::Message(const char* text, int level) {
     messages.Add(text, level);
 }
 
-void PreForm::WritePassThroughLines(bool below) {
-    if (aside.PassThrough().lines.empty()) return;
+size_t PreForm::PassThroughTextEnd() const {
     // The lines up to the last one of text; the user's HTML among them
     // stands above or inside the table.
-    size_t textEnd = 0;
+    if (aside.PassThrough().lines.empty()) return 0;
     for (size_t i = lines.size(); i > 0; --i) {
         const PreFormLine& line = *lines[i - 1];
-        if (IsTableTextLine(line) && HasNonBlankText(line.KeptText())) {
-            textEnd = i;
-            break;
-        }
+        if (IsTableTextLine(line) && HasNonBlankText(line.KeptText())) return i;
     }
+    return 0;
+}
+
+void PreForm::WritePassThroughLines(bool below, size_t textEnd) {
     for (const PassThroughLines::Line& line : aside.PassThrough().lines)
         if ((line.linesAbove >= textEnd) == below) WritePassThroughLine(line);
 }

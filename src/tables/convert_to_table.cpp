@@ -546,6 +546,7 @@ bool ConvertToTable(FC& master, FC& run, FC& file, Context& context, const TextS
         // Each block is written through the writers of the output's format.
         FileBlocks blocks([&] { return MakeFormatWriters(context.outputFormat, &file, writer.get()); }, file,
                           specialFormatCode);
+        if (const size_t inputBytes = reader.TopFileBytes(); inputBytes > 0) blocks.ExpectInputBytes(inputBytes);
         state.outputPass = 1;
         DefineDefaultFolioBlocks(&file, &reader);
         // What the program queued so far is no text of the user's.

@@ -200,6 +200,7 @@ void FileBlocks::Process() {
         if (one) {
             blockLines = std::move(lines);
         } else {
+            blockLines.ExpectCopies(block.end - block.first);
             for (size_t i = block.first; i < block.end; ++i) blockLines.AddCopy(lines, i);
         }
         engine.TakeLines(std::move(blockLines), block.measures, std::move(block.passThrough),

@@ -58,6 +58,9 @@ public:
     void ReportUnclosed(const char* opening, int line, const char* closing, const char* consequence);
     // Writes every block, in file order.
     void Process();
+    // The lines to come are those of an input of `bytes` bytes (see
+    // BlockLines::ExpectInputBytes).
+    void ExpectInputBytes(size_t bytes) { lines.ExpectInputBytes(bytes); }
 
     size_t BlockCount() const { return blocks.size(); }
 

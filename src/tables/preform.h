@@ -164,8 +164,13 @@ public:
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
     BlockOutput ChooseOutput(const TabConfig* config) const;
-    // Writes the user's HTML above the block's last line of text, or (`below`) below it.
-    void WritePassThroughLines(bool below);
+    // The lines up to the block's last line of text (0: it has none), for
+    // WritePassThroughLines.  Found before the block is written: the texts
+    // of the lines written are given back as it goes.
+    size_t PassThroughTextEnd() const;
+    // Writes the user's HTML above the block's last line of text, or
+    // (`below`) below it; `textEnd` as PassThroughTextEnd found it.
+    void WritePassThroughLines(bool below, size_t textEnd);
     void WritePassThroughLine(const PassThroughLines::Line& line);
 
     // ---- Block analysis (block_analysis.cpp) ----

@@ -101,6 +101,27 @@ TEST_F(VendrelGrowth, AUserTableOfManyCellsWritesThemAllInMemoryInProportion) {
     }
 }
 
+// A megabyte of tagged rows or of prose (whose texts fill more than the
+// input, or the cell a text block gathers) raises the peak memory over that
+// of a file of one line by at most three times the input and 8 bytes a
+// line: the line records and texts take no large page that a small input
+// would leave mostly unused.
+TEST_F(VendrelGrowth, AMegabyteInputTakesMemoryInProportionToItsOwnSize) {
+    if (!kMemoryMeasured) GTEST_SKIP() << "the sanitizers' memory makes the peak meaningless";
+    ASSERT_TRUE(WriteWhole(folder / "v.txt", "a\n"));
+    const ProgramRun footing = Run({"v.txt"});
+    ASSERT_EQ(footing.status, 0) << footing.err.substr(0, 2000);
+    for (const Shape shape : {Shape::MeasuredTags, Shape::MeasuredProse}) {
+        const std::string text = Input(shape, kMegabyte);
+        const auto input = static_cast<long long>(text.size());
+        const auto lines = static_cast<long long>(Count(text, "\n"));
+        const ProgramRun run = Run({"v.txt"});
+        ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
+        EXPECT_LE(run.peakBytes - footing.peakBytes, 3 * input + 8 * lines)
+            << "shape " << static_cast<int>(shape) << ", input " << input;
+    }
+}
+
 // 24 files that each include the next twice would insert 2^24 files into
 // the first: the first fails once its includes have inserted 10,000, with an
 // ERROR that names the include; its earlier output is kept, and the next
