@@ -99,18 +99,15 @@ public:
     CellTagPass TagPass() const { return cellTagPass; }
     FC* Policies() const { return policies; }
     OutputDocument* Document() const { return document; }
-    // The block's table configuration (not owned; chosen by Process, null before).
-    TabConfig* Config() const { return tabConfig; }
+    TabConfig* Config() const { return tabConfig; }  // not owned; chosen by Process, null before
     int ExtendedMarkupMode() const { return extendedMarkupMode; }
     const CellFormat& DefaultCellFormat(int k) const { return defaultCellFormats[static_cast<size_t>(k)]; }
-    // The scratch buffers the writers and cell routines refill (see EngineScratch).
-    ScratchBuffers& Scratch() const { return scratchBuffers; }
+    ScratchBuffers& Scratch() const { return scratchBuffers; }  // refilled by each use (EngineScratch)
 
     // ---- What is handed to the engine ----
     // A block's lines gathered beforehand, their measures and the lines aside (FileBlocks).
     void TakeLines(BlockLines blockLines, const LineMeasures& measures, PassThroughLines html, PolicyLines policy);
-    // The table configuration the block uses (Process chooses it).
-    void UseTableConfig(TabConfig* config) { tabConfig = config; }
+    void UseTableConfig(TabConfig* config) { tabConfig = config; }  // the block's (Process chooses it)
     // The block's declared kind (Process takes it from its code: SetSpecialFormat).
     void Declare(const DeclaredBlock& declared) { kind = declared; }
     // What the analysis found, for a block written without being analysed.
@@ -164,12 +161,10 @@ public:
     void ApplyPolicyLinesBefore(size_t lineIndex);
     // How a block is written, as its kind and the analysis decide.
     BlockOutput ChooseOutput(const TabConfig* config) const;
-    // The lines up to the block's last line of text (0: it has none), for
-    // WritePassThroughLines.  Found before the block is written: the texts
-    // of the lines written are given back as it goes.
+    // The lines up to the last line of text (0: none), found before the block
+    // is written (the texts of lines written are given back as it goes).
     size_t PassThroughTextEnd() const;
-    // Writes the user's HTML above the block's last line of text, or
-    // (`below`) below it; `textEnd` as PassThroughTextEnd found it.
+    // Writes the user's HTML above (or `below`) the line before `textEnd`.
     void WritePassThroughLines(bool below, size_t textEnd);
     void WritePassThroughLine(const PassThroughLines::Line& line);
 
