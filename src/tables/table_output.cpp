@@ -992,6 +992,10 @@ bool FillRowCells(PreForm& table, const RowShape& shape, RowRecord& row) {
     const TabConfig* config = laidOutTable ? ConfigOf(table) : nullptr;
     const int configAlignment = kept.cellAlignment;
 
+    // A cell holds a rule of the in-line conversion only where the writer
+    // draws rules in the text.
+    const bool rulesInText = table.Writer().DrawsRulesInText();
+
     row.cells.clear();
     table.Scratch().rowCells.clear();
     bool finished = false;
@@ -1020,7 +1024,7 @@ bool FillRowCells(PreForm& table, const RowShape& shape, RowRecord& row) {
         // then does not change; any other from a copy.
         const bool plainText = shape.IsPlain(c);
         const TextString& text = cell->text;
-        bool isRule = !plainText && row_writing::HoldsRule(text.view());
+        bool isRule = rulesInText && !plainText && row_writing::HoldsRule(text.view());
         if (!isRule && cell->lineCount == 1 && text.length > 3 && MayBeRuleLine(text.buffer[0]) &&
             (IsRuleLine(text.buffer) || IsBorderedRule(text.view()))) {
             record.drawnRule = true;
