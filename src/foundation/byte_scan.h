@@ -79,6 +79,17 @@ private:
 template <typename... C>
 concept Bytes = ((std::is_same_v<C, char> || std::is_same_v<C, Needle>)&&...);
 
+// The bytes of a block by their place in UTF-8 sequences of the common
+// leads, which ask no range of their second byte: continuation bytes (0x80
+// to 0xBF), leads of two bytes but 0xC2 (0xC3 to 0xDF) and leads of three
+// bytes but 0xE0 and 0xED (0xE1 to 0xEF).  A continuation byte that such a
+// lead shows to be within its sequence is no C1 control.
+struct SequenceMarks {
+    Mask tails = 0;
+    Mask twoByteLeads = 0;
+    Mask threeByteLeads = 0;
+};
+
 // What TallyAsciiPairs counts of the pairs it takes.
 struct PairTally {
     size_t pairs = 0;  // the pairs taken
@@ -204,6 +215,18 @@ inline Mask C1Mask(const char* p) {
         if ((c >= 0x80 && c <= 0x9F) || c == 0xC2) m |= 1u << i;
     }
     return m;
+}
+
+// SequenceMarks (above).
+inline SequenceMarks SequenceMarksOf(const char* p) {
+    SequenceMarks marks;
+    for (int i = 0; i < kBlock; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80 && c <= 0xBF) marks.tails |= 1u << i;
+        if (c >= 0xC3 && c <= 0xDF) marks.twoByteLeads |= 1u << i;
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED) marks.threeByteLeads |= 1u << i;
+    }
+    return marks;
 }
 
 // The bytes a block kernel found, gathered over several blocks before
@@ -424,6 +447,23 @@ inline Mask C1Mask(const char* p) {
     return vector::Bits(_mm_or_si128(inSpan, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)))));
 }
 
+inline SequenceMarks SequenceMarksOf(const char* p) {
+    // Taken off 0x80, the continuation bytes are 0x00 to 0x3F, the leads of
+    // two bytes 0x43 to 0x5F and those of three 0x61 to 0x6F, as signed
+    // bytes.
+    const __m128i low = _mm_xor_si128(vector::Load(p), _mm_set1_epi8(static_cast<char>(0x80)));
+    auto within = [low](char first, char last) {
+        return _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8(static_cast<char>(first - 1))),
+                             _mm_cmplt_epi8(low, _mm_set1_epi8(static_cast<char>(last + 1))));
+    };
+    SequenceMarks marks;
+    marks.tails = vector::Bits(within(0x00, 0x3F));
+    marks.twoByteLeads = vector::Bits(within(0x43, 0x5F));
+    marks.threeByteLeads =
+        vector::Bits(_mm_andnot_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(0x6D)), within(0x61, 0x6F)));
+    return marks;
+}
+
 #else
 
 using scalar::Bits;
@@ -443,6 +483,7 @@ using scalar::MatchMask;
 using scalar::OtherMask;
 using scalar::SameAsNextMask;
 using scalar::SameMask;
+using scalar::SequenceMarksOf;
 using scalar::SetMask;
 
 #endif

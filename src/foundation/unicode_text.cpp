@@ -332,11 +332,23 @@ bool MayHoldControl(const char* p) {
     return byte_scan::Bits(controls) != 0;
 }
 
+// The continuation bytes of a block within a sequence whose lead in the
+// block shows it whole (see SequenceMarks): the second byte of a sequence
+// of two, and the second and third of one of three.  They are no C1
+// controls.
+byte_scan::Mask WithinSequences(const byte_scan::SequenceMarks& marks) {
+    const byte_scan::Mask tails = marks.tails;
+    const byte_scan::Mask threes = marks.threeByteLeads;
+    return tails & ((marks.twoByteLeads << 1) | ((threes << 1) & (tails >> 1)) | ((threes << 2) & (tails << 1)));
+}
+
 template <bool c1>
 bool HasControl(const char* text, size_t n) {
     constexpr size_t kBlocks = kControlBlocks;
     const auto c1In = [text, n](size_t at) {
-        for (byte_scan::Mask candidates = byte_scan::C1Mask(text + at); candidates != 0;
+        byte_scan::Mask candidates = byte_scan::C1Mask(text + at);
+        if (candidates == 0) return false;
+        for (candidates &= ~WithinSequences(byte_scan::SequenceMarksOf(text + at)); candidates != 0;
              candidates &= candidates - 1)
             if (C1Character(text, n, at + static_cast<size_t>(__builtin_ctz(candidates)))) return true;
         return false;

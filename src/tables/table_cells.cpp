@@ -1238,7 +1238,10 @@ inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force,
     // The end of the character that ends at byte `end` - 1, with the marks
     // that combine with it.
     auto withMarks = [&](int end) { return unicode::NoPositionRunEnd(text, length, end); };
-    auto boundaryByte = [&](int c) {
+    // This walk and the cutting below are forced inline: in whole-program
+    // runs on a UTF-8 table the compiler left the cutting out of line, which
+    // cost about 2% of the conversion (instructions).
+    auto boundaryByte = [&](int c) __attribute__((always_inline)) {
         const int position = engine.Columns().At(c).boundary;
         if (position < 0) return position;
         if (position < walkedPosition) {
@@ -1291,7 +1294,7 @@ inline void CutOnlyCellOfLine(const PreForm& engine, LineText layout, int force,
     // a line of ASCII text pays nothing for the wide ones, and once more for
     // the most common line: ASCII text without a tag or a "|" (`Plain`),
     // which asks neither about tags nor about borders.
-    auto cutAll = [&](auto boundaryAt, auto plain) -> int {
+    auto cutAll = [&](auto boundaryAt, auto plain) __attribute__((always_inline))->int {
         constexpr bool kPlain = decltype(plain)::value;
         int made = 0;
         int position = 0;  // first character of the next cell

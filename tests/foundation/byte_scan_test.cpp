@@ -47,6 +47,12 @@ uint64_t Counted(void (*count)(unsigned char*, const char*, int, char, char), co
     return hash;
 }
 
+// The three masks of SequenceMarksOf as one number.
+uint64_t Marked(bs::SequenceMarks (*mark)(const char*), const char* p) {
+    const bs::SequenceMarks marks = mark(p);
+    return uint64_t{marks.tails} << 32 | uint64_t{marks.twoByteLeads} << 16 | marks.threeByteLeads;
+}
+
 // The tabs of a block copied three bytes back onto itself, and what the
 // copy left.
 uint64_t Copied(byte_scan::Mask (*copy)(char*, const char*, char), const char* p) {
@@ -118,6 +124,8 @@ const std::vector<KernelPair>& Pairs() {
          [](const char* p, size_t) { return bs::scalar::OtherMask(p); }},
         {"C1Mask", true, [](const char* p, size_t) { return bs::C1Mask(p); },
          [](const char* p, size_t) { return bs::scalar::C1Mask(p); }},
+        {"SequenceMarksOf", true, [](const char* p, size_t) { return Marked(bs::SequenceMarksOf, p); },
+         [](const char* p, size_t) { return Marked(bs::scalar::SequenceMarksOf, p); }},
         {"gathered lanes", true,
          [](const char* p, size_t) {
              return bs::Bits(bs::Lanes() | bs::MatchLanes(p, '&', '<') | bs::HighLanes(p + 3));
@@ -157,7 +165,8 @@ const std::vector<KernelPair>& Pairs() {
 // The bytes the kernels look for, and those next to them, drawn more often
 // than others so that every kind of hit and miss is met.
 const std::string kNearHits =
-    std::string("\0\t\n\r \x1B\x1F\x7E\x7F\x80\x9F\xA0\xC1\xC2\xFF", 15) + "/09:()=<>&|+-.]}lLpPkK@[`{*_";
+    std::string("\0\t\n\r \x1B\x1F\x7E\x7F\x80\x9F\xA0\xBF\xC1\xC2\xC3\xDF\xE0\xE1\xED\xEF\xFF", 22) +
+    "/09:()=<>&|+-.]}lLpPkK@[`{*_";
 
 // Room for the longest span, its alignment, a block read after it and the
 // second text of the blank-column count.

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -222,6 +223,34 @@ TEST(HasControlTest, RandomTextsAnswerAsTheWalkDoes) {
         std::string text(random() % 150, ' ');
         for (char& c : text) c = random() % 8 ? kBytes[random() % 5] : kBytes[random() % kBytes.size()];
         ASSERT_EQ(unicode::HasDisallowedControl(text.data(), text.size()), walk(text, false)) << round;
+        ASSERT_EQ(unicode::HasControlOrC1(text.data(), text.size()), walk(text, true)) << round;
+    }
+    // Texts of whole characters, whose bytes 0x80 to 0x9F mostly stand
+    // within sequences the scan passes over, with now and then a C1 control,
+    // a stray byte, a lead that asks a range of its second byte, or a
+    // sequence cut short.
+    const std::vector<std::string> kCharacters = {"a",
+                                                  " ",
+                                                  "\xC3\xA9",
+                                                  "\xC3\x98",
+                                                  "\xD0\x9C",
+                                                  "\xC5\x82",
+                                                  "\xE5\x8C\x97",
+                                                  "\xE6\x9D\xB1",
+                                                  "\xEF\xBF\xBD",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "\xC2\x85",
+                                                  "\xC2\xA0",
+                                                  "\x9F",
+                                                  "\xE0\x80\x80",
+                                                  "\xED\x9F\xBF",
+                                                  "\xED\xA0\x80",
+                                                  "\xE5\x8C",
+                                                  "\xDF"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (size_t k = random() % 60; k > 0; --k)
+            text += random() % 4 ? kCharacters[random() % 10] : kCharacters[random() % kCharacters.size()];
         ASSERT_EQ(unicode::HasControlOrC1(text.data(), text.size()), walk(text, true)) << round;
     }
 }
