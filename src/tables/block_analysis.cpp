@@ -1845,7 +1845,10 @@ void PreForm::GatherColumnStatistics() {
     // settings read once: nothing in the pass changes them.
     class Cutter final : public ColumnStage::LineCutter {
     public:
-        explicit Cutter(PreForm& owner) : engine(owner), settings(owner.ReadCutSettings()) {}
+        // The parse reads the cuts of a tab's fields again (a field holds
+        // no tab, so that the cut trims its cell's text as the split does).
+        explicit Cutter(PreForm& owner)
+            : engine(owner), settings(owner.ReadCutSettings()), keepCuts(owner.kind.Delimiter() == '\t') {}
         bool CutOnlyCell(int line, CellCut* cut) const override {
             return engine.CutOnlyCell(line, 1, settings, cut);
         }
@@ -1854,7 +1857,9 @@ void PreForm::GatherColumnStatistics() {
         }
         bool CutAtDelimiters(int line, TextString& scratch, LineText* record,
                              std::vector<CellCut>* cuts) const override {
-            return engine.CutLineAtDelimiters(line, scratch, record, cuts);
+            if (!engine.CutLineAtDelimiters(line, scratch, record, cuts)) return false;
+            if (keepCuts) engine.KeepFieldCuts(line, *record, *cuts);
+            return true;
         }
         const TableCellRow& Split(int line) override {
             engine.SplitLineIntoCells(&engine.scratchRow, line, 1);
@@ -1864,7 +1869,16 @@ void PreForm::GatherColumnStatistics() {
     private:
         PreForm& engine;
         const CutSettings settings;
+        const bool keepCuts;
     };
+    // The cuts kept are those of this pass, for its columns.
+    fieldCuts.clear();
+    fieldCutsAt.clear();
+    fieldCutColumns = -1;
+    if (Declared(DeclaredKind::kDelimited) && kind.Delimiter() == '\t') {
+        fieldCutsAt.assign(lines.size(), kNoFieldCuts);
+        fieldCutColumns = columns.Count();
+    }
     Cutter cutter(*this);
     ColumnStage::StatisticsInput input;
     input.lines = &lines;
@@ -1879,6 +1893,19 @@ void PreForm::GatherColumnStatistics() {
     input.hangsTwoColumns = Writer().HangsTwoColumnBlocks();
     input.cutter = &cutter;
     columns.GatherStatistics(input);
+}
+
+// The cuts of a line kept for the parse: see RowState::fieldCuts.
+void PreForm::KeepFieldCuts(int lineIndex, const LineText& record, const std::vector<CellCut>& cuts) {
+    const auto index = static_cast<size_t>(lineIndex);
+    // A place that needs more than 16 bits is found again.
+    if (index >= fieldCutsAt.size() || record.length > UINT16_MAX || fieldCuts.size() > UINT32_MAX / 2) return;
+    fieldCutsAt[index] = static_cast<uint32_t>(fieldCuts.size());
+    fieldCuts.push_back(static_cast<uint16_t>(cuts.size()));
+    for (const CellCut& cut : cuts) {
+        fieldCuts.push_back(static_cast<uint16_t>(cut.first));
+        fieldCuts.push_back(static_cast<uint16_t>(cut.length));
+    }
 }
 
 void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -291,6 +292,17 @@ struct RowState {
     // hold its text twice).
     bool releaseWrittenTexts = false;
     int defaultVAlignment = 0;  // vertical alignment of rows that need none of their own
+
+    // The fields of the tab-delimited lines as the column statistics cut
+    // them (KeepFieldCuts), so that the parse reads them rather than
+    // looking for the tabs again: per line where its cuts start in
+    // `fieldCuts` (kNoFieldCuts: none kept), and there the number of
+    // fields and each field's trimmed first byte and length.  Kept for the
+    // column count `fieldCutColumns` only.
+    static constexpr uint32_t kNoFieldCuts = UINT32_MAX;
+    std::vector<uint32_t> fieldCutsAt;
+    std::vector<uint16_t> fieldCuts;
+    int fieldCutColumns = -1;
 
     // ---- Output-time state of the rows ----
     int columnSeparationState = 1;
