@@ -1900,11 +1900,14 @@ void PreForm::KeepFieldCuts(int lineIndex, const LineText& record, const std::ve
     const auto index = static_cast<size_t>(lineIndex);
     // A place that needs more than 16 bits is found again.
     if (index >= fieldCutsAt.size() || record.length > UINT16_MAX || fieldCuts.size() > UINT32_MAX / 2) return;
-    fieldCutsAt[index] = static_cast<uint32_t>(fieldCuts.size());
-    fieldCuts.push_back(static_cast<uint16_t>(cuts.size()));
+    const size_t at = fieldCuts.size();
+    fieldCutsAt[index] = static_cast<uint32_t>(at);
+    fieldCuts.resize(at + 1 + 2 * cuts.size());
+    uint16_t* kept = fieldCuts.data() + at;
+    *kept++ = static_cast<uint16_t>(cuts.size());
     for (const CellCut& cut : cuts) {
-        fieldCuts.push_back(static_cast<uint16_t>(cut.first));
-        fieldCuts.push_back(static_cast<uint16_t>(cut.length));
+        *kept++ = static_cast<uint16_t>(cut.first);
+        *kept++ = static_cast<uint16_t>(cut.length);
     }
 }
 
