@@ -1858,7 +1858,7 @@ void PreForm::GatherColumnStatistics() {
         bool CutAtDelimiters(int line, TextString& scratch, LineText* record,
                              std::vector<CellCut>* cuts) const override {
             if (!engine.CutLineAtDelimiters(line, scratch, record, cuts)) return false;
-            if (keepCuts) engine.KeepFieldCuts(line, *record, *cuts);
+            if (keepCuts) engine.KeepFieldCuts(line, *cuts);
             return true;
         }
         const TableCellRow& Split(int line) override {
@@ -1878,6 +1878,11 @@ void PreForm::GatherColumnStatistics() {
     if (Declared(DeclaredKind::kDelimited) && kind.Delimiter() == '\t') {
         fieldCutsAt.assign(lines.size(), kNoFieldCuts);
         fieldCutColumns = columns.Count();
+        // Room for every line's fields at once (a line holds no more than
+        // the columns), up to a bound: the room a line never takes is never
+        // touched, and no copy is made as the cuts grow.
+        const auto fieldsOfLine = static_cast<size_t>(fieldCutColumns);
+        fieldCuts.reserve(std::min(lines.size() * (2 + 2 * fieldsOfLine), kFieldCutRoomAtOnce));
     }
     Cutter cutter(*this);
     ColumnStage::StatisticsInput input;
@@ -1895,20 +1900,34 @@ void PreForm::GatherColumnStatistics() {
     columns.GatherStatistics(input);
 }
 
-// The cuts of a line kept for the parse: see RowState::fieldCuts.
-void PreForm::KeepFieldCuts(int lineIndex, const LineText& record, const std::vector<CellCut>& cuts) {
+// The cuts of a line kept for the parse: see RowState::fieldCuts.  A line
+// whose field stands further than a byte says from the one before, or is
+// longer, is cut again.
+void PreForm::KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts) {
     const auto index = static_cast<size_t>(lineIndex);
-    // A place that needs more than 16 bits is found again.
-    if (index >= fieldCutsAt.size() || record.length > UINT16_MAX || fieldCuts.size() > UINT32_MAX / 2) return;
+    if (index >= fieldCutsAt.size() || cuts.size() > UINT16_MAX || fieldCuts.size() > UINT32_MAX / 2) return;
     const size_t at = fieldCuts.size();
-    fieldCutsAt[index] = static_cast<uint32_t>(at);
-    fieldCuts.resize(at + 1 + 2 * cuts.size());
-    uint16_t* kept = fieldCuts.data() + at;
-    *kept++ = static_cast<uint16_t>(cuts.size());
+    fieldCuts.resize(at + 2 + 2 * cuts.size());
+    uint8_t* kept = fieldCuts.data() + at;
+    *kept++ = static_cast<uint8_t>(cuts.size() & UINT8_MAX);
+    *kept++ = static_cast<uint8_t>(cuts.size() >> 8);
+    int end = 0;
     for (const CellCut& cut : cuts) {
-        *kept++ = static_cast<uint16_t>(cut.first);
-        *kept++ = static_cast<uint16_t>(cut.length);
+        if (cut.length == 0) {
+            *kept++ = 0;
+            *kept++ = 0;
+            continue;
+        }
+        const int gap = cut.first - end;
+        if (gap < 0 || gap > UINT8_MAX || cut.length > UINT8_MAX) {
+            fieldCuts.resize(at);
+            return;
+        }
+        *kept++ = static_cast<uint8_t>(gap);
+        *kept++ = static_cast<uint8_t>(cut.length);
+        end = cut.first + cut.length;
     }
+    fieldCutsAt[index] = static_cast<uint32_t>(at);
 }
 
 void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {

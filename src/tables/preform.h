@@ -227,7 +227,7 @@ public:
     bool CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record, std::vector<CellCut>* cuts) const;
     // Keeps the cuts CutLineAtDelimiters made of a tab-delimited line for
     // SplitLineIntoCellsByDelimiter (RowState::fieldCuts).
-    void KeepFieldCuts(int lineIndex, const LineText& record, const std::vector<CellCut>& cuts);
+    void KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts);
     int GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const;
     void CountCellLines(TableCellRow* row);
     int GuessHeaderVerticalAlignment(TableCellRow* row, int* mixed);

@@ -1589,9 +1589,8 @@ TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings& settings
 namespace {
 
 // The fields of line `lineIndex` as the statistics kept them for `n`
-// columns (the count first, then each field's first byte and length), or
-// null.
-const uint16_t* KeptFieldCuts(const PreForm& engine, int lineIndex, int n) {
+// columns (RowState::fieldCuts), or null.
+const uint8_t* KeptFieldCuts(const PreForm& engine, int lineIndex, int n) {
     const RowState& rows = engine.Rows();
     const auto index = static_cast<size_t>(lineIndex);
     if (rows.fieldCutColumns != n || index >= rows.fieldCutsAt.size()) return nullptr;
@@ -1618,7 +1617,9 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
     // The fields the statistics kept (see KeepFieldCuts) are read from
     // there, trimmed: for output each cell takes the configured or its
     // column's typical alignment, which needs no look at its text.
-    const uint16_t* kept = severalLines || noConvert ? nullptr : KeptFieldCuts(*this, lineIndex, n);
+    const uint8_t* kept = severalLines || noConvert ? nullptr : KeptFieldCuts(*this, lineIndex, n);
+    const int keptFields = kept ? kept[0] | kept[1] << 8 : 0;
+    int keptEnd = 0;
     // Each cell's alignment is guessed from its field before the field is
     // trimmed.  A field that stands as it is in the line is copied trimmed;
     // the last column's cell is done once the fields beyond it are joined
@@ -1632,8 +1633,7 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
     };
     // Where the number of fields is known, their cells are made ready at
     // once rather than one by one.
-    if (const int known = kept ? kept[0] : reader.FieldsKnown(); known > 0) row->CellAt(std::min(known, n) - 1);
-    const int keptFields = kept ? kept[0] : 0;
+    if (const int known = kept ? keptFields : reader.FieldsKnown(); known > 0) row->CellAt(std::min(known, n) - 1);
     int fields = 0;
     int start = 0;
     int end = 0;
@@ -1645,10 +1645,11 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
         const char* piece;
         int pieceLength;
         if (kept) {
-            const uint16_t* cut = kept + 1 + 2 * fields;
+            const uint8_t* cut = kept + 2 + 2 * fields;
             cell.alignment = configured != 0 ? configured : columns.At(fields).typicalAlignment;
-            piece = raw.buffer + cut[0];
+            piece = raw.buffer + keptEnd + cut[0];
             pieceLength = cut[1];
+            keptEnd += cut[0] + cut[1];
         } else {
             if (unquote || fields == n - 1) {
                 reader.CopyField(start, end, unquote, &cell.text);

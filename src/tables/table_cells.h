@@ -297,11 +297,14 @@ struct RowState {
     // them (KeepFieldCuts), so that the parse reads them rather than
     // looking for the tabs again: per line where its cuts start in
     // `fieldCuts` (kNoFieldCuts: none kept), and there the number of
-    // fields and each field's trimmed first byte and length.  Kept for the
-    // column count `fieldCutColumns` only.
+    // fields (two bytes, the low first) and for each field, trimmed, the
+    // bytes from the end of the field before (or the line's start) to its
+    // first byte and its length, a byte each (an empty field: 0 and 0).
+    // Kept for the column count `fieldCutColumns` only.
     static constexpr uint32_t kNoFieldCuts = UINT32_MAX;
+    static constexpr size_t kFieldCutRoomAtOnce = size_t{64} << 20;  // bytes made room for before the first cut
     std::vector<uint32_t> fieldCutsAt;
-    std::vector<uint16_t> fieldCuts;
+    std::vector<uint8_t> fieldCuts;
     int fieldCutColumns = -1;
 
     // ---- Output-time state of the rows ----

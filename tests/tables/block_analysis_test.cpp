@@ -566,7 +566,8 @@ TEST_F(BlockAnalysisTest, TheParseReadsTheFieldsTheStatisticsKept) {
         std::vector<bool> kept;  // per line
         int alignment;  // configured; 0: guessed
     };
-    const std::string longLine = std::string(70000, 'x') + "\t1";  // past 16 bits
+    const std::string longField = std::string(300, 'x') + "\t1";  // longer than a byte says
+    const std::string farField = "1\t" + std::string(300, ' ') + "x\t2";
     std::string manyFields = "1";
     for (int k = 0; k < 1100; ++k) manyFields += "\t 2";
     const std::vector<Case> cases = {
@@ -575,7 +576,7 @@ TEST_F(BlockAnalysisTest, TheParseReadsTheFieldsTheStatisticsKept) {
         // More fields than the columns a block may have: joined in the last.
         {{"a\tb", manyFields}, {true, false}, 0},
         {{"a\tb\tc", "  7\t 8 \t9  "}, {true, true}, 2},
-        {{"head\tx", longLine, "1\t2"}, {true, false, true}, 0},
+        {{"head\tx\t", longField, farField, "1\t2"}, {true, false, false, true}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0]);
