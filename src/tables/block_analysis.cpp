@@ -1845,7 +1845,10 @@ void PreForm::GatherColumnStatistics() {
     // settings read once: nothing in the pass changes them.
     class Cutter final : public ColumnStage::LineCutter {
     public:
-        explicit Cutter(PreForm& owner) : engine(owner), settings(owner.ReadCutSettings()) {}
+        // The parse reads the cuts of a tab's fields again (a field holds
+        // no tab, so that the cut trims its cell's text as the split does).
+        explicit Cutter(PreForm& owner)
+            : engine(owner), settings(owner.ReadCutSettings()), keepCuts(owner.kind.Delimiter() == '\t') {}
         bool CutOnlyCell(int line, CellCut* cut) const override {
             return engine.CutOnlyCell(line, 1, settings, cut);
         }
@@ -1854,7 +1857,9 @@ void PreForm::GatherColumnStatistics() {
         }
         bool CutAtDelimiters(int line, TextString& scratch, LineText* record,
                              std::vector<CellCut>* cuts) const override {
-            return engine.CutLineAtDelimiters(line, scratch, record, cuts);
+            if (!engine.CutLineAtDelimiters(line, scratch, record, cuts)) return false;
+            if (keepCuts) engine.KeepFieldCuts(line, *cuts);
+            return true;
         }
         const TableCellRow& Split(int line) override {
             engine.SplitLineIntoCells(&engine.scratchRow, line, 1);
@@ -1864,7 +1869,21 @@ void PreForm::GatherColumnStatistics() {
     private:
         PreForm& engine;
         const CutSettings settings;
+        const bool keepCuts;
     };
+    // The cuts kept are those of this pass, for its columns.
+    fieldCuts.clear();
+    fieldCutsAt.clear();
+    fieldCutColumns = -1;
+    if (Declared(DeclaredKind::kDelimited) && kind.Delimiter() == '\t') {
+        fieldCutsAt.assign(lines.size(), kNoFieldCuts);
+        fieldCutColumns = columns.Count();
+        // Room for every line's fields at once (a line holds no more than
+        // the columns), up to a bound: the room a line never takes is never
+        // touched, and no copy is made as the cuts grow.
+        const auto fieldsOfLine = static_cast<size_t>(fieldCutColumns);
+        fieldCuts.reserve(std::min(lines.size() * (2 + 2 * fieldsOfLine), kFieldCutRoomAtOnce));
+    }
     Cutter cutter(*this);
     ColumnStage::StatisticsInput input;
     input.lines = &lines;
@@ -1879,6 +1898,36 @@ void PreForm::GatherColumnStatistics() {
     input.hangsTwoColumns = Writer().HangsTwoColumnBlocks();
     input.cutter = &cutter;
     columns.GatherStatistics(input);
+}
+
+// The cuts of a line kept for the parse: see RowState::fieldCuts.  A line
+// whose field stands further than a byte says from the one before, or is
+// longer, is cut again.
+void PreForm::KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts) {
+    const auto index = static_cast<size_t>(lineIndex);
+    if (index >= fieldCutsAt.size() || cuts.size() > UINT16_MAX || fieldCuts.size() > UINT32_MAX / 2) return;
+    const size_t at = fieldCuts.size();
+    fieldCuts.resize(at + 2 + 2 * cuts.size());
+    uint8_t* kept = fieldCuts.data() + at;
+    *kept++ = static_cast<uint8_t>(cuts.size() & UINT8_MAX);
+    *kept++ = static_cast<uint8_t>(cuts.size() >> 8);
+    int end = 0;
+    for (const CellCut& cut : cuts) {
+        if (cut.length == 0) {
+            *kept++ = 0;
+            *kept++ = 0;
+            continue;
+        }
+        const int gap = cut.first - end;
+        if (gap < 0 || gap > UINT8_MAX || cut.length > UINT8_MAX) {
+            fieldCuts.resize(at);
+            return;
+        }
+        *kept++ = static_cast<uint8_t>(gap);
+        *kept++ = static_cast<uint8_t>(cut.length);
+        end = cut.first + cut.length;
+    }
+    fieldCutsAt[index] = static_cast<uint32_t>(at);
 }
 
 void ColumnStage::FilledCellsList::Reset(size_t lines, int columns) {

@@ -220,6 +220,9 @@ public:
     // cells: one per field of `*record` (made in `scratch` where need be); false
     // for a line that needs the split (quotes, extra fields, a record of lines).
     bool CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record, std::vector<CellCut>* cuts) const;
+    // Keeps the cuts CutLineAtDelimiters made of a tab-delimited line for
+    // SplitLineIntoCellsByDelimiter (RowState::fieldCuts).
+    void KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts);
     int GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const;
     void CountCellLines(TableCellRow* row);
     int GuessHeaderVerticalAlignment(TableCellRow* row, int* mixed);

@@ -1589,6 +1589,20 @@ TwoColumnCut PreForm::CutOfTwoColumns(int lineIndex, const CutSettings& settings
 // FindRecords) is cut whole: a field that runs over line ends holds a line
 // feed for each, and counts its lines.  The cells after the last field stay
 // padding: a short line of a wide table costs its fields, not the columns.
+namespace {
+
+// The fields of line `lineIndex` as the statistics kept them for `n`
+// columns (RowState::fieldCuts), or null.
+const uint8_t* KeptFieldCuts(const PreForm& engine, int lineIndex, int n) {
+    const RowState& rows = engine.Rows();
+    const auto index = static_cast<size_t>(lineIndex);
+    if (rows.fieldCutColumns != n || index >= rows.fieldCutsAt.size()) return nullptr;
+    const uint32_t at = rows.fieldCutsAt[index];
+    return at == RowState::kNoFieldCuts ? nullptr : rows.fieldCuts.data() + at;
+}
+
+}  // namespace
+
 bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, int noConvert) {
     if (!row) return false;
     PrepareRow(*this, row, lineIndex);
@@ -1603,6 +1617,12 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
                      : LineFields(line, kind.Delimiter(), DelimiterQuotes(), scratchBuffers.recordText);
     const LineText raw = reader.Text();
     const int configured = ConfiguredAlignment(this);
+    // The fields the statistics kept (see KeepFieldCuts) are read from
+    // there, trimmed: for output each cell takes the configured or its
+    // column's typical alignment, which needs no look at its text.
+    const uint8_t* kept = severalLines || noConvert ? nullptr : KeptFieldCuts(*this, lineIndex, n);
+    const int keptFields = kept ? kept[0] | kept[1] << 8 : 0;
+    int keptEnd = 0;
     // Each cell's alignment is guessed from its field before the field is
     // trimmed.  A field that stands as it is in the line is copied trimmed;
     // the last column's cell is done once the fields beyond it are joined
@@ -1616,32 +1636,44 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
     };
     // Where the number of fields is known, their cells are made ready at
     // once rather than one by one.
-    if (const int known = reader.FieldsKnown(); known > 0) row->CellAt(std::min(known, n) - 1);
+    if (const int known = kept ? keptFields : reader.FieldsKnown(); known > 0) row->CellAt(std::min(known, n) - 1);
     int fields = 0;
     int start = 0;
     int end = 0;
     bool unquote = false;
-    for (; fields < n && reader.NextRange(&start, &end, &unquote); ++fields) {
+    for (; fields < n && (kept ? fields < keptFields : reader.NextRange(&start, &end, &unquote)); ++fields) {
         TableCell& cell = *row->CellAt(fields);
-        if (unquote || fields == n - 1) {
-            reader.CopyField(start, end, unquote, &cell.text);
-            if (fields < n - 1) finish(cell, fields);
-            continue;
-        }
-        const char* field = raw.buffer + start;
-        const int length = end - start;
-        int leading = 0;
-        int trailing = 0;
-        CountOuterBlanks(field, length, &leading, &trailing);
         cell.column = fields;
         cell.span = 1;
-        cell.alignment =
-            GuessTextAlignment(this, configured, 1, fields, 0, field, length, leading, trailing, noConvert);
-        AssignPiece(cell.text, field + leading, leading < length ? length - leading - trailing : 0);
+        const char* piece;
+        int pieceLength;
+        if (kept) {
+            const uint8_t* cut = kept + 2 + 2 * fields;
+            cell.alignment = configured != 0 ? configured : columns.At(fields).typicalAlignment;
+            piece = raw.buffer + keptEnd + cut[0];
+            pieceLength = cut[1];
+            keptEnd += cut[0] + cut[1];
+        } else {
+            if (unquote || fields == n - 1) {
+                reader.CopyField(start, end, unquote, &cell.text);
+                if (fields < n - 1) finish(cell, fields);
+                continue;
+            }
+            const char* field = raw.buffer + start;
+            const int length = end - start;
+            int leading = 0;
+            int trailing = 0;
+            CountOuterBlanks(field, length, &leading, &trailing);
+            cell.alignment =
+                GuessTextAlignment(this, configured, 1, fields, 0, field, length, leading, trailing, noConvert);
+            piece = field + leading;
+            pieceLength = leading < length ? length - leading - trailing : 0;
+        }
+        AssignPiece(cell.text, piece, pieceLength);
         if (severalLines) cell.lineCount = 1 + cell.text.CountChar('\n');
     }
     bool joined = false;
-    if (fields == n && !reader.AtEnd()) {
+    if (fields == n && !kept && !reader.AtEnd()) {
         TextString& last = row->CellAt(n - 1)->text;
         TextString& extra = scratchBuffers.extraField;
         while (reader.Next(&extra)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -291,6 +292,20 @@ struct RowState {
     // hold its text twice).
     bool releaseWrittenTexts = false;
     int defaultVAlignment = 0;  // vertical alignment of rows that need none of their own
+
+    // The fields of the tab-delimited lines as the column statistics cut
+    // them (KeepFieldCuts), so that the parse reads them rather than
+    // looking for the tabs again: per line where its cuts start in
+    // `fieldCuts` (kNoFieldCuts: none kept), and there the number of
+    // fields (two bytes, the low first) and for each field, trimmed, the
+    // bytes from the end of the field before (or the line's start) to its
+    // first byte and its length, a byte each (an empty field: 0 and 0).
+    // Kept for the column count `fieldCutColumns` only.
+    static constexpr uint32_t kNoFieldCuts = UINT32_MAX;
+    static constexpr size_t kFieldCutRoomAtOnce = size_t{64} << 20;  // bytes made room for before the first cut
+    std::vector<uint32_t> fieldCutsAt;
+    std::vector<uint8_t> fieldCuts;
+    int fieldCutColumns = -1;
 
     // ---- Output-time state of the rows ----
     int columnSeparationState = 1;

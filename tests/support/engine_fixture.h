@@ -80,4 +80,10 @@ struct EngineSetUp {
     static void UserTableColumns(PreForm& engine, int columns) { engine.userTable.columns = columns; }
     // The list level a user table's start would have given it.
     static void UserTableIndent(PreForm& engine, int level) { engine.userTable.indentLevel = level; }
+    // No cuts kept by the column statistics: the parse cuts every line again.
+    static void NoKeptFieldCuts(PreForm& engine) {
+        engine.fieldCutsAt.clear();
+        engine.fieldCuts.clear();
+        engine.fieldCutColumns = -1;
+    }
 };

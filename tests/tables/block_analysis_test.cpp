@@ -9,6 +9,7 @@
 #include "context/context.h"
 #include "policies/fc.h"
 #include "policies/tab_config.h"
+#include "support/engine_fixture.h"
 #include "support/recording_document.h"
 #include "tables/preform.h"
 #include "tables/rule_lines.h"
@@ -553,6 +554,74 @@ TEST_F(BlockAnalysisTest, DelimitedBlocksHaveAsManyColumnsAsTheWidestLine) {
     EXPECT_EQ(engine->Columns().At(0).width, 4);
     EXPECT_EQ(engine->Columns().At(1).width, 3);
     context.documentState.utf8Text = 0;
+}
+
+// The statistics keep the cuts of a tab-delimited line whose fields stand
+// in it as they are, and the parse reads them: the cells (texts, columns,
+// spans, alignments, padding, whether fields were joined) are those of a
+// parse that cuts the line again, for output and with a configured alignment.
+TEST_F(BlockAnalysisTest, TheParseReadsTheFieldsTheStatisticsKept) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<bool> kept;  // per line
+        int alignment;  // configured; 0: guessed
+    };
+    const std::string longField = std::string(300, 'x') + "\t1";  // longer than a byte says
+    const std::string farField = "1\t" + std::string(300, ' ') + "x\t2";
+    std::string manyFields = "1";
+    for (int k = 0; k < 1100; ++k) manyFields += "\t 2";
+    const std::vector<Case> cases = {
+        {{"h1\th2\th3", " 1 \t  x\t3.5 ", "a", "", "\t\t"}, {true, true, true, true, true}, 0},
+        {{"a\tb\tc", "1\t2\t3\t4\t5", "\"q\"\t\"r\ts\""}, {true, true, true}, 0},
+        // More fields than the columns a block may have: joined in the last.
+        {{"a\tb", manyFields}, {true, false}, 0},
+        {{"a\tb\tc", "  7\t 8 \t9  "}, {true, true}, 2},
+        {{"head\tx\t", longField, farField, "1\t2"}, {true, false, false, true}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        SetUp();
+        Config().SetInt(TabPol::CellAlignment, c.alignment);
+        engine->SetSpecialFormat(7);
+        engine->Declare(DeclaredBlock(DeclaredKind::kDelimited, '\t'));
+        PreForm& block = Analyse(c.lines);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& at = block.Rows().fieldCutsAt;
+            ASSERT_LT(i, at.size());
+            EXPECT_EQ(at[i] != RowState::kNoFieldCuts, c.kept[i]);
+        }
+        struct Cells {
+            bool joined;
+            int padding;
+            std::vector<std::string> texts;
+            std::vector<int> places;  // column, span and alignment of each cell
+            bool operator==(const Cells&) const = default;
+        };
+        const auto parse = [&] {
+            std::vector<Cells> rows;
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                TableCellRow row;
+                Cells cells{engine->SplitLineIntoCells(&row, static_cast<int>(i), 0), row.PaddingStart(), {}, {}};
+                for (int k = 0; k < row.Count(); ++k) {
+                    const TableCell& cell = *row.GetAt(k);
+                    cells.texts.push_back(cell.text.str());
+                    cells.places.insert(cells.places.end(), {cell.column, cell.span, cell.alignment});
+                }
+                rows.push_back(std::move(cells));
+            }
+            return rows;
+        };
+        const std::vector<Cells> read = parse();
+        EngineSetUp::NoKeptFieldCuts(*engine);
+        const std::vector<Cells> cut = parse();
+        ASSERT_EQ(read.size(), cut.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].texts, cut[i].texts) << i;
+            EXPECT_EQ(read[i].places, cut[i].places) << i;
+            EXPECT_TRUE(read[i] == cut[i]) << i;
+        }
+    }
 }
 
 // How often a frequency table holds `value`.
