@@ -220,15 +220,12 @@ public:
     // cells: one per field of `*record` (made in `scratch` where need be); false
     // for a line that needs the split (quotes, extra fields, a record of lines).
     bool CutLineAtDelimiters(int lineIndex, TextString& scratch, LineText* record, std::vector<CellCut>* cuts) const;
-    // Keeps the cuts CutLineAtDelimiters made of a tab-delimited line for
-    // SplitLineIntoCellsByDelimiter (RowState::fieldCuts).
-    void KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts);
+    void KeepFieldCuts(int lineIndex, const std::vector<CellCut>& cuts);  // for SplitLineIntoCellsByDelimiter
     int GetSpanWidth(const TableCell* cell, int ignoreStub, int firstColumn, int span) const;
     void CountCellLines(TableCellRow* row);
     int GuessHeaderVerticalAlignment(TableCellRow* row, int* mixed);
     int GuessRowVerticalAlignment(TableCellRow* row, int rowNumber);
-    // The font of block line `lineIndex` (the first line's outside the block).
-    const FontSpec* LineFont(int lineIndex) const;
+    const FontSpec* LineFont(int lineIndex) const;  // the first line's outside the block
 
     // ---- Comma-delimited records (delimited_fields.cpp) ----
     // Marks the further lines of records: in a comma-delimited table a quoted
