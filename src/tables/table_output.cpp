@@ -723,6 +723,7 @@ struct RowShape {
     // The cells' texts are finished for the writer (see ConvertRowCells):
     // some may be plain cells, written from their own texts.
     bool finishesCells = false;
+    bool rulesInText = false;  // the writer draws rules in the cells' texts
 
     // Padding cells beyond the cells marked are not plain.
     bool IsPlain(int c) const {
@@ -994,7 +995,7 @@ bool FillRowCells(PreForm& table, const RowShape& shape, RowRecord& row) {
 
     // A cell holds a rule of the in-line conversion only where the writer
     // draws rules in the text.
-    const bool rulesInText = table.Writer().DrawsRulesInText();
+    const bool rulesInText = shape.rulesInText;
 
     row.cells.clear();
     table.Scratch().rowCells.clear();
@@ -1216,6 +1217,7 @@ void PreForm::OutputTableRow(int lineIndex) {
     if (document) {
         shape.emptyText = writer.EmptyCellText();
         shape.finishesCells = writer.TakesFontMarkup();
+        shape.rulesInText = writer.DrawsRulesInText();
     }
     const TextString& tagStart = policies->GetText(Pol::StartTagDelimiter);
     if (count == 1 && cellRow.PaddingStart() == 1) {
