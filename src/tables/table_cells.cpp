@@ -1648,7 +1648,7 @@ bool PreForm::SplitLineIntoCellsByDelimiter(TableCellRow* row, int lineIndex, in
         const char* piece;
         int pieceLength;
         if (kept) {
-            const uint8_t* cut = kept + 2 + 2 * fields;
+            const uint8_t* cut = kept + 2 + 2 * static_cast<ptrdiff_t>(fields);
             cell.alignment = configured != 0 ? configured : columns.At(fields).typicalAlignment;
             piece = raw.buffer + keptEnd + cut[0];
             pieceLength = cut[1];
